@@ -1,0 +1,22 @@
+#include "core/CommandGuard.h"
+
+#include "core/AppError.h"
+#include "core/ErrorText.h"
+#include "core/Prompter.h"
+
+#include <new>
+
+bool runGuarded(Prompter& prompter, const std::function<void()>& command)
+{
+    try {
+        command();
+        return true;
+    } catch (const AppError& e) {
+        prompter.showError(errorBoxText(e.text()));
+    } catch (const std::bad_alloc&) {
+        prompter.showError(errorBoxText(QStringLiteral("Memória insuficiente")));
+    } catch (const std::exception& e) {
+        prompter.showError(errorBoxText(QString::fromLocal8Bit(e.what())));
+    }
+    return false;
+}

@@ -1,0 +1,25 @@
+#include "core/LocaleDates.h"
+
+namespace LocaleDates {
+
+QString separator(const QLocale& locale)
+{
+    const QString f = locale.dateFormat(QLocale::ShortFormat);
+    bool quoted = false;
+    for (const QChar c : f) {
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        else if (!quoted && !c.isLetter())
+            return QString(c);
+    }
+    return QStringLiteral("/");
+}
+
+QString format(const QDate& date, const QString& pattern, const QLocale& locale)
+{
+    QString qtPattern = pattern;
+    qtPattern.replace(QLatin1Char('/'), QStringLiteral("'%1'").arg(separator(locale)));
+    return date.toString(qtPattern);
+}
+
+} // namespace LocaleDates

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// The one way the program talks to the user in modal boxes. The program shows real
+// message boxes; tests answer from a script. Nothing below the forms shows a box itself:
+// the commands receive a Prompter.
+class Prompter
+{
+public:
+    virtual ~Prompter() = default;
+    // Information box with an OK button, captioned with the application title.
+    virtual void inform(const QString& text) = 0;
+    // Question box "Confirmação" with Sim and Não; true for Sim.
+    virtual bool ask(const QString& text) = 0;
+    // Error box with the error icon, captioned with the application title.
+    virtual void showError(const QString& text) = 0;
+};

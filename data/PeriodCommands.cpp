@@ -1,0 +1,118 @@
+#include "data/PeriodCommands.h"
+
+#include "core/AppError.h"
+#include "core/LocaleDates.h"
+#include "core/Prompter.h"
+#include "data/PgmqRow.h"
+#include "data/Situacao.h"
+#include "db/Connection.h"
+#include "db/Query.h"
+
+namespace {
+
+QString msgInformeInicio() { return QStringLiteral("Informe a Data de Início"); }
+QString msgInformeTermino() { return QStringLiteral("Informe a Data de Término"); }
+QString msgSemRegistros() { return QStringLiteral("Não existem registros para o período selecionado"); }
+QString msgJaCriado() { return QStringLiteral("Esse período de coleta já está criado"); }
+QString askCriar() { return QStringLiteral("Deseja CRIAR um novo período de coleta?"); }
+QString askEncerrar() { return QStringLiteral("Deseja ENCERRAR este período de coleta?"); }
+
+} // namespace
+
+PeriodCommands::PeriodCommands(db::Query& query, Prompter& prompter, QLocale locale)
+    : m_query(query), m_prompter(prompter), m_locale(std::move(locale))
+{
+}
+
+QString PeriodCommands::selectionStatement(const QDate& start, const QDate& end, const QLocale& locale,
+                                           const std::function<QString(const QString&)>& escape)
+{
+    const QString pattern = QStringLiteral("yyyy/MM/dd");
+    const auto quoted = [&](const QDate& d) {
+        return QLatin1Char('\'') + escape(LocaleDates::format(d, pattern, locale)) + QLatin1Char('\'');
+    };
+    // Joined as the program always has: no blank between the first date and "and".
+    return QStringLiteral("select * from pgmq where dt_inicio = ") + quoted(start) +
+           QStringLiteral("and dt_termino = ") + quoted(end) + QStringLiteral(" order by tx_aps");
+}
+
+void PeriodCommands::openPeriod(const PeriodInput& period)
+{
+    db::Connection& c = m_query.connection();
+    m_query.setSql(selectionStatement(period.start, period.end, m_locale,
+                                      [&c](const QString& s) { return c.escape(s); }));
+    m_query.open();
+}
+
+PeriodCommands::Result PeriodCommands::select(const PeriodInput& period)
+{
+    if (period.startText.isEmpty()) {
+        m_prompter.inform(msgInformeInicio());
+        return Result::MissingStart;
+    }
+    if (period.endText.isEmpty()) {
+        m_prompter.inform(msgInformeTermino());
+        return Result::MissingEnd;
+    }
+    openPeriod(period);
+    if (m_query.recordCount() == 0)
+        m_prompter.inform(msgSemRegistros());
+    return Result::Done;
+}
+
+PeriodCommands::Result PeriodCommands::create(const PeriodInput& period, const QStringList& areaItems)
+{
+    if (!m_prompter.ask(askCriar()))
+        return Result::Stopped;
+    const Result selected = select(period);
+    if (selected != Result::Done)
+        return selected;
+    if (m_query.recordCount() > 0) {
+        m_prompter.inform(msgJaCriado());
+        return Result::Stopped;
+    }
+    // All twenty rows or none: a period created halfway could never be completed, since
+    // creation refuses once any row of the period exists.
+    try {
+        db::Transaction transaction(m_query.connection());
+        for (qsizetype i = 1; i < areaItems.size(); ++i) {
+            m_query.append();
+            m_query.setFieldValue(pgmq::TxAps, areaItems[i]);
+            m_query.setFieldValue(pgmq::NrAssinantes, 1);
+            m_query.setFieldValue(pgmq::TpSituacao, Situacao::coletando());
+            m_query.setFieldValue(pgmq::DtInicio, period.start);
+            m_query.setFieldValue(pgmq::DtTermino, period.end);
+            m_query.post();
+        }
+        transaction.commit();
+    } catch (const AppError&) {
+        // Show what the server holds, not the rows that were rolled back.
+        try {
+            openPeriod(period);
+        } catch (const AppError&) {
+            m_query.close();
+        }
+        throw;
+    }
+    openPeriod(period);
+    return Result::Done;
+}
+
+PeriodCommands::Result PeriodCommands::closePeriod()
+{
+    if (!m_prompter.ask(askEncerrar()))
+        return Result::Stopped;
+    m_query.first();
+    while (!m_query.atEnd()) {
+        m_query.edit();
+        m_query.setFieldValue(pgmq::TpSituacao, Situacao::encerrado());
+        m_query.post();
+        m_query.next();
+    }
+    return Result::Done;
+}
+
+void PeriodCommands::refresh()
+{
+    m_query.refresh();
+}

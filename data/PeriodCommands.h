@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QDate>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class Prompter;
+namespace db {
+class Query;
+}
+
+// A period as the two date pickers hold it: the text tells whether a date was given.
+struct PeriodInput
+{
+    QString startText;
+    QDate start;
+    QString endText;
+    QDate end;
+};
+
+// The four commands on collection periods, without any window: they work on the shared
+// query and talk to the user through the Prompter. Failures below them are thrown.
+class PeriodCommands
+{
+public:
+    enum class Result { Done, MissingStart, MissingEnd, Stopped };
+
+    PeriodCommands(db::Query& query, Prompter& prompter, QLocale locale = QLocale::system());
+
+    // The statement that selects one period: exactly those two dates, in area-name order.
+    static QString selectionStatement(const QDate& start, const QDate& end, const QLocale& locale,
+                                      const std::function<QString(const QString&)>& escape);
+
+    Result select(const PeriodInput& period);
+    // `areaItems` are the service-area combo's items; the first ("> Todas <") is skipped.
+    Result create(const PeriodInput& period, const QStringList& areaItems);
+    Result closePeriod();
+    void refresh();
+
+private:
+    void openPeriod(const PeriodInput& period);
+
+    db::Query& m_query;
+    Prompter& m_prompter;
+    QLocale m_locale;
+};

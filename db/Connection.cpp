@@ -1,0 +1,348 @@
+#include "db/Connection.h"
+
+#include "core/AppError.h"
+#include "db/BusyScope.h"
+#include "db/ClientApi.h"
+#include "db/ClientLibrary.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <deque>
+#include <errmsg.h>
+#include <vector>
+
+namespace db {
+
+namespace {
+
+// Bounds on how long the window can wait on a network that drops silently.
+constexpr unsigned ConnectTimeoutSeconds = 10;
+constexpr unsigned ReadWriteTimeoutSeconds = 30;
+
+bool isLostConnection(unsigned e)
+{
+    return e == CR_SERVER_GONE_ERROR || e == CR_SERVER_LOST || e == CR_SERVER_LOST_EXTENDED ||
+           e == 4031 /* disconnected by the server for inactivity */;
+}
+
+QByteArray utf8OrNull(const QString& s, bool& isNull)
+{
+    isNull = s.isEmpty();
+    return s.toUtf8();
+}
+
+} // namespace
+
+Connection::Connection(QObject* parent) : QObject(parent) {}
+
+Connection::~Connection()
+{
+    closeHandle();
+}
+
+const ClientApi& Connection::api() const
+{
+    if (!m_library)
+        throw AppError(QStringLiteral("Não há conexão com o servidor"));
+    return m_library->api();
+}
+
+void Connection::connect()
+{
+    closeHandle();
+    m_library = ClientLibrary::load(m_libraryLocation);
+    open();
+    m_everConnected = true;
+}
+
+void Connection::open()
+{
+    const ClientApi& a = m_library->api();
+    BusyScope busy;
+    MYSQL* m = a.init(nullptr);
+    if (!m)
+        throw AppError(QStringLiteral("Memória insuficiente para a conexão com o servidor"));
+    a.options(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    a.options(m, MYSQL_OPT_CONNECT_TIMEOUT, &ConnectTimeoutSeconds);
+    a.options(m, MYSQL_OPT_READ_TIMEOUT, &ReadWriteTimeoutSeconds);
+    a.options(m, MYSQL_OPT_WRITE_TIMEOUT, &ReadWriteTimeoutSeconds);
+    a.options(m, MYSQL_INIT_COMMAND, "SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED");
+
+    bool noHost = false, noDb = false, noUser = false, noPassword = false;
+    const QByteArray host = utf8OrNull(m_hostName, noHost);
+    const QByteArray database = utf8OrNull(m_database, noDb);
+    const QByteArray user = utf8OrNull(m_user, noUser);
+    const QByteArray password = utf8OrNull(m_password, noPassword);
+    // Found rows, not changed rows: an update that matches its row but changes nothing
+    // must not look like a row that another user changed.
+    if (!a.real_connect(m, noHost ? nullptr : host.constData(), noUser ? nullptr : user.constData(),
+                        noPassword ? nullptr : password.constData(), noDb ? nullptr : database.constData(), 0,
+                        nullptr, CLIENT_FOUND_ROWS)) {
+        const unsigned e = a.errnum(m);
+        const QString text = QString::fromUtf8(a.error(m));
+        a.close(m);
+        throw AppError(describeError(e, text));
+    }
+    a.autocommit(m, 1);
+    m_handle = m;
+    m_closed = false;
+}
+
+void Connection::closeHandle()
+{
+    if (m_library) {
+        for (MYSQL_STMT* st : std::as_const(m_statements))
+            m_library->api().stmt_close(st);
+    }
+    m_statements.clear();
+    if (m_handle && m_library)
+        m_library->api().close(m_handle);
+    m_handle = nullptr;
+    m_closed = true;
+}
+
+bool Connection::isConnected()
+{
+    if (!m_handle || m_closed)
+        return false;
+    BusyScope busy;
+    if (api().ping(m_handle) != 0) {
+        noteError(api().errnum(m_handle));
+        // Any failed ping means the server is not answering on this handle.
+        m_closed = true;
+        return false;
+    }
+    return true;
+}
+
+void Connection::reconnect()
+{
+    if (!m_everConnected)
+        return;
+    closeHandle();
+    try {
+        open();
+    } catch (const AppError&) {
+        emit closedAfterFailure();
+        throw;
+    }
+}
+
+void Connection::disconnect()
+{
+    closeHandle();
+}
+
+MYSQL* Connection::handle()
+{
+    if (!m_handle || m_closed)
+        throw AppError(describeError(CR_SERVER_GONE_ERROR, QStringLiteral("não conectado")));
+    return m_handle;
+}
+
+QString Connection::escape(const QString& text)
+{
+    const QByteArray in = text.toUtf8();
+    QByteArray out(in.size() * 2 + 1, Qt::Uninitialized);
+    const unsigned long n = api().real_escape_string(handle(), out.data(), in.constData(), in.size());
+    out.truncate(static_cast<qsizetype>(n));
+    return QString::fromUtf8(out);
+}
+
+void Connection::execute(const QString& sql)
+{
+    const QByteArray bytes = sql.toUtf8();
+    MYSQL* m = handle();
+    BusyScope busy;
+    if (api().real_query(m, bytes.constData(), static_cast<unsigned long>(bytes.size())) != 0)
+        throwLastError();
+    // Statements run here return no rows, but drain any result to keep the handle usable.
+    if (MYSQL_RES* r = api().store_result(m))
+        api().free_result(r);
+}
+
+namespace {
+
+// Keeps every bound value alive, at a fixed address, until the statement has run.
+class Bindings
+{
+public:
+    explicit Bindings(const QVariantList& values) : m_binds(values.size())
+    {
+        for (qsizetype i = 0; i < values.size(); ++i)
+            bind(m_binds[static_cast<size_t>(i)], values[i]);
+    }
+    MYSQL_BIND* data() { return m_binds.empty() ? nullptr : m_binds.data(); }
+
+private:
+    void bind(MYSQL_BIND& b, const QVariant& v)
+    {
+        b = MYSQL_BIND{};
+        if (v.isNull() || !v.isValid()) {
+            b.buffer_type = MYSQL_TYPE_NULL;
+            return;
+        }
+        switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Long:
+        case QMetaType::Short:
+        case QMetaType::Bool:
+            b.buffer_type = MYSQL_TYPE_LONGLONG;
+            b.buffer = &m_ints.emplace_back(v.toLongLong());
+            return;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            b.buffer_type = MYSQL_TYPE_DOUBLE;
+            b.buffer = &m_doubles.emplace_back(v.toDouble());
+            return;
+        case QMetaType::QDate:
+        case QMetaType::QDateTime: {
+            const bool dateOnly = v.typeId() == QMetaType::QDate;
+            const QDateTime dt = dateOnly ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime();
+            MYSQL_TIME& t = m_times.emplace_back(MYSQL_TIME{});
+            t.year = static_cast<unsigned>(dt.date().year());
+            t.month = static_cast<unsigned>(dt.date().month());
+            t.day = static_cast<unsigned>(dt.date().day());
+            if (!dateOnly) {
+                t.hour = static_cast<unsigned>(dt.time().hour());
+                t.minute = static_cast<unsigned>(dt.time().minute());
+                t.second = static_cast<unsigned>(dt.time().second());
+            }
+            t.time_type = dateOnly ? MYSQL_TIMESTAMP_DATE : MYSQL_TIMESTAMP_DATETIME;
+            b.buffer_type = dateOnly ? MYSQL_TYPE_DATE : MYSQL_TYPE_DATETIME;
+            b.buffer = &t;
+            return;
+        }
+        default: {
+            QByteArray& bytes = m_strings.emplace_back(v.toString().toUtf8());
+            b.buffer_type = MYSQL_TYPE_STRING;
+            b.buffer = bytes.data();
+            b.buffer_length = static_cast<unsigned long>(bytes.size());
+            return;
+        }
+        }
+    }
+
+    std::vector<MYSQL_BIND> m_binds;
+    std::deque<long long> m_ints;
+    std::deque<double> m_doubles;
+    std::deque<MYSQL_TIME> m_times;
+    std::deque<QByteArray> m_strings;
+};
+
+} // namespace
+
+Connection::WriteResult Connection::executePrepared(const QString& sql, const QVariantList& values)
+{
+    MYSQL* m = handle();
+    const ClientApi& a = api();
+    BusyScope busy;
+    const QByteArray text = sql.toUtf8();
+    MYSQL_STMT* st = m_statements.value(text);
+    if (!st) {
+        st = a.stmt_init(m);
+        if (!st)
+            throwLastError();
+        if (a.stmt_prepare(st, text.constData(), static_cast<unsigned long>(text.size())) != 0) {
+            const unsigned e = a.stmt_errno(st);
+            const QString message = QString::fromUtf8(a.stmt_error(st));
+            a.stmt_close(st);
+            noteError(e);
+            throw AppError(describeError(e, message));
+        }
+        m_statements.insert(text, st);
+    }
+    Bindings bindings(values);
+    if (a.stmt_bind_param(st, bindings.data()) != 0 || a.stmt_execute(st) != 0) {
+        const unsigned e = a.stmt_errno(st);
+        const QString message = QString::fromUtf8(a.stmt_error(st));
+        noteError(e);
+        if (m_closed) {
+            m_statements.remove(text);
+            a.stmt_close(st);
+        }
+        throw AppError(describeError(e, message));
+    }
+    return {a.stmt_affected_rows(st), a.stmt_insert_id(st)};
+}
+
+void Connection::noteError(unsigned errorNumber)
+{
+    if (isLostConnection(errorNumber))
+        m_closed = true;
+}
+
+void Connection::throwLastError(const QString& context)
+{
+    const unsigned e = m_handle ? api().errnum(m_handle) : CR_SERVER_GONE_ERROR;
+    const QString text = m_handle ? QString::fromUtf8(api().error(m_handle)) : QString();
+    noteError(e);
+    const QString message = describeError(e, text);
+    throw AppError(context.isEmpty() ? message : context + QStringLiteral(": ") + message);
+}
+
+QString Connection::describeError(unsigned e, const QString& serverText)
+{
+    QString what;
+    switch (e) {
+    case CR_CONNECTION_ERROR:
+    case CR_CONN_HOST_ERROR:
+    case CR_UNKNOWN_HOST:
+        what = QStringLiteral("Não foi possível conectar ao servidor do banco de dados");
+        break;
+    case CR_SERVER_GONE_ERROR:
+    case CR_SERVER_LOST:
+    case CR_SERVER_LOST_EXTENDED:
+    case 4031:
+        what = QStringLiteral("A conexão com o servidor do banco de dados foi perdida");
+        break;
+    case 1044:
+    case 1045:
+        what = QStringLiteral("O servidor recusou o acesso (usuário, senha ou permissão)");
+        break;
+    case 1049:
+        what = QStringLiteral("O banco de dados não existe no servidor");
+        break;
+    case 1062:
+        what = QStringLiteral("O servidor recusou o registro: já existe um registro com os mesmos dados");
+        break;
+    case 1264:
+    case 1690:
+        what = QStringLiteral("O servidor recusou o valor: fora do intervalo permitido");
+        break;
+    case 1146:
+        what = QStringLiteral("A tabela não existe no banco de dados");
+        break;
+    default:
+        what = QStringLiteral("O servidor do banco de dados informou um erro");
+        break;
+    }
+    return QStringLiteral("%1 (erro %2: %3)").arg(what).arg(e).arg(serverText);
+}
+
+Transaction::Transaction(Connection& connection) : m_connection(connection)
+{
+    m_connection.execute(QStringLiteral("START TRANSACTION"));
+}
+
+Transaction::~Transaction()
+{
+    if (m_done)
+        return;
+    try {
+        m_connection.execute(QStringLiteral("ROLLBACK"));
+    } catch (const AppError&) {
+        // The server is gone: it drops the open transaction itself.
+    }
+}
+
+void Transaction::commit()
+{
+    m_connection.execute(QStringLiteral("COMMIT"));
+    m_done = true;
+}
+
+} // namespace db

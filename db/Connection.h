@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <memory>
+
+struct ClientApi;
+struct st_mysql;
+struct st_mysql_stmt;
+
+namespace db {
+
+class ClientLibrary;
+
+// The one connection to the database server. Its settings are taken by the next connect;
+// the port is always the client library's default and the client character set is full
+// UTF-8. Every stored row is committed at once (autocommit) unless a Transaction is open;
+// isolation is read committed. Failures throw AppError with a Portuguese text that
+// includes the server's own message.
+class Connection : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Connection(QObject* parent = nullptr);
+    ~Connection() override;
+
+    void setLibraryLocation(const QString& path) { m_libraryLocation = path; }
+    void setHostName(const QString& host) { m_hostName = host; }
+    void setDatabase(const QString& database) { m_database = database; }
+    void setUser(const QString& user) { m_user = user; }
+    void setPassword(const QString& password) { m_password = password; }
+    QString libraryLocation() const { return m_libraryLocation; }
+
+    void connect();
+    // True while the client connection exists and the server still answers; a connection
+    // the server dropped is marked closed here, so the watch can act on it.
+    bool isConnected();
+    // Does nothing if no connection was ever made; otherwise closes and opens it again.
+    // On failure every query on the connection is closed and the error is thrown.
+    void reconnect();
+    void disconnect();
+
+    // For the data layer's own use.
+    const ClientApi& api() const;
+    st_mysql* handle(); // throws when not connected
+    QString escape(const QString& text);
+    void execute(const QString& sql);
+    struct WriteResult
+    {
+        quint64 affectedRows = 0; // rows found by the statement's condition
+        quint64 insertId = 0;
+    };
+    // Runs a statement with `?` placeholders; the values travel apart from the text, so no
+    // value can change what the statement does. Prepared once per text and kept.
+    WriteResult executePrepared(const QString& sql, const QVariantList& values);
+    // Throws the error that the last call on the handle left, after marking the connection
+    // closed when the error says the server is gone.
+    [[noreturn]] void throwLastError(const QString& context = {});
+    // Marks the connection closed when `errorNumber` is a lost-connection error.
+    void noteError(unsigned errorNumber);
+
+    static QString describeError(unsigned errorNumber, const QString& serverText);
+
+signals:
+    // Emitted when a reconnect failed: the queries close themselves.
+    void closedAfterFailure();
+
+private:
+    void open();
+    void closeHandle();
+
+    QString m_libraryLocation, m_hostName, m_database, m_user, m_password;
+    std::shared_ptr<const ClientLibrary> m_library;
+    st_mysql* m_handle = nullptr;
+    bool m_everConnected = false;
+    bool m_closed = true;
+    QHash<QByteArray, st_mysql_stmt*> m_statements;
+};
+
+// Groups several writes: they all reach the server or none does. A Transaction that is
+// not committed rolls back when it goes out of scope.
+class Transaction
+{
+public:
+    explicit Transaction(Connection& connection);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+
+private:
+    Connection& m_connection;
+    bool m_done = false;
+};
+
+} // namespace db

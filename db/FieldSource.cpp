@@ -1,0 +1,27 @@
+#include "db/FieldSource.h"
+
+namespace db {
+
+qint64 FieldSource::asInteger(const QString& name) const
+{
+    const QVariant v = fieldValue(name);
+    return v.isNull() ? 0 : v.toLongLong();
+}
+
+QString FieldSource::asText(const QString& name) const
+{
+    const QVariant v = fieldValue(name);
+    return v.isNull() ? QString() : v.toString();
+}
+
+QDateTime FieldSource::asDateTime(const QString& name) const
+{
+    const QVariant v = fieldValue(name);
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QDate)
+        return QDateTime(v.toDate(), QTime(0, 0));
+    return v.toDateTime();
+}
+
+} // namespace db

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+namespace db {
+
+// Read access to the columns of a current row by name, whatever their letter case.
+// A name the row does not have throws AppError with the data layer's field-not-found
+// message ("<owner>: Campo '<name>' não encontrado"). NULL comes back as a null QVariant.
+class FieldSource
+{
+public:
+    virtual ~FieldSource() = default;
+    virtual QVariant fieldValue(const QString& name) const = 0;
+
+    // Typed reads: NULL reads as 0, as empty text, as an invalid date-time.
+    qint64 asInteger(const QString& name) const;
+    QString asText(const QString& name) const;
+    QDateTime asDateTime(const QString& name) const;
+};
+
+} // namespace db

@@ -1,0 +1,452 @@
+#include "db/Query.h"
+
+#include "core/AppError.h"
+#include "db/BusyScope.h"
+#include "db/ClientApi.h"
+#include "db/Connection.h"
+#include "db/Messages.h"
+
+#include <QDate>
+#include <QDateTime>
+
+namespace db {
+
+namespace {
+
+bool isIntegerType(int t)
+{
+    return t == MYSQL_TYPE_TINY || t == MYSQL_TYPE_SHORT || t == MYSQL_TYPE_LONG || t == MYSQL_TYPE_INT24 ||
+           t == MYSQL_TYPE_LONGLONG || t == MYSQL_TYPE_YEAR;
+}
+
+bool isDateTimeType(int t)
+{
+    return t == MYSQL_TYPE_DATETIME || t == MYSQL_TYPE_TIMESTAMP;
+}
+
+QVariant fromText(int type, const char* data, unsigned long length)
+{
+    if (!data)
+        return {};
+    const QByteArray bytes = QByteArray::fromRawData(data, static_cast<qsizetype>(length));
+    if (isIntegerType(type))
+        return bytes.toLongLong();
+    if (type == MYSQL_TYPE_FLOAT || type == MYSQL_TYPE_DOUBLE || type == MYSQL_TYPE_DECIMAL ||
+        type == MYSQL_TYPE_NEWDECIMAL)
+        return bytes.toDouble();
+    if (type == MYSQL_TYPE_DATE)
+        return QDate::fromString(QString::fromLatin1(bytes), QStringLiteral("yyyy-MM-dd"));
+    if (isDateTimeType(type))
+        return QDateTime::fromString(QString::fromLatin1(bytes.left(19)), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return QString::fromUtf8(bytes);
+}
+
+// Brings a written value to the form that reading the column gives, so that a value set
+// back to what was read counts as unchanged.
+QVariant normalized(int type, const QVariant& v)
+{
+    if (v.isNull() || !v.isValid())
+        return {};
+    if (isIntegerType(type)) {
+        bool ok = false;
+        const qlonglong n = v.toLongLong(&ok);
+        return ok ? QVariant(n) : v;
+    }
+    if (type == MYSQL_TYPE_DATE) {
+        if (v.typeId() == QMetaType::QDateTime)
+            return v.toDateTime().date();
+        return v.typeId() == QMetaType::QDate ? v : QVariant(v.toDate());
+    }
+    if (isDateTimeType(type))
+        return v.typeId() == QMetaType::QDate ? QVariant(QDateTime(v.toDate(), QTime(0, 0))) : QVariant(v.toDateTime());
+    if (v.typeId() == QMetaType::QString)
+        return v;
+    return v.toString();
+}
+
+bool sameValue(const QVariant& a, const QVariant& b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    return a == b;
+}
+
+QString quoted(const QString& identifier)
+{
+    QString s = identifier;
+    s.replace(QLatin1Char('`'), QStringLiteral("``"));
+    return QLatin1Char('`') + s + QLatin1Char('`');
+}
+
+} // namespace
+
+Query::Query(Connection& connection, QObject* parent) : QObject(parent), m_connection(connection)
+{
+    QObject::connect(&m_connection, &Connection::closedAfterFailure, this, &Query::close);
+}
+
+void Query::fail(const QString& message) const
+{
+    throw AppError(messages::prefixed(objectName(), message));
+}
+
+void Query::requireOpen() const
+{
+    if (m_state == State::Inactive)
+        fail(messages::closedDataSet());
+}
+
+int Query::columnIndex(const QString& name) const
+{
+    for (int i = 0; i < m_columns.size(); ++i) {
+        if (m_columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+int Query::requireField(const QString& name) const
+{
+    const int i = m_state == State::Inactive ? -1 : columnIndex(name);
+    if (i < 0)
+        fail(messages::fieldNotFound(name));
+    return i;
+}
+
+void Query::setSql(const QString& sql)
+{
+    close();
+    m_sql = sql;
+}
+
+void Query::open()
+{
+    if (isOpen())
+        return;
+    fetch();
+    setCurrent(m_rows.isEmpty() ? -1 : 0);
+    m_atEnd = m_rows.isEmpty();
+    setState(State::Browse);
+    emit reset();
+}
+
+void Query::fetch()
+{
+    Connection& c = m_connection;
+    const QByteArray text = m_sql.toUtf8();
+    MYSQL* m = c.handle();
+    const ClientApi& a = c.api();
+    BusyScope busy;
+    if (a.real_query(m, text.constData(), static_cast<unsigned long>(text.size())) != 0)
+        c.throwLastError(objectName());
+    MYSQL_RES* result = a.store_result(m);
+    if (!result) {
+        if (a.field_count(m) != 0)
+            c.throwLastError(objectName());
+        fail(QStringLiteral("O comando não devolveu registros"));
+    }
+    const unsigned n = a.num_fields(result);
+    const MYSQL_FIELD* fields = a.fetch_fields(result);
+    QVector<Column> columns;
+    columns.reserve(static_cast<qsizetype>(n));
+    for (unsigned i = 0; i < n; ++i) {
+        const MYSQL_FIELD& f = fields[i];
+        columns.push_back({QString::fromUtf8(f.name), QString::fromUtf8(f.org_table), QString::fromUtf8(f.db),
+                           static_cast<int>(f.type), (f.flags & PRI_KEY_FLAG) != 0});
+    }
+    QVector<QVector<QVariant>> rows;
+    rows.reserve(static_cast<qsizetype>(a.num_rows(result)));
+    while (MYSQL_ROW row = a.fetch_row(result)) {
+        const unsigned long* lengths = a.fetch_lengths(result);
+        QVector<QVariant> values(static_cast<qsizetype>(n));
+        for (unsigned i = 0; i < n; ++i)
+            values[i] = fromText(columns[i].type, row[i], lengths[i]);
+        rows.push_back(std::move(values));
+    }
+    a.free_result(result);
+    m_columns = std::move(columns);
+    m_rows = std::move(rows);
+}
+
+void Query::close()
+{
+    if (m_state == State::Inactive)
+        return;
+    m_pending.clear();
+    m_changed.clear();
+    m_rows.clear();
+    m_columns.clear();
+    m_atEnd = true;
+    setCurrent(-1);
+    setState(State::Inactive);
+    emit reset();
+}
+
+int Query::recordCount() const
+{
+    requireOpen();
+    return rowCount();
+}
+
+void Query::first()
+{
+    requireOpen();
+    leavePending();
+    setCurrent(m_rows.isEmpty() ? -1 : 0);
+    m_atEnd = m_rows.isEmpty();
+}
+
+void Query::next()
+{
+    requireOpen();
+    leavePending();
+    if (m_current + 1 < m_rows.size()) {
+        setCurrent(m_current + 1);
+        m_atEnd = false;
+    } else {
+        m_atEnd = true;
+    }
+}
+
+void Query::moveTo(int row)
+{
+    requireOpen();
+    if (row < 0 || row >= m_rows.size() || row == m_current)
+        return;
+    leavePending();
+    // Dropping a pending new row may have shortened the list.
+    setCurrent(qMin(row, static_cast<int>(m_rows.size()) - 1));
+    m_atEnd = false;
+}
+
+void Query::leavePending()
+{
+    if (m_state != State::Edit && m_state != State::Insert)
+        return;
+    if (isModified())
+        post();
+    else
+        cancel();
+}
+
+QVariant Query::value(int row, int column) const
+{
+    if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_columns.size())
+        return {};
+    if (row == m_current && (m_state == State::Edit || m_state == State::Insert))
+        return m_pending[column];
+    return m_rows[row][column];
+}
+
+QVariant Query::fieldValue(const QString& name) const
+{
+    return value(m_current, requireField(name));
+}
+
+void Query::setFieldValue(const QString& name, const QVariant& v)
+{
+    const int i = requireField(name);
+    if (m_state != State::Edit && m_state != State::Insert)
+        fail(messages::notEditing());
+    const QVariant n = normalized(m_columns[i].type, v);
+    m_pending[i] = n;
+    m_changed.setBit(i, !sameValue(n, m_rows[m_current][i]) || m_state == State::Insert);
+    if (m_state == State::Insert && n.isNull())
+        m_changed.clearBit(i);
+    emit rowChanged(m_current);
+}
+
+bool Query::isFieldChanged(const QString& name) const
+{
+    const int i = columnIndex(name);
+    return i >= 0 && i < m_changed.size() && m_changed.testBit(i);
+}
+
+bool Query::isModified() const
+{
+    return (m_state == State::Edit || m_state == State::Insert) && m_changed.count(true) > 0;
+}
+
+void Query::append()
+{
+    requireOpen();
+    leavePending();
+    const int row = static_cast<int>(m_rows.size());
+    m_rows.push_back(QVector<QVariant>(m_columns.size()));
+    m_pending = m_rows.back();
+    m_changed = QBitArray(m_columns.size());
+    emit rowsInserted(row);
+    setState(State::Insert);
+    setCurrent(row);
+    m_atEnd = false;
+}
+
+void Query::edit()
+{
+    requireOpen();
+    if (m_state == State::Edit || m_state == State::Insert)
+        return;
+    if (m_current < 0)
+        fail(QStringLiteral("Não há registro para editar"));
+    m_pending = m_rows[m_current];
+    m_changed = QBitArray(m_columns.size());
+    setState(State::Edit);
+}
+
+void Query::post()
+{
+    if (m_state != State::Edit && m_state != State::Insert)
+        fail(messages::notEditing());
+    if (m_state == State::Insert)
+        insertPending();
+    else if (isModified())
+        updatePending();
+    m_rows[m_current] = m_pending;
+    m_pending.clear();
+    m_changed.clear();
+    setState(State::Browse);
+    emit rowChanged(m_current);
+}
+
+void Query::cancel()
+{
+    if (m_state == State::Insert) {
+        const int row = m_current;
+        m_rows.removeAt(row);
+        m_pending.clear();
+        m_changed.clear();
+        setState(State::Browse);
+        emit rowRemoved(row);
+        setCurrent(qMin(row, static_cast<int>(m_rows.size()) - 1));
+        m_atEnd = m_rows.isEmpty();
+    } else if (m_state == State::Edit) {
+        m_pending.clear();
+        m_changed.clear();
+        setState(State::Browse);
+        emit rowChanged(m_current);
+    }
+}
+
+void Query::refresh()
+{
+    requireOpen();
+    leavePending();
+    const int key = keyColumnOrMinus();
+    const QVariant currentKey = key >= 0 && m_current >= 0 ? m_rows[m_current][key] : QVariant();
+    const int oldRow = m_current;
+    fetch();
+    int row = -1;
+    if (!currentKey.isNull()) {
+        const int k = keyColumnOrMinus();
+        for (int i = 0; k >= 0 && i < m_rows.size(); ++i) {
+            if (sameValue(m_rows[i][k], currentKey)) {
+                row = i;
+                break;
+            }
+        }
+    }
+    if (row < 0 && !m_rows.isEmpty())
+        row = qBound(0, oldRow, static_cast<int>(m_rows.size()) - 1);
+    m_current = -2; // makes setCurrent announce the row even when the index is the same
+    setCurrent(row);
+    m_atEnd = m_rows.isEmpty();
+    emit reset();
+}
+
+QString Query::tableName() const
+{
+    for (const Column& c : m_columns) {
+        if (!c.table.isEmpty())
+            return c.database.isEmpty() ? quoted(c.table) : quoted(c.database) + QLatin1Char('.') + quoted(c.table);
+    }
+    fail(QStringLiteral("Não é possível gravar: o comando não indica a tabela"));
+}
+
+int Query::keyColumnOrMinus() const
+{
+    for (int i = 0; i < m_columns.size(); ++i) {
+        if (m_columns[i].isKey)
+            return i;
+    }
+    return -1;
+}
+
+int Query::keyColumn() const
+{
+    const int k = keyColumnOrMinus();
+    if (k < 0)
+        fail(QStringLiteral("Não é possível gravar: a tabela não tem chave primária"));
+    return k;
+}
+
+void Query::insertPending()
+{
+    QStringList names, marks;
+    QVariantList values;
+    for (int i = 0; i < m_columns.size(); ++i) {
+        if (m_changed.testBit(i)) {
+            names << quoted(m_columns[i].name);
+            marks << QStringLiteral("?");
+            values << m_pending[i];
+        }
+    }
+    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(tableName(), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    const int key = keyColumnOrMinus();
+    Connection::WriteResult result;
+    try {
+        result = m_connection.executePrepared(sql, values);
+    } catch (const AppError& e) {
+        fail(e.text());
+    }
+    // The new key lets the row be edited later without selecting it again.
+    if (key >= 0 && m_pending[key].isNull() && result.insertId != 0)
+        m_pending[key] = static_cast<qlonglong>(result.insertId);
+}
+
+void Query::updatePending()
+{
+    const int key = keyColumn();
+    QStringList sets, checks;
+    QVariantList values, checkValues;
+    for (int i = 0; i < m_columns.size(); ++i) {
+        if (!m_changed.testBit(i))
+            continue;
+        sets << quoted(m_columns[i].name) + QStringLiteral("=?");
+        values << m_pending[i];
+        // Only while the server still holds what this copy read: no silent lost update.
+        checks << quoted(m_columns[i].name) + QStringLiteral(" <=> ?");
+        checkValues << m_rows[m_current][i];
+    }
+    values << m_rows[m_current][key];
+    values << checkValues;
+    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3=? AND %4")
+                            .arg(tableName(), sets.join(QLatin1Char(',')), quoted(m_columns[key].name),
+                                 checks.join(QStringLiteral(" AND ")));
+    Connection::WriteResult result;
+    try {
+        result = m_connection.executePrepared(sql, values);
+    } catch (const AppError& e) {
+        fail(e.text());
+    }
+    if (result.affectedRows == 0)
+        fail(messages::changedByOtherUser());
+}
+
+void Query::setState(State s)
+{
+    if (m_state == s)
+        return;
+    m_state = s;
+    emit stateChanged(s);
+}
+
+void Query::setCurrent(int row)
+{
+    if (m_current == row)
+        return;
+    m_current = row;
+    emit currentChanged(row);
+}
+
+} // namespace db

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "db/FieldSource.h"
+
+#include <QBitArray>
+#include <QObject>
+#include <QVector>
+
+namespace db {
+
+class Connection;
+
+// A data set in memory over one statement. Rows are read whole when the query opens; one
+// row at a time may be pending (being edited or inserted). Writes go to the table that the
+// statement's columns come from, by its primary key, through prepared statements: an
+// update sets only the columns that changed and only while the server's row still holds
+// the values they had when they were read. Errors are thrown as AppError, prefixed with
+// the query's object name.
+class Query : public QObject, public FieldSource
+{
+    Q_OBJECT
+
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+    Q_ENUM(State)
+
+    struct Column
+    {
+        QString name;
+        QString table;    // the table it comes from ("" for computed columns)
+        QString database; // the table's database
+        int type = 0;     // the client library's field type
+        bool isKey = false;
+    };
+
+    explicit Query(Connection& connection, QObject* parent = nullptr);
+
+    // Replaces the statement; an open query is closed first.
+    void setSql(const QString& sql);
+    QString sql() const { return m_sql; }
+    Connection& connection() const { return m_connection; }
+
+    void open();
+    void close();
+    bool isOpen() const { return m_state != State::Inactive; }
+    State state() const { return m_state; }
+
+    int recordCount() const; // throws on a closed query
+    void first();
+    void next();
+    bool atEnd() const { return m_atEnd; }
+    int currentRow() const { return m_current; }
+    // Makes `row` the current row; a changed pending row is stored first (and the move
+    // does not happen if storing fails), an unchanged one leaves edit mode.
+    void moveTo(int row);
+
+    const QVector<Column>& columns() const { return m_columns; }
+    int columnIndex(const QString& name) const; // any letter case; -1 when absent
+    bool hasField(const QString& name) const { return columnIndex(name) >= 0; }
+    // The value shown for `row` (the pending values for the pending row).
+    QVariant value(int row, int column) const;
+    int rowCount() const { return static_cast<int>(m_rows.size()); }
+
+    QVariant fieldValue(const QString& name) const override;
+    // Sets a column of the pending row; throws when no row is pending.
+    void setFieldValue(const QString& name, const QVariant& value);
+    bool isFieldChanged(const QString& name) const;
+    bool isModified() const;
+
+    void append();
+    void edit();
+    void post();
+    void cancel();
+    void refresh();
+
+signals:
+    void reset();                  // opened, closed, refreshed: everything may differ
+    void rowsInserted(int row);    // a pending row was appended at `row`
+    void rowRemoved(int row);      // a pending new row was dropped
+    void rowChanged(int row);      // the values of one row changed
+    void currentChanged(int row);  // another row became current
+    void stateChanged(db::Query::State state);
+
+private:
+    [[noreturn]] void fail(const QString& message) const;
+    void requireOpen() const;
+    int requireField(const QString& name) const;
+    void leavePending(); // stores a changed pending row, drops an unchanged one
+    void setState(State s);
+    void setCurrent(int row);
+    void fetch();
+    void insertPending();
+    void updatePending();
+    QString tableName() const;
+    int keyColumn() const;
+    int keyColumnOrMinus() const;
+
+    Connection& m_connection;
+    QString m_sql;
+    State m_state = State::Inactive;
+    QVector<Column> m_columns;
+    QVector<QVector<QVariant>> m_rows; // the values as read (or as last stored)
+    int m_current = -1;
+    bool m_atEnd = true;
+
+    // The pending row.
+    QVector<QVariant> m_pending;
+    QBitArray m_changed;
+};
+
+} // namespace db

@@ -1,0 +1,17 @@
+#include "report/PgmqPipeline.h"
+
+#include "db/FieldSource.h"
+
+QVariant PgmqPipeline::fieldValue(const QString& fieldName) const
+{
+    return m_handler ? m_handler(fieldName) : QVariant();
+}
+
+QVariant pgmqPipelineValue(const QString& fieldName, const QString& strPeriodo, const db::FieldSource& currentRow)
+{
+    if (fieldName == PgmqPipeline::periodoField())
+        return strPeriodo;
+    if (fieldName == PgmqPipeline::apsField())
+        return currentRow.asText(PgmqPipeline::apsField());
+    return {};
+}

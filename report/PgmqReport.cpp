@@ -1,0 +1,268 @@
+#include "report/PgmqReport.h"
+
+#include "core/AppError.h"
+#include "core/Clock.h"
+#include "report/PgmqPipeline.h"
+
+#include <QDir>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Page and band geometry, in millimetres.
+constexpr qreal pageMargin = 6.35;
+constexpr qreal contentWidth = 210.0 - 2 * pageMargin;
+constexpr qreal contentHeight = 297.0 - 2 * pageMargin;
+constexpr qreal headerHeight = 21.431;
+constexpr qreal footerHeight = 6.879;
+constexpr qreal footerTop = contentHeight - footerHeight;
+constexpr qreal detailWidth = 191.03;
+constexpr qreal lineWeightPoints = 0.75;
+
+constexpr QRectF apsBox(0, 0, 13.547, 4.191);
+constexpr QRectF tituloBox(0, 6.615, 27.051, 4.191);
+constexpr QRectF periodoBox(0, 13.758, 22.691, 4.191);
+constexpr QRectF headerLineBox(0, 19.844, contentWidth, 0.265);
+constexpr QRectF footerLineBox(0, 0.529, contentWidth, 1.058);
+constexpr QRectF dataBox(0, 1.323, 26.194, 3.704);
+constexpr QRectF pageNumberBox(177.8, 1.323, 17.463, 3.175);
+
+// Text is measured at a printer's resolution, where hinting no longer shifts widths.
+constexpr int measuringDpi = 1200;
+
+QString pageNumberText(int page, int count)
+{
+    return QStringLiteral("Página %1 de %2").arg(page).arg(count);
+}
+
+QString cannotWriteText(const QString& path)
+{
+    return QStringLiteral("Não foi possível gravar o arquivo \"%1\"").arg(QDir::toNativeSeparators(path));
+}
+
+QFont headerFont()
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(10);
+    font.setBold(true);
+    return font;
+}
+
+QFont footerFont()
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(8);
+    return font;
+}
+
+QFont detailFont()
+{
+    QFont font(QStringLiteral("Courier New"));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPointSizeF(9);
+    return font;
+}
+
+class Measure
+{
+public:
+    Measure() : m_device(1, 1, QImage::Format_Mono)
+    {
+        const int dotsPerMeter = qRound(measuringDpi / 0.0254);
+        m_device.setDotsPerMeterX(dotsPerMeter);
+        m_device.setDotsPerMeterY(dotsPerMeter);
+    }
+    QFontMetricsF metrics(const QFont& font) const { return QFontMetricsF(font, &m_device); }
+    static qreal toMm(qreal pixels) { return pixels * 25.4 / measuringDpi; }
+
+private:
+    QImage m_device;
+};
+
+// A data text keeps its place and grows to the right to show its whole value.
+QRectF grownToFit(const QRectF& box, const QString& text, const QFontMetricsF& metrics)
+{
+    QRectF rect = box;
+    rect.setWidth(std::max(box.width(), Measure::toMm(metrics.horizontalAdvance(text))));
+    return rect;
+}
+
+// Splits a line into pieces no wider than the text box, breaking at any character.
+void appendBroken(const QString& line, qreal maxWidth, const QFontMetricsF& metrics, QStringList& out)
+{
+    QStringView rest(line);
+    while (metrics.horizontalAdvance(rest.toString()) > maxWidth) {
+        qsizetype low = 1;
+        qsizetype high = rest.size() - 1;
+        while (low < high) {
+            const qsizetype mid = (low + high + 1) / 2;
+            if (metrics.horizontalAdvance(rest.left(mid).toString()) <= maxWidth)
+                low = mid;
+            else
+                high = mid - 1;
+        }
+        if (low > 1 && rest.at(low - 1).isHighSurrogate())
+            --low;
+        out << rest.left(low).toString();
+        rest = rest.mid(low);
+    }
+    out << rest.toString();
+}
+
+} // namespace
+
+PgmqReport::PgmqReport() : m_locale(QLocale::system()) {}
+
+QString PgmqReport::documentName()
+{
+    return QStringLiteral("Relatório PGMQ");
+}
+
+QPageLayout PgmqReport::pageLayout()
+{
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                       QMarginsF(pageMargin, pageMargin, pageMargin, pageMargin), QPageLayout::Millimeter);
+}
+
+qreal PgmqReport::mmToDevice(qreal mm, const QPaintDevice& device)
+{
+    return mm * device.logicalDpiY() / 25.4;
+}
+
+void PgmqReport::setText(const QString& text)
+{
+    m_text = text;
+    m_paginated = false;
+}
+
+void PgmqReport::setPipeline(const PgmqPipeline* pipeline)
+{
+    m_pipeline = pipeline;
+    m_paginated = false;
+}
+
+void PgmqReport::setLocale(const QLocale& locale)
+{
+    m_locale = locale;
+    m_paginated = false;
+}
+
+void PgmqReport::paginate()
+{
+    const auto pipelineText = [this](const QString& field) {
+        return m_pipeline ? m_pipeline->fieldValue(field).toString() : QString();
+    };
+    m_aps = pipelineText(PgmqPipeline::apsField());
+    m_periodo = pipelineText(PgmqPipeline::periodoField());
+    m_printedAt = m_locale.toString(Clock::currentDateTime(), QLocale::ShortFormat);
+
+    const Measure measure;
+    const QFontMetricsF header = measure.metrics(headerFont());
+    m_header.aps = grownToFit(apsBox, m_aps, header);
+    m_header.titulo = tituloBox;
+    m_header.periodo = grownToFit(periodoBox, m_periodo, header);
+    m_header.linha = headerLineBox;
+
+    const QFontMetricsF detail = measure.metrics(detailFont());
+    m_lineHeight = Measure::toMm(detail.lineSpacing());
+    m_lineAscent = Measure::toMm(detail.ascent());
+
+    QString text = m_text;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QStringList source = text.split(QLatin1Char('\n'));
+    if (source.last().isEmpty())
+        source.removeLast();
+    QStringList lines;
+    const qreal maxWidth = detailWidth * measuringDpi / 25.4;
+    for (const QString& line : std::as_const(source))
+        appendBroken(line, maxWidth, detail, lines);
+
+    const qsizetype linesPerPage =
+        std::max<qsizetype>(1, static_cast<qsizetype>(std::floor((footerTop - headerHeight) / m_lineHeight)));
+    m_pages.clear();
+    for (qsizetype first = 0; first < lines.size(); first += linesPerPage)
+        m_pages.push_back(lines.mid(first, linesPerPage));
+    // Without text the report still prints one page with its header and footer.
+    if (m_pages.empty())
+        m_pages.emplace_back();
+    m_paginated = true;
+}
+
+void PgmqReport::paintPage(QPainter& painter, int pageIndex) const
+{
+    if (pageIndex < 0 || pageIndex >= pageCount())
+        return;
+    const QPaintDevice& device = *painter.device();
+    const auto d = [&device](qreal mm) { return mmToDevice(mm, device); };
+    const auto rect = [&d](const QRectF& mm, qreal top = 0) {
+        return QRectF(d(mm.x()), d(mm.y() + top), d(mm.width()), d(mm.height()));
+    };
+    const int textFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip;
+    const qreal penWidth = lineWeightPoints * device.logicalDpiY() / 72.0;
+    const auto rule = [&](const QRectF& mm, qreal top) {
+        const qreal y = d(mm.y() + top) + penWidth / 2;
+        painter.drawLine(QPointF(d(mm.left()), y), QPointF(d(mm.right()), y));
+    };
+
+    painter.save();
+    painter.setPen(QPen(Qt::black, penWidth, Qt::SolidLine, Qt::FlatCap));
+    painter.setBrush(Qt::NoBrush);
+
+    painter.setFont(headerFont());
+    painter.drawText(rect(m_header.aps), textFlags, m_aps);
+    painter.drawText(rect(m_header.titulo), textFlags, documentName());
+    painter.drawText(rect(m_header.periodo), textFlags, m_periodo);
+    rule(m_header.linha, 0);
+
+    painter.setFont(detailFont());
+    const QStringList& lines = m_pages[static_cast<std::size_t>(pageIndex)];
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        painter.drawText(QPointF(0, d(headerHeight + i * m_lineHeight + m_lineAscent)), lines[i]);
+
+    painter.setFont(footerFont());
+    rule(footerLineBox, footerTop);
+    painter.drawText(rect(dataBox, footerTop), textFlags, m_printedAt);
+    painter.drawText(rect(pageNumberBox, footerTop), textFlags, pageNumberText(pageIndex + 1, pageCount()));
+    painter.restore();
+}
+
+void PgmqReport::render(QPagedPaintDevice& device)
+{
+    if (!m_paginated)
+        paginate();
+    device.setPageLayout(pageLayout());
+    QPainter painter;
+    if (!painter.begin(&device))
+        throw AppError(QStringLiteral("Não foi possível iniciar a impressão do relatório"));
+    for (int page = 0; page < pageCount(); ++page) {
+        if (page > 0)
+            device.newPage();
+        paintPage(painter, page);
+    }
+    painter.end();
+}
+
+void PgmqReport::writePdf(const QString& path)
+{
+    if (!m_paginated)
+        paginate();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw AppError(cannotWriteText(path));
+    {
+        QPdfWriter writer(&file);
+        writer.setTitle(documentName());
+        writer.setCreator(QStringLiteral("Tramelia"));
+        render(writer);
+    }
+    if (!file.commit())
+        throw AppError(cannotWriteText(path));
+}

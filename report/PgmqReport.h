@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QLocale>
+#include <QPageLayout>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class PgmqPipeline;
+class QPagedPaintDevice;
+class QPainter;
+class QPaintDevice;
+
+// The PGMQ report: an A4 portrait page with the area, the title and the period line in
+// the header, the summary text in a fixed-pitch font below, and the date and time of
+// printing and the page count in the footer. Lengths are millimetres measured from the
+// corner of the margins; only mmToDevice turns them into device units. The pages are
+// worked out by paginate() before any is drawn, so every footer knows the page count,
+// and paintPage() draws one page on any device: preview, printer or PDF.
+class PgmqReport
+{
+public:
+    // Where the header objects lie on every page, in millimetres from the corner of the
+    // margins, after the data texts have grown to fit their values.
+    struct HeaderLayout
+    {
+        QRectF aps;
+        QRectF titulo;
+        QRectF periodo;
+        QRectF linha;
+    };
+
+    PgmqReport();
+
+    static QString documentName();
+    static QPageLayout pageLayout();
+    static qreal mmToDevice(qreal mm, const QPaintDevice& device);
+
+    // Replaces the body text; its lines end with CR LF or LF.
+    void setText(const QString& text);
+    const QString& text() const { return m_text; }
+    // The pipeline that supplies the header's area and period values; not owned.
+    void setPipeline(const PgmqPipeline* pipeline);
+    // The locale of the printing date and time; the system's unless set.
+    void setLocale(const QLocale& locale);
+
+    // Asks the pipeline for the header values, takes the printing time and breaks the
+    // text into pages. The pipeline handler's errors pass through.
+    void paginate();
+    // Pages of the last pagination.
+    int pageCount() const { return static_cast<int>(m_pages.size()); }
+    const HeaderLayout& headerLayout() const { return m_header; }
+
+    void paintPage(QPainter& painter, int pageIndex) const;
+    // Draws every page on a printer or PDF writer with the report's page layout,
+    // paginating first if the text or pipeline changed since the last pagination.
+    void render(QPagedPaintDevice& device);
+    // Writes the pages as a PDF with the fonts embedded. The file is written beside the
+    // target and renamed over it only when complete.
+    void writePdf(const QString& path);
+
+private:
+    QString m_text;
+    const PgmqPipeline* m_pipeline = nullptr;
+    QLocale m_locale;
+    bool m_paginated = false;
+
+    QString m_aps;
+    QString m_periodo;
+    QString m_printedAt;
+    HeaderLayout m_header;
+    qreal m_lineHeight = 0;
+    qreal m_lineAscent = 0;
+    std::vector<QStringList> m_pages;
+};

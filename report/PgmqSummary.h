@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+
+namespace db {
+class FieldSource;
+}
+
+// The indicator summary of one PGMQ row: the 56 lines of the report body and the period
+// line that the report header shows.
+struct PgmqSummary
+{
+    QStringList lines;
+    QString periodo;
+};
+
+// Reads the counts and dates of the current row and builds the summary. Fails with the
+// row's field-not-found error for the first column it lacks, and with the arithmetic
+// error of the subscriber ratio when the subscriber count is 0.
+PgmqSummary composePgmqSummary(const db::FieldSource& row, const QLocale& locale);
+
+// The lines as one text, every line (the last included) ended by CR LF.
+QString pgmqSummaryText(const QStringList& lines);
+
+// A value with exactly two decimals in the locale's decimal separator and no thousands
+// separator. The value is first taken to 18 significant digits, so that a binary value
+// just short of a half (the double nearest 2.675) rounds down, and an exact half then
+// rounds away from zero. A value that rounds to zero has no sign.
+QString formatTwoDecimals(double value, const QLocale& locale);
+

@@ -1,0 +1,100 @@
+#include "report/ReportPreviewDialog.h"
+
+#include "core/AppError.h"
+#include "core/Prompter.h"
+#include "report/PgmqReport.h"
+
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton* addButton(QHBoxLayout* bar, const QString& objectName, const QString& text)
+{
+    auto* button = new QPushButton(text, bar->parentWidget());
+    button->setObjectName(objectName);
+    button->setAutoDefault(false);
+    bar->addWidget(button);
+    return button;
+}
+
+} // namespace
+
+ReportPreviewDialog::ReportPreviewDialog(PgmqReport& report, Prompter& prompter, QWidget* parent)
+    : QDialog(parent), m_report(report), m_prompter(prompter)
+{
+    m_report.paginate();
+    m_printer.setDocName(PgmqReport::documentName());
+    m_printer.setPageLayout(PgmqReport::pageLayout());
+
+    setWindowTitle(QStringLiteral("Visualizar impressão - %1").arg(PgmqReport::documentName()));
+    setModal(true);
+    setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
+    setWindowState(Qt::WindowMaximized);
+
+    auto* layout = new QVBoxLayout(this);
+    auto* bar = new QHBoxLayout;
+    layout->addLayout(bar);
+    m_preview = new QPrintPreviewWidget(&m_printer, this);
+    m_preview->setObjectName(QStringLiteral("preview"));
+    m_preview->setZoomMode(QPrintPreviewWidget::FitToWidth);
+    layout->addWidget(m_preview, 1);
+
+    connect(addButton(bar, QStringLiteral("btnImprimir"), QStringLiteral("&Imprimir...")), &QPushButton::clicked,
+            this, &ReportPreviewDialog::printReport);
+    connect(addButton(bar, QStringLiteral("btnSalvarPdf"), QStringLiteral("&Salvar como PDF...")),
+            &QPushButton::clicked, this, &ReportPreviewDialog::saveAsPdf);
+    connect(addButton(bar, QStringLiteral("btnAmpliar"), QStringLiteral("&Ampliar")), &QPushButton::clicked,
+            m_preview, [this] { m_preview->zoomIn(); });
+    connect(addButton(bar, QStringLiteral("btnReduzir"), QStringLiteral("&Reduzir")), &QPushButton::clicked,
+            m_preview, [this] { m_preview->zoomOut(); });
+    connect(addButton(bar, QStringLiteral("btnLarguraPagina"), QStringLiteral("&Largura da página")),
+            &QPushButton::clicked, m_preview, [this] { m_preview->fitToWidth(); });
+    bar->addStretch(1);
+    connect(addButton(bar, QStringLiteral("btnFechar"), QStringLiteral("&Fechar")), &QPushButton::clicked, this,
+            &QDialog::accept);
+
+    connect(m_preview, &QPrintPreviewWidget::paintRequested, this, &ReportPreviewDialog::paintRequested);
+}
+
+void ReportPreviewDialog::paintRequested(QPrinter* printer)
+{
+    try {
+        m_report.render(*printer);
+    } catch (const AppError& e) {
+        m_prompter.showError(e.text());
+    }
+}
+
+void ReportPreviewDialog::printReport()
+{
+    QPrintDialog dialog(&m_printer, this);
+    dialog.setWindowTitle(QStringLiteral("Imprimir"));
+    if (dialog.exec() == QDialog::Accepted)
+        m_preview->print();
+}
+
+void ReportPreviewDialog::saveAsPdf()
+{
+    const QString path = chooseSavePath();
+    if (path.isEmpty())
+        return;
+    try {
+        m_report.writePdf(path);
+    } catch (const AppError& e) {
+        m_prompter.showError(e.text());
+    }
+}
+
+QString ReportPreviewDialog::chooseSavePath()
+{
+    const QString proposed =
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Report.pdf");
+    return QFileDialog::getSaveFileName(this, QStringLiteral("Salvar como PDF"), proposed,
+                                        QStringLiteral("Arquivos PDF (*.pdf)"));
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDialog>
+#include <QPrinter>
+
+class PgmqReport;
+class Prompter;
+class QPrintPreviewWidget;
+class QPushButton;
+
+// The report's preview: a modal window, maximised and fitted to the page width, from
+// which the user prints the report or saves it as PDF.
+class ReportPreviewDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Lays the report out at once, so that a failing header value ends the command
+    // before any window opens. Errors of printing and saving go to the prompter.
+    ReportPreviewDialog(PgmqReport& report, Prompter& prompter, QWidget* parent = nullptr);
+
+    QPrintPreviewWidget* previewWidget() const { return m_preview; }
+
+public slots:
+    void printReport();
+    void saveAsPdf();
+
+protected:
+    // The file the user picks for the PDF; empty when they cancel.
+    virtual QString chooseSavePath();
+
+private:
+    void paintRequested(QPrinter* printer);
+
+    PgmqReport& m_report;
+    Prompter& m_prompter;
+    QPrinter m_printer{QPrinter::HighResolution};
+    QPrintPreviewWidget* m_preview = nullptr;
+};

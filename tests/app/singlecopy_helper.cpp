@@ -1,0 +1,82 @@
+// A stand-in for the program's start, driven by the single-instance tests: it runs the
+// start-up question with the answer given on its command line, then shows a plain main
+// window and reports on stdout what happens to it. Closing its stdin ends it cleanly.
+//
+//   singlecopy_helper <name> <sim|nao> [shown|hidden|minimized]
+
+#include "app/SingleInstance.h"
+#include "app/StartupQuestion.h"
+#include "tests/support/ScriptedPrompter.h"
+
+#include <QApplication>
+#include <QSocketNotifier>
+#include <QWindow>
+#include <QWidget>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+void say(const QString& line)
+{
+    std::printf("%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 3) {
+        say(QStringLiteral("usage: singlecopy_helper <name> <sim|nao> [shown|hidden|minimized]"));
+        return 2;
+    }
+    const QString mode = args.value(3, QStringLiteral("shown"));
+
+    SingleInstance instance(args.at(1));
+    ScriptedPrompter prompter;
+    prompter.setNextAnswers({args.at(2) == QLatin1String("sim")});
+    const bool start = shouldStartAnotherCopy(instance, prompter);
+    for (const ScriptedPrompter::Call& call : prompter.calls()) {
+        say(QStringLiteral("asked ") + call.text);
+    }
+    if (!start) {
+        say(QStringLiteral("not started"));
+        return 0;
+    }
+
+    QWidget window;
+    window.resize(320, 200);
+    instance.listen(&window);
+    QObject::connect(&instance, &SingleInstance::activated, &window, [&window] {
+        say(QStringLiteral("activated visible=%1 minimized=%2")
+                .arg(int(window.isVisible()))
+                .arg(int(window.isMinimized())));
+    });
+    QObject::connect(&app, &QGuiApplication::focusWindowChanged, &window, [&window](QWindow* focus) {
+        if (focus && focus == window.windowHandle()) {
+            say(QStringLiteral("active"));
+        }
+    });
+    if (mode == QLatin1String("minimized")) {
+        window.showMinimized();
+    } else if (mode != QLatin1String("hidden")) {
+        window.show();
+    }
+
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [&input] {
+        char buffer[64];
+        if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0) {
+            input.setEnabled(false);
+            QCoreApplication::quit();
+        }
+    });
+    say(QStringLiteral("started"));
+    const int result = app.exec();
+    say(QStringLiteral("ended"));
+    return result;
+}

@@ -1,0 +1,260 @@
+#include "db/Messages.h"
+#include "db/Query.h"
+#include "tests/support/TestDb.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using db::Query;
+
+// The data set against the real server: reading, the pending row, and writes that keep
+// what other copies of the program stored.
+class TestQuery : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<db::Connection> m_a, m_b;
+    const QString m_db = QStringLiteral("tst_query");
+
+    std::unique_ptr<Query> openAll(db::Connection& c)
+    {
+        auto q = std::make_unique<Query>(c);
+        q->setObjectName(QStringLiteral("tblPgmq"));
+        q->setSql(QStringLiteral("select * from pgmq order by tx_aps"));
+        q->open();
+        return q;
+    }
+    QVariant server(const QString& sql) { return testdb::scalar(*m_b, sql); }
+
+private slots:
+    void initTestCase()
+    {
+        DB_TRY(testdb::recreateDatabase(m_db));
+        DB_TRY(m_a = testdb::connectRoot(m_db));
+        DB_TRY(m_b = testdb::connectRoot(m_db));
+    }
+
+    void init()
+    {
+        DB_TRY(m_a->execute(QStringLiteral("TRUNCATE pgmq")));
+        DB_TRY(m_a->execute(QStringLiteral(
+            "INSERT INTO pgmq (tx_aps, dt_inicio, dt_termino, tp_situacao, nr_assinantes, nr_02_a) VALUES "
+            "('APUCARANA','2024-01-01','2024-01-31','C',1,NULL),"
+            "('COLATINA','2024-01-01','2024-01-31','C',10,3),"
+            "('COLOMBO','2024-01-01','2024-01-31','A',20,4)")));
+    }
+
+    void closedQueryRefusesWithItsMessages()
+    {
+        Query q(*m_a);
+        q.setObjectName(QStringLiteral("tblPgmq"));
+        const auto expectError = [](const std::function<void()>& f, const QString& text) {
+            try {
+                f();
+            } catch (const AppError& e) {
+                QCOMPARE(e.text(), text);
+                return;
+            }
+            QFAIL(qPrintable(QStringLiteral("no error, expected: ") + text));
+        };
+        const QString closed = QStringLiteral("tblPgmq: Não é possível realizar esta operação em um arquivo fechado");
+        expectError([&] { q.recordCount(); }, closed);
+        expectError([&] { q.refresh(); }, closed);
+        expectError([&] { q.first(); }, closed);
+        expectError([&] { q.append(); }, closed);
+        expectError([&] { q.asInteger(QStringLiteral("nr_assinantes")); },
+                    QStringLiteral("tblPgmq: Campo 'nr_assinantes' não encontrado"));
+        expectError([&] { q.post(); }, QStringLiteral("tblPgmq: Arquivo não está em modo de edição ou inserção"));
+        q.cancel(); // nothing pending: nothing happens
+        QCOMPARE(q.state(), Query::State::Inactive);
+    }
+
+    void readsByNameInAnyCaseAndNullAsZero()
+    {
+        auto q = openAll(*m_a);
+        QCOMPARE(q->recordCount(), 3);
+        QCOMPARE(q->asText(QStringLiteral("TX_APS")), QStringLiteral("APUCARANA"));
+        QCOMPARE(q->asInteger(QStringLiteral("Nr_02_A")), 0);
+        QVERIFY(q->fieldValue(QStringLiteral("nr_02_a")).isNull());
+        QCOMPARE(q->asDateTime(QStringLiteral("dt_inicio")).date(), QDate(2024, 1, 1));
+        QCOMPARE(q->fieldValue(QStringLiteral("dt_atualizacao")).typeId(), QMetaType::QDateTime);
+        try {
+            q->fieldValue(QStringLiteral("nr_99"));
+            QFAIL("an unknown field was read");
+        } catch (const AppError& e) {
+            QCOMPARE(e.text(), QStringLiteral("tblPgmq: Campo 'nr_99' não encontrado"));
+        }
+        QStringList walked;
+        DB_TRY(q->first());
+        while (!q->atEnd()) {
+            walked << q->asText(QStringLiteral("tx_aps"));
+            DB_TRY(q->next());
+        }
+        QCOMPARE(walked, QStringList({"APUCARANA", "COLATINA", "COLOMBO"}));
+    }
+
+    void emptyResultHasFieldsAndIsAtEnd()
+    {
+        Query q(*m_a);
+        q.setObjectName(QStringLiteral("tblPgmq"));
+        q.setSql(QStringLiteral("select * from pgmq where dt_inicio = '1999-01-01'"));
+        DB_TRY(q.open());
+        QCOMPARE(q.recordCount(), 0);
+        QVERIFY(q.atEnd());
+        QCOMPARE(q.asInteger(QStringLiteral("nr_assinantes")), 0);
+        DB_TRY(q.first());
+        QVERIFY(q.atEnd());
+    }
+
+    void setSqlClosesAnOpenQuery()
+    {
+        auto q = openAll(*m_a);
+        QSignalSpy resets(q.get(), &Query::reset);
+        q->setSql(QStringLiteral("select * from pgmq"));
+        QVERIFY(!q->isOpen());
+        QCOMPARE(resets.count(), 1);
+    }
+
+    void pendingRowRules()
+    {
+        auto q = openAll(*m_a);
+        // Changed, then moved off: stored.
+        DB_TRY(q->edit());
+        DB_TRY(q->setFieldValue(QStringLiteral("nr_02_a"), 7));
+        QCOMPARE(q->state(), Query::State::Edit);
+        DB_TRY(q->moveTo(1));
+        QCOMPARE(q->state(), Query::State::Browse);
+        QCOMPARE(server("select nr_02_a from pgmq where tx_aps='APUCARANA'").toInt(), 7);
+
+        // Unchanged (a value set back to what was read), then moved off: nothing written.
+        DB_TRY(m_b->execute(QStringLiteral("UPDATE pgmq SET dt_atualizacao='2000-01-01 00:00:00'")));
+        DB_TRY(q->edit());
+        DB_TRY(q->setFieldValue(QStringLiteral("nr_02_a"), 9));
+        DB_TRY(q->setFieldValue(QStringLiteral("nr_02_a"), 3));
+        QVERIFY(!q->isModified());
+        DB_TRY(q->moveTo(2));
+        QCOMPARE(q->state(), Query::State::Browse);
+        QCOMPARE(server("select count(*) from pgmq where dt_atualizacao <> '2000-01-01 00:00:00'").toInt(), 0);
+
+        // Cancel brings back what was read; NULL stays distinct from 0.
+        DB_TRY(q->edit());
+        DB_TRY(q->setFieldValue(QStringLiteral("nr_02_a"), QVariant()));
+        QVERIFY(q->fieldValue(QStringLiteral("nr_02_a")).isNull());
+        q->cancel();
+        QCOMPARE(q->asInteger(QStringLiteral("nr_02_a")), 4);
+
+        // A new row dropped by cancel leaves no trace; one stored learns its key and can be
+        // edited again without selecting it anew.
+        DB_TRY(q->append());
+        QCOMPARE(q->rowCount(), 4);
+        q->cancel();
+        QCOMPARE(q->rowCount(), 3);
+        DB_TRY(q->append());
+        DB_TRY(q->setFieldValue(QStringLiteral("TX_APS"), QStringLiteral("D'Ávila \\ \"x\"; -- ção")));
+        DB_TRY(q->setFieldValue(QStringLiteral("DT_INICIO"), QDate(2024, 2, 1)));
+        DB_TRY(q->setFieldValue(QStringLiteral("DT_TERMINO"), QDate(2024, 2, 29)));
+        DB_TRY(q->post());
+        QVERIFY(!q->fieldValue(QStringLiteral("id")).isNull());
+        DB_TRY(q->edit());
+        DB_TRY(q->setFieldValue(QStringLiteral("nr_01"), 12));
+        DB_TRY(q->post());
+        QCOMPARE(server("select nr_01 from pgmq where dt_inicio='2024-02-01'").toInt(), 12);
+        QCOMPARE(server("select tx_aps from pgmq where dt_inicio='2024-02-01'").toString(),
+                 QStringLiteral("D'Ávila \\ \"x\"; -- ção"));
+    }
+
+    void postWithNothingPendingIsRefused()
+    {
+        auto q = openAll(*m_a);
+        try {
+            q->post();
+            QFAIL("post without a pending row succeeded");
+        } catch (const AppError& e) {
+            QCOMPARE(e.text(), QStringLiteral("tblPgmq: Arquivo não está em modo de edição ou inserção"));
+        }
+    }
+
+    void twoCopiesEditingDifferentFieldsKeepBoth()
+    {
+        auto a = openAll(*m_a);
+        auto b = openAll(*m_b);
+        DB_TRY(a->edit());
+        DB_TRY(a->setFieldValue(QStringLiteral("nr_02_a"), 11));
+        DB_TRY(b->edit());
+        DB_TRY(b->setFieldValue(QStringLiteral("nr_02_b"), 22));
+        DB_TRY(a->post());
+        DB_TRY(b->post());
+        QCOMPARE(server("select concat(nr_02_a,'/',nr_02_b) from pgmq where tx_aps='APUCARANA'").toString(),
+                 QStringLiteral("11/22"));
+    }
+
+    void twoCopiesEditingTheSameFieldNeverOverwriteSilently()
+    {
+        auto a = openAll(*m_a);
+        auto b = openAll(*m_b);
+        DB_TRY(a->moveTo(1));
+        DB_TRY(b->moveTo(1));
+        DB_TRY(a->edit());
+        DB_TRY(a->setFieldValue(QStringLiteral("nr_02_a"), 5));
+        DB_TRY(b->edit());
+        DB_TRY(b->setFieldValue(QStringLiteral("nr_02_a"), 7));
+        DB_TRY(a->post());
+        try {
+            b->post();
+            QFAIL("the second copy overwrote the first one's value");
+        } catch (const AppError& e) {
+            QCOMPARE(e.text(), db::messages::prefixed(QStringLiteral("tblPgmq"), db::messages::changedByOtherUser()));
+        }
+        QCOMPARE(b->state(), Query::State::Edit);
+        QCOMPARE(b->asInteger(QStringLiteral("nr_02_a")), 7);
+        QCOMPARE(server("select nr_02_a from pgmq where tx_aps='COLATINA'").toInt(), 5);
+        // Deleted meanwhile: refused the same way.
+        DB_TRY(m_a->execute(QStringLiteral("DELETE FROM pgmq WHERE tx_aps='COLATINA'")));
+        QVERIFY_THROWS_EXCEPTION(AppError, b->post());
+        // After dropping the change and refreshing, the user can type again.
+        b->cancel();
+        DB_TRY(b->refresh());
+        QCOMPARE(b->recordCount(), 2);
+    }
+
+    void refreshShowsOtherCopiesChangesAndKeepsTheCurrentRow()
+    {
+        auto q = openAll(*m_a);
+        DB_TRY(q->moveTo(1));
+        QSignalSpy current(q.get(), &Query::currentChanged);
+        DB_TRY(m_b->execute(QStringLiteral("UPDATE pgmq SET nr_assinantes=99 WHERE tx_aps='COLATINA'")));
+        DB_TRY(m_b->execute(QStringLiteral(
+            "INSERT INTO pgmq (tx_aps, dt_inicio, dt_termino) VALUES ('AAA','2024-01-01','2024-01-31')")));
+        DB_TRY(q->refresh());
+        QCOMPARE(q->recordCount(), 4);
+        QCOMPARE(q->currentRow(), 2); // COLATINA moved down one place
+        QCOMPARE(q->asText(QStringLiteral("tx_aps")), QStringLiteral("COLATINA"));
+        QCOMPARE(q->asInteger(QStringLiteral("nr_assinantes")), 99);
+        QVERIFY(current.count() >= 1);
+        // A changed pending row is stored by a refresh, as by a move.
+        DB_TRY(q->edit());
+        DB_TRY(q->setFieldValue(QStringLiteral("nr_01"), 3));
+        DB_TRY(q->refresh());
+        QCOMPARE(server("select nr_01 from pgmq where tx_aps='COLATINA'").toInt(), 3);
+    }
+
+    void serverRefusingAValueKeepsTheRowPending()
+    {
+        auto q = openAll(*m_a);
+        DB_TRY(q->edit());
+        DB_TRY(q->setFieldValue(QStringLiteral("nr_02_a"), Q_INT64_C(99999999999)));
+        try {
+            q->post();
+            QFAIL("an out-of-range value was stored");
+        } catch (const AppError& e) {
+            QVERIFY2(e.text().startsWith(QStringLiteral("tblPgmq: O servidor recusou o valor")), qPrintable(e.text()));
+        }
+        QCOMPARE(q->state(), Query::State::Edit);
+        DB_TRY(q->setFieldValue(QStringLiteral("nr_02_a"), 8));
+        DB_TRY(q->post());
+        QCOMPARE(server("select nr_02_a from pgmq where tx_aps='APUCARANA'").toInt(), 8);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestQuery)
+#include "tst_query.moc"

@@ -1,0 +1,246 @@
+#include "config/AccessPassword.h"
+#include "config/IniFile.h"
+
+#include <QProcess>
+#include <QTest>
+
+namespace {
+
+const QString storedPassword = QStringLiteral("804279-Ação");
+const QByteArray fixedSalt = QByteArray::fromHex("00112233445566778899aabbccddeeff");
+
+// The lowest accepted count keeps the tables fast; the real default is checked on its own.
+QString quickHash()
+{
+    return AccessPassword::makeHash(storedPassword, fixedSalt, 1000);
+}
+
+AccessPassword fromSetting(const QString& value)
+{
+    return AccessPassword::fromIni(IniFile::fromBytes("[Acesso]\nSenha=" + value.toUtf8() + "\n"));
+}
+
+QString withPart(int index, const QString& replacement)
+{
+    QStringList parts = quickHash().split(u'$');
+    parts[index] = replacement;
+    return parts.join(u'$');
+}
+
+QString toolPath()
+{
+    const QString dir = qEnvironmentVariable("TRAMELIA_BIN_DIR");
+    return dir.isEmpty() ? QString() : dir + QStringLiteral("/tramelia-senha");
+}
+
+struct ToolRun
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+ToolRun runTool(const QByteArray& input)
+{
+    QProcess tool;
+    tool.start(toolPath(), {});
+    ToolRun run;
+    if (!tool.waitForStarted())
+        return run;
+    tool.write(input);
+    tool.closeWriteChannel();
+    if (!tool.waitForFinished(60000) || tool.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.exitCode = tool.exitCode();
+    run.out = tool.readAllStandardOutput();
+    run.err = tool.readAllStandardError();
+    return run;
+}
+
+} // namespace
+
+class TestAccessPassword : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void verify_data();
+    void verify();
+    void setting_data();
+    void setting();
+    void knownAnswer();
+    void freshHashIsSaltedAndSlow();
+    void hashFromTool_data();
+    void hashFromTool();
+    void toolRefusesEmpty_data();
+    void toolRefusesEmpty();
+};
+
+void TestAccessPassword::initTestCase()
+{
+    QVERIFY2(!toolPath().isEmpty(), "TRAMELIA_BIN_DIR is not set");
+}
+
+void TestAccessPassword::verify_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("accepted");
+
+    // clang-format off
+    QTest::newRow("right")            << storedPassword                    << true;
+    QTest::newRow("wrong")            << QStringLiteral("804278-Ação")     << false;
+    QTest::newRow("empty")            << QString()                         << false;
+    QTest::newRow("blank before")     << u' ' + storedPassword             << false;
+    QTest::newRow("blank after")      << storedPassword + u' '             << false;
+    QTest::newRow("different case")   << QStringLiteral("804279-AÇÃO")     << false;
+    QTest::newRow("without accents")  << QStringLiteral("804279-Acao")     << false;
+    QTest::newRow("prefix only")      << QStringLiteral("804279")          << false;
+    // clang-format on
+}
+
+void TestAccessPassword::verify()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, accepted);
+
+    const AccessPassword password = fromSetting(quickHash());
+    QVERIFY(password.isConfigured());
+    QCOMPARE(password.verify(typed), accepted);
+}
+
+void TestAccessPassword::setting_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<bool>("configured");
+
+    const QByteArray good = quickHash().toUtf8();
+    const auto acesso = [](const QString& value) { return "[Acesso]\nSenha=" + value.toUtf8() + "\n"; };
+    const QString shortSalt = QString::fromLatin1(QByteArray("abcd").toBase64());
+    const QString shortHash = QString::fromLatin1(QByteArray(16, 'x').toBase64());
+    const QString unpaddedSalt = withPart(2, quickHash().split(u'$')[2].remove(u'='));
+
+    // clang-format off
+    QTest::newRow("valid")                  << acesso(quickHash())                        << true;
+    QTest::newRow("quoted, case of names")  << "[ACESSO]\nsenha = \"" + good + "\"\n"     << true;
+    QTest::newRow("no file contents")       << QByteArray()                               << false;
+    QTest::newRow("key absent")             << QByteArray("[Acesso]\nOutra=1\n")         << false;
+    QTest::newRow("other section")          << "[Servidor]\nSenha=" + good + "\n"         << false;
+    QTest::newRow("empty")                  << acesso(QString())                          << false;
+    QTest::newRow("plain password")         << acesso(storedPassword)                     << false;
+    QTest::newRow("wrong scheme")           << acesso(withPart(0, "pbkdf2-sha1"))         << false;
+    QTest::newRow("scheme in capitals")     << acesso(withPart(0, "PBKDF2-SHA256"))       << false;
+    QTest::newRow("zero iterations")        << acesso(withPart(1, "0"))                   << false;
+    QTest::newRow("too few iterations")     << acesso(withPart(1, "999"))                 << false;
+    QTest::newRow("too many iterations")    << acesso(withPart(1, "10000001"))            << false;
+    QTest::newRow("absurd iterations")      << acesso(withPart(1, "99999999999999999999")) << false;
+    QTest::newRow("signed iterations")      << acesso(withPart(1, "+1000"))               << false;
+    QTest::newRow("negative iterations")    << acesso(withPart(1, "-1000"))               << false;
+    QTest::newRow("iterations as exponent") << acesso(withPart(1, "1e4"))                 << false;
+    QTest::newRow("blank in iterations")    << acesso(withPart(1, " 1000"))               << false;
+    QTest::newRow("salt not base64")        << acesso(withPart(2, "!!!!ABCDEFGHIJKLMNOPQR")) << false;
+    QTest::newRow("salt without padding")   << acesso(unpaddedSalt)                       << false;
+    QTest::newRow("salt too short")         << acesso(withPart(2, shortSalt))             << false;
+    QTest::newRow("hash not base64")        << acesso(withPart(3, "not*base64"))          << false;
+    QTest::newRow("hash too short")         << acesso(withPart(3, shortHash))             << false;
+    QTest::newRow("hash missing")           << acesso(quickHash().section(u'$', 0, 2))    << false;
+    QTest::newRow("extra part")             << acesso(quickHash() + "$AAAA")              << false;
+    // clang-format on
+}
+
+void TestAccessPassword::setting()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(bool, configured);
+
+    const AccessPassword password = AccessPassword::fromIni(IniFile::fromBytes(ini));
+    QCOMPARE(password.isConfigured(), configured);
+    // An unknown password lets nothing in, not even the empty text.
+    QCOMPARE(password.verify(storedPassword), configured);
+    QVERIFY(!password.verify(QString()));
+}
+
+void TestAccessPassword::knownAnswer()
+{
+    // PBKDF2-HMAC-SHA256 of a published test vector: pins the stored format and algorithm,
+    // so hashes written by one build are read by the next.
+    const QByteArray salt("saltSALTsaltSALTsaltSALTsaltSALTsalt");
+    const QByteArray key =
+        QByteArray::fromHex("348c89dbcbd32b2f32d814b8116e84cf2b17347ebc1800181c4e2a1fb8dd53e1");
+    const QString expected = QStringLiteral("pbkdf2-sha256$4096$") + QString::fromLatin1(salt.toBase64()) +
+                             u'$' + QString::fromLatin1(key.toBase64());
+
+    QCOMPARE(AccessPassword::makeHash(QStringLiteral("passwordPASSWORDpassword"), salt, 4096), expected);
+    const AccessPassword password = fromSetting(expected);
+    QVERIFY(password.verify(QStringLiteral("passwordPASSWORDpassword")));
+    QVERIFY(!password.verify(QStringLiteral("passwordPASSWORDpasswor")));
+}
+
+void TestAccessPassword::freshHashIsSaltedAndSlow()
+{
+    const QString first = AccessPassword::makeHash(storedPassword);
+    const QString second = AccessPassword::makeHash(storedPassword);
+    QVERIFY(first != second);
+
+    const QStringList parts = first.split(u'$');
+    QCOMPARE(parts.size(), 4);
+    QCOMPARE(parts[1], QStringLiteral("120000"));
+    QCOMPARE(QByteArray::fromBase64(parts[2].toLatin1()).size(), 16);
+
+    const AccessPassword password = fromSetting(second);
+    QVERIFY(password.verify(storedPassword));
+    QVERIFY(!password.verify(QStringLiteral("804279")));
+}
+
+void TestAccessPassword::hashFromTool_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("expected");
+
+    // clang-format off
+    QTest::newRow("line")                << QByteArray("s3nha-Ação\n")          << QStringLiteral("s3nha-Ação");
+    QTest::newRow("windows line ending") << QByteArray("s3nha\r\noutra\n")      << QStringLiteral("s3nha");
+    QTest::newRow("no line ending")      << QByteArray(" s3nha ")               << QStringLiteral(" s3nha ");
+    // clang-format on
+}
+
+void TestAccessPassword::hashFromTool()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QString, expected);
+
+    const ToolRun run = runTool(input);
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.startsWith("Senha=pbkdf2-sha256$120000$"), run.out.constData());
+    QVERIFY(run.out.endsWith('\n'));
+    QCOMPARE(run.out.count('\n'), 1);
+
+    const AccessPassword password = AccessPassword::fromIni(IniFile::fromBytes("[Acesso]\n" + run.out));
+    QVERIFY(password.verify(expected));
+    QVERIFY(!password.verify(expected.trimmed() + u'x'));
+    QVERIFY(!password.verify(expected + u'\r'));
+}
+
+void TestAccessPassword::toolRefusesEmpty_data()
+{
+    QTest::addColumn<QByteArray>("input");
+
+    // clang-format off
+    QTest::newRow("nothing")          << QByteArray();
+    QTest::newRow("empty line")       << QByteArray("\nsegunda\n");
+    QTest::newRow("empty CRLF line")  << QByteArray("\r\n");
+    // clang-format on
+}
+
+void TestAccessPassword::toolRefusesEmpty()
+{
+    QFETCH(QByteArray, input);
+
+    const ToolRun run = runTool(input);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY(run.out.isEmpty());
+    QCOMPARE(QString::fromUtf8(run.err).trimmed(), QStringLiteral("A senha não pode ser vazia."));
+}
+
+QTEST_GUILESS_MAIN(TestAccessPassword)
+#include "TestAccessPassword.moc"

@@ -1,0 +1,44 @@
+#include "tests/support/ScriptedPrompter.h"
+
+#include <QtTest>
+
+void ScriptedPrompter::inform(const QString& text)
+{
+    m_calls.append({Kind::Inform, text});
+}
+
+bool ScriptedPrompter::ask(const QString& text)
+{
+    m_calls.append({Kind::Ask, text});
+    if (m_answers.isEmpty()) {
+        ++m_unanswered;
+        qWarning("ScriptedPrompter: question without a queued answer: %s", qPrintable(text));
+        return false;
+    }
+    return m_answers.takeFirst();
+}
+
+void ScriptedPrompter::showError(const QString& text)
+{
+    m_calls.append({Kind::ShowError, text});
+}
+
+void ScriptedPrompter::setNextAnswers(const QList<bool>& answers)
+{
+    m_answers = answers;
+}
+
+void ScriptedPrompter::clear()
+{
+    m_calls.clear();
+    m_answers.clear();
+    m_unanswered = 0;
+}
+
+char* toString(const ScriptedPrompter::Call& call)
+{
+    const char* kind = call.kind == ScriptedPrompter::Kind::Inform ? "inform"
+                       : call.kind == ScriptedPrompter::Kind::Ask  ? "ask"
+                                                                   : "showError";
+    return QTest::toString(QStringLiteral("%1(\"%2\")").arg(QLatin1String(kind), call.text));
+}

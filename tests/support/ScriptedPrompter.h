@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/Prompter.h"
+
+#include <QList>
+#include <QString>
+
+// A Prompter for tests: records every prompt in order and answers questions from a queue
+// of preset answers. A question with nothing queued is answered Não (the silent way out)
+// and counted, so the test can tell it was not expected.
+class ScriptedPrompter : public Prompter
+{
+public:
+    enum class Kind { Inform, Ask, ShowError };
+    struct Call
+    {
+        Kind kind;
+        QString text;
+        bool operator==(const Call&) const = default;
+    };
+
+    void inform(const QString& text) override;
+    bool ask(const QString& text) override;
+    void showError(const QString& text) override;
+
+    // The answers to the next questions, in order (true is Sim); replaces any left over.
+    void setNextAnswers(const QList<bool>& answers);
+
+    const QList<Call>& calls() const { return m_calls; }
+    int unansweredQuestions() const { return m_unanswered; }
+    int pendingAnswers() const { return static_cast<int>(m_answers.size()); }
+    void clear();
+
+private:
+    QList<Call> m_calls;
+    QList<bool> m_answers;
+    int m_unanswered = 0;
+};
+
+// Readable failures in QCOMPARE of calls.
+char* toString(const ScriptedPrompter::Call& call);

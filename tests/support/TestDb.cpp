@@ -1,0 +1,106 @@
+#include "tests/support/TestDb.h"
+
+#include "db/Query.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+namespace testdb {
+
+namespace {
+
+QString readFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("Cannot read %s: is the private test server running (CTest fixture db)?", qPrintable(path));
+    return QString::fromUtf8(f.readAll()).trimmed();
+}
+
+QString rootCnfValue(const QString& key)
+{
+    const QString text = readFile(serverDir() + QStringLiteral("/root.cnf"));
+    const QRegularExpression re(QStringLiteral("^%1=(.*)$").arg(key), QRegularExpression::MultilineOption);
+    return re.match(text).captured(1).trimmed();
+}
+
+} // namespace
+
+QString serverDir()
+{
+    const QString dir = qEnvironmentVariable("TRAMELIA_TEST_DB_DIR");
+    if (dir.isEmpty())
+        qFatal("TRAMELIA_TEST_DB_DIR is not set: run the tests through CTest");
+    return dir;
+}
+
+QString socketPath()
+{
+    return readFile(serverDir() + QStringLiteral("/socket"));
+}
+
+int port()
+{
+    return readFile(serverDir() + QStringLiteral("/port")).toInt();
+}
+
+QString rootPassword()
+{
+    return rootCnfValue(QStringLiteral("password"));
+}
+
+QString systemClientLibrary()
+{
+    return QStringLiteral(TRAMELIA_SYSTEM_CLIENT_LIBRARY);
+}
+
+void pointClientAtServer()
+{
+    qputenv("MYSQL_UNIX_PORT", socketPath().toLocal8Bit());
+    qputenv("MYSQL_TCP_PORT", QByteArray::number(port()));
+}
+
+std::unique_ptr<db::Connection> connectRoot(const QString& database)
+{
+    pointClientAtServer();
+    auto c = std::make_unique<db::Connection>();
+    c->setLibraryLocation(systemClientLibrary());
+    c->setHostName(QStringLiteral("localhost"));
+    c->setUser(QStringLiteral("root"));
+    c->setPassword(rootPassword());
+    c->setDatabase(database);
+    c->connect();
+    return c;
+}
+
+void recreateDatabase(const QString& database)
+{
+    auto c = connectRoot();
+    c->execute(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(database));
+    c->execute(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4").arg(database));
+    c->execute(QStringLiteral("USE `%1`").arg(database));
+    const QString script = readFile(qEnvironmentVariable("TRAMELIA_SOURCE_DIR") + QStringLiteral("/sql/pgmq.sql"));
+    QString statement;
+    for (const QString& line : script.split(QLatin1Char('\n'))) {
+        if (line.trimmed().startsWith(QStringLiteral("--")))
+            continue;
+        statement += line + QLatin1Char('\n');
+        if (line.trimmed().endsWith(QLatin1Char(';'))) {
+            c->execute(statement);
+            statement.clear();
+        }
+    }
+}
+
+QVariant scalar(db::Connection& connection, const QString& sql)
+{
+    db::Query q(connection);
+    q.setObjectName(QStringLiteral("scalar"));
+    q.setSql(sql);
+    q.open();
+    if (q.rowCount() == 0)
+        return {};
+    return q.value(0, 0);
+}
+
+} // namespace testdb

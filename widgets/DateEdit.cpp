@@ -1,0 +1,162 @@
+#include "widgets/DateEdit.h"
+
+#include <QCalendarWidget>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QScreen>
+#include <QToolButton>
+
+namespace {
+
+const QString displayFormat = QStringLiteral("dd/MM/yyyy");
+
+bool allDigits(QStringView text)
+{
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    return !text.isEmpty();
+}
+
+// Two-digit years fall in 1950-2049; four digits are taken as written.
+int fullYear(QStringView digits)
+{
+    const int year = digits.toInt();
+    if (digits.size() == 4)
+        return year;
+    return year < 50 ? 2000 + year : 1900 + year;
+}
+
+QDate makeDate(QStringView day, QStringView month, QStringView year)
+{
+    const bool shapeOk = allDigits(day) && day.size() <= 2 && allDigits(month) && month.size() <= 2 &&
+                         allDigits(year) && (year.size() == 2 || year.size() == 4);
+    if (!shapeOk)
+        return {};
+    // QDate refuses day 0, month 13, 31/02 and year 0 on its own.
+    return QDate(fullYear(year), month.toInt(), day.toInt());
+}
+
+} // namespace
+
+DateEdit::DateEdit(QWidget* parent)
+    : QWidget(parent), m_edit(new QLineEdit(this)), m_button(new QToolButton(this))
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_edit);
+    layout->addWidget(m_button);
+
+    m_edit->setObjectName(QStringLiteral("edit"));
+    m_edit->installEventFilter(this);
+    connect(m_edit, &QLineEdit::editingFinished, this, &DateEdit::commitTypedText);
+
+    m_button->setObjectName(QStringLiteral("calendarButton"));
+    m_button->setArrowType(Qt::DownArrow);
+    m_button->setFocusPolicy(Qt::NoFocus);
+    connect(m_button, &QToolButton::clicked, this, &DateEdit::showCalendar);
+
+    setFocusProxy(m_edit);
+    setFocusPolicy(m_edit->focusPolicy());
+}
+
+QString DateEdit::text() const
+{
+    return m_date.isValid() ? m_date.toString(displayFormat) : QString();
+}
+
+void DateEdit::setDate(QDate date)
+{
+    const QDate held = date.isValid() ? date : QDate();
+    // The box is rewritten even when the date stays, so refused text disappears.
+    m_edit->setText(held.isValid() ? held.toString(displayFormat) : QString());
+    if (held == m_date)
+        return;
+    m_date = held;
+    emit dateChanged(m_date);
+}
+
+void DateEdit::clear()
+{
+    setDate(QDate());
+}
+
+QDate DateEdit::parse(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (allDigits(trimmed)) {
+        if (trimmed.size() != 6 && trimmed.size() != 8)
+            return {};
+        const QStringView digits(trimmed);
+        return makeDate(digits.mid(0, 2), digits.mid(2, 2), digits.mid(4));
+    }
+    const QList<QStringView> parts = QStringView(trimmed).split(u'/');
+    if (parts.size() != 3)
+        return {};
+    return makeDate(parts[0], parts[1], parts[2]);
+}
+
+void DateEdit::commitTypedText()
+{
+    if (m_edit->text().trimmed().isEmpty()) {
+        clear();
+        return;
+    }
+    const QDate typed = parse(m_edit->text());
+    setDate(typed.isValid() ? typed : m_date);
+}
+
+void DateEdit::showCalendar()
+{
+    // Text typed just before is taken first, so the calendar opens on it.
+    commitTypedText();
+    if (!m_calendar) {
+        // A child with the popup flag: owned by the picker, closed by any click outside it.
+        m_calendar = new QCalendarWidget(this);
+        m_calendar->setObjectName(QStringLiteral("calendar"));
+        m_calendar->setWindowFlags(Qt::Popup);
+        m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+        connect(m_calendar, &QCalendarWidget::clicked, this, &DateEdit::calendarChosen);
+        connect(m_calendar, &QCalendarWidget::activated, this, &DateEdit::calendarChosen);
+    }
+    const QDate shown = m_date.isValid() ? m_date : QDate::currentDate();
+    m_calendar->setSelectedDate(shown);
+    m_calendar->setCurrentPage(shown.year(), shown.month());
+
+    // Below the picker, or above it when the screen ends first.
+    const QSize size = m_calendar->sizeHint();
+    QPoint topLeft = mapToGlobal(QPoint(0, height()));
+    if (const QScreen* here = screen()) {
+        const QRect area = here->availableGeometry();
+        if (topLeft.y() + size.height() > area.bottom())
+            topLeft.setY(mapToGlobal(QPoint(0, 0)).y() - size.height());
+        topLeft.setX(qBound(area.left(), topLeft.x(), area.right() - size.width()));
+    }
+    m_calendar->setGeometry(QRect(topLeft, size));
+    m_calendar->show();
+    m_calendar->setFocus(Qt::PopupFocusReason);
+}
+
+void DateEdit::calendarChosen(QDate date)
+{
+    m_calendar->hide();
+    setDate(date);
+    m_edit->setFocus(Qt::PopupFocusReason);
+}
+
+bool DateEdit::eventFilter(QObject* watched, QEvent* event)
+{
+    // Alt+Down and F4 open the calendar from the keyboard, as on other drop-downs.
+    if (watched == m_edit && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool altDown = key->key() == Qt::Key_Down && (key->modifiers() & Qt::AltModifier);
+        if (key->key() == Qt::Key_F4 || altDown) {
+            showCalendar();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
