@@ -1,7 +1,48 @@
+#include "app/AppIcon.h"
+#include "app/SingleInstance.h"
+#include "app/StartupQuestion.h"
+#include "db/BusyScope.h"
+#include "forms/ufrmTramelia.h"
+#include "widgets/MessageBoxPrompter.h"
+
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    return 0;
+    // The application title names the task-bar entry and captions the plain message
+    // boxes. It is the application name, not a display name, because Qt would append a
+    // display name to every window caption.
+    QCoreApplication::setApplicationName(QStringLiteral("Ostrevo Tramelia"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TRAMELIA_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("tramelia"));
+    QGuiApplication::setWindowIcon(appIcon());
+
+    // Qt's own dialogs (print, file, preview) in Portuguese.
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTranslator);
+
+    SingleInstance instance;
+    {
+        MessageBoxPrompter noOwner;
+        if (!shouldStartAnotherCopy(instance, noOwner))
+            return 0;
+    }
+
+    db::BusyScope::setHandler([](bool busy) {
+        if (busy)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QGuiApplication::restoreOverrideCursor();
+    });
+
+    TfrmTramelia frmTramelia;
+    instance.listen(&frmTramelia);
+    frmTramelia.show();
+    return QApplication::exec();
 }

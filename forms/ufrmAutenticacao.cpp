@@ -16,7 +16,8 @@ TfrmAutenticacao::TfrmAutenticacao(QWidget* parent)
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
 
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(8, 9, 217, 13);
+    // Room for the whole caption in fonts larger than the 13-pixel one it was drawn for.
+    Label1->setGeometry(8, 9, 217, qMax(13, Label1->sizeHint().height()));
     Label1->setBuddy(edtSenha);
 
     edtSenha->setObjectName(QStringLiteral("edtSenha"));
@@ -42,7 +43,7 @@ TfrmAutenticacao::TfrmAutenticacao(QWidget* parent)
 QString TfrmAutenticacao::takePassword()
 {
     const QString typed = edtSenha->text();
-    // setText, unlike clear(), also forgets the undo history.
+    // setText, unlike clear(), also drops the undo history, which would keep the text in memory.
     edtSenha->setText(QString());
     return typed;
 }
@@ -55,7 +56,11 @@ void TfrmAutenticacao::showEvent(QShowEvent* event)
 
 void TfrmAutenticacao::FormShow()
 {
-    if (const QScreen* shown = screen())
-        move(shown->availableGeometry().center() - rect().center());
+    // The frame, title bar included, is what the user sees centred.
+    if (const QScreen* shown = screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(shown->availableGeometry().center());
+        move(frame.topLeft());
+    }
     edtSenha->setFocus(Qt::OtherFocusReason);
 }

@@ -15,8 +15,7 @@ class TfrmAutenticacao : public QDialog
 public:
     explicit TfrmAutenticacao(QWidget* parent = nullptr);
 
-    // The typed text; the box is emptied so the password does not stay on screen or in
-    // the edit's undo history.
+    // The typed text; the box is emptied so the password does not stay in the dialog.
     QString takePassword();
 
 protected:

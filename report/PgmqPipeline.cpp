@@ -7,7 +7,8 @@ QVariant PgmqPipeline::fieldValue(const QString& fieldName) const
     return m_handler ? m_handler(fieldName) : QVariant();
 }
 
-QVariant pgmqPipelineValue(const QString& fieldName, const QString& strPeriodo, const db::FieldSource& currentRow)
+QVariant pgmqPipelineValue(const QString& fieldName, const QString& strPeriodo,
+                           const db::FieldSource& currentRow)
 {
     if (fieldName == PgmqPipeline::periodoField())
         return strPeriodo;

@@ -33,4 +33,5 @@ private:
 // The main window's rules for the pipeline's values, with the field name compared exactly:
 // TX_PERIODO is the period line of the last summary, TX_APS the area name of the current
 // row as text, and any other name has no value.
-QVariant pgmqPipelineValue(const QString& fieldName, const QString& strPeriodo, const db::FieldSource& currentRow);
+QVariant pgmqPipelineValue(const QString& fieldName, const QString& strPeriodo,
+                           const db::FieldSource& currentRow);

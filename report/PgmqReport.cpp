@@ -48,26 +48,31 @@ QString cannotWriteText(const QString& path)
     return QStringLiteral("Não foi possível gravar o arquivo \"%1\"").arg(QDir::toNativeSeparators(path));
 }
 
+// Hinting fits glyphs to a screen's pixels; on paper and in PDF it only costs time.
+QFont reportFont(const QString& family, qreal pointSize)
+{
+    QFont font(family);
+    font.setPointSizeF(pointSize);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
 QFont headerFont()
 {
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(10);
+    QFont font = reportFont(QStringLiteral("Arial"), 10);
     font.setBold(true);
     return font;
 }
 
 QFont footerFont()
 {
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(8);
-    return font;
+    return reportFont(QStringLiteral("Arial"), 8);
 }
 
 QFont detailFont()
 {
-    QFont font(QStringLiteral("Courier New"));
+    QFont font = reportFont(QStringLiteral("Courier New"), 9);
     font.setStyleHint(QFont::TypeWriter);
-    font.setPointSizeF(9);
     return font;
 }
 

@@ -145,8 +145,8 @@ PgmqSummary composePgmqSummary(const db::FieldSource& row, const QLocale& locale
     const QDate inicio = row.asDateTime(QStringLiteral("dt_inicio")).date();
     const QDate termino = row.asDateTime(QStringLiteral("dt_termino")).date();
 
-    const QString irsTarget =
-        irs > 2.0 ? QStringLiteral(" - Acima do esperado (2%)") : QStringLiteral(" - Abaixo do esperado (2%)");
+    const QString irsTarget = irs > 2.0 ? QStringLiteral(" - Acima do esperado (2%)")
+                                        : QStringLiteral(" - Abaixo do esperado (2%)");
     const QString iredcTarget = iredc > 2.0 ? QStringLiteral(" - Acima do esperado (2/mil)")
                                             : QStringLiteral(" - Abaixo do esperado (2/mil)");
     const QString noPrazo24h = QStringLiteral("  - Atendidas no Prazo de 24h: ");
@@ -175,7 +175,8 @@ PgmqSummary composePgmqSummary(const db::FieldSource& row, const QLocale& locale
     l << QStringLiteral("4 - Índice de correspondências recebidas - ICR: ") << QString()
       << f.share(QStringLiteral("  - Atendidas no Prazo de 7 dias: "), icr.counts[0], icr.shares[0])
       << f.share(QStringLiteral("  - Atendidas entre 7 e 10 dias: "), icr.counts[1], icr.shares[1])
-      << f.share(QStringLiteral("  - Atendidas acima de 10 dias: "), icr.counts[2], icr.shares[2]) << QString();
+      << f.share(QStringLiteral("  - Atendidas acima de 10 dias: "), icr.counts[2], icr.shares[2])
+      << QString();
 
     l << QStringLiteral("5 - Índice de Atendimento Pessoal - IAP: ") << QString()
       << f.share(QStringLiteral("  - Atendidos em até 20 minutos: "), iap.counts[0], iap.shares[0])

@@ -29,4 +29,3 @@ QString pgmqSummaryText(const QStringList& lines);
 // just short of a half (the double nearest 2.675) rounds down, and an exact half then
 // rounds away from zero. A value that rounds to zero has no sign.
 QString formatTwoDecimals(double value, const QLocale& locale);
-

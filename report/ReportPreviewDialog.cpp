@@ -45,8 +45,8 @@ ReportPreviewDialog::ReportPreviewDialog(PgmqReport& report, Prompter& prompter,
     m_preview->setZoomMode(QPrintPreviewWidget::FitToWidth);
     layout->addWidget(m_preview, 1);
 
-    connect(addButton(bar, QStringLiteral("btnImprimir"), QStringLiteral("&Imprimir...")), &QPushButton::clicked,
-            this, &ReportPreviewDialog::printReport);
+    connect(addButton(bar, QStringLiteral("btnImprimir"), QStringLiteral("&Imprimir...")),
+            &QPushButton::clicked, this, &ReportPreviewDialog::printReport);
     connect(addButton(bar, QStringLiteral("btnSalvarPdf"), QStringLiteral("&Salvar como PDF...")),
             &QPushButton::clicked, this, &ReportPreviewDialog::saveAsPdf);
     connect(addButton(bar, QStringLiteral("btnAmpliar"), QStringLiteral("&Ampliar")), &QPushButton::clicked,
@@ -56,8 +56,8 @@ ReportPreviewDialog::ReportPreviewDialog(PgmqReport& report, Prompter& prompter,
     connect(addButton(bar, QStringLiteral("btnLarguraPagina"), QStringLiteral("&Largura da página")),
             &QPushButton::clicked, m_preview, [this] { m_preview->fitToWidth(); });
     bar->addStretch(1);
-    connect(addButton(bar, QStringLiteral("btnFechar"), QStringLiteral("&Fechar")), &QPushButton::clicked, this,
-            &QDialog::accept);
+    connect(addButton(bar, QStringLiteral("btnFechar"), QStringLiteral("&Fechar")), &QPushButton::clicked,
+            this, &QDialog::accept);
 
     connect(m_preview, &QPrintPreviewWidget::paintRequested, this, &ReportPreviewDialog::paintRequested);
 }

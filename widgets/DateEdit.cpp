@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QToolButton>
 
 namespace {
@@ -57,10 +59,32 @@ DateEdit::DateEdit(QWidget* parent)
     m_button->setObjectName(QStringLiteral("calendarButton"));
     m_button->setArrowType(Qt::DownArrow);
     m_button->setFocusPolicy(Qt::NoFocus);
+    m_button->setFixedWidth(18);
     connect(m_button, &QToolButton::clicked, this, &DateEdit::showCalendar);
 
     setFocusProxy(m_edit);
     setFocusPolicy(m_edit->focusPolicy());
+    fitEditToDate();
+}
+
+void DateEdit::fitEditToDate()
+{
+    // Wide enough for a whole date in the current font, so a layout never cuts it.
+    QStyleOptionFrame option;
+    option.initFrom(m_edit);
+    option.lineWidth = m_edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, m_edit);
+    const QFontMetrics metrics = m_edit->fontMetrics();
+    // The edit keeps a 2-pixel margin each side of its text, and room for the cursor.
+    const QSize text(metrics.horizontalAdvance(QStringLiteral("00/00/0000")) + 2 * 2 + 1, metrics.height());
+    m_edit->setMinimumWidth(
+        m_edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, m_edit).width());
+}
+
+void DateEdit::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        fitEditToDate();
+    QWidget::changeEvent(event);
 }
 
 QString DateEdit::text() const

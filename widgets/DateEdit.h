@@ -27,6 +27,9 @@ public:
     void setDate(QDate date);
     void clear();
 
+    // As wide as a date needs, not as wide as a general text box.
+    QSize sizeHint() const override { return minimumSizeHint(); }
+
     // Parses what a user may type; an invalid date for text that is not a real day.
     static QDate parse(const QString& text);
 
@@ -35,8 +38,10 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void fitEditToDate();
     void commitTypedText();
     void showCalendar();
     void calendarChosen(QDate date);

@@ -40,8 +40,9 @@ public:
     // Waits until the copy is up with its window, or has ended without one.
     bool waitStarted()
     {
-        QTest::qWaitFor([this] { return printed(QStringLiteral("started")) || finished(); }, startTimeoutMs);
-        return printed(QStringLiteral("started"));
+        return QTest::qWaitFor([this] { return printed(QStringLiteral("started")) || finished(); },
+                               startTimeoutMs) &&
+               printed(QStringLiteral("started"));
     }
     int count(const QString& line) { return static_cast<int>(lines().count(line)); }
     // Closing its input asks the copy to end as if its window were closed.
@@ -150,8 +151,8 @@ void TestSingleInstance::answerNao_restoresAndRaisesRunningWindow()
     QCOMPARE(second.lines(), (QStringList{QStringLiteral("asked ") + question, QStringLiteral("not started")}));
 
     QTRY_VERIFY_WITH_TIMEOUT(running.printed(QStringLiteral("activated visible=1 minimized=0")), startTimeoutMs);
-    // The window takes the focus after being brought up.
-    QTRY_COMPARE_WITH_TIMEOUT(running.lines().last(), QStringLiteral("active"), startTimeoutMs);
+    // It comes forward and takes the focus from the window in front of it.
+    QTRY_VERIFY_WITH_TIMEOUT(running.printed(QStringLiteral("active")), startTimeoutMs);
 }
 
 void TestSingleInstance::answerSim_startsSecondCopyWithoutTakingTheName()

@@ -1,6 +1,7 @@
 // A stand-in for the program's start, driven by the single-instance tests: it runs the
 // start-up question with the answer given on its command line, then shows a plain main
-// window and reports on stdout what happens to it. Closing its stdin ends it cleanly.
+// window behind another one and reports on stdout what happens to it. Closing its stdin
+// ends it cleanly.
 //
 //   singlecopy_helper <name> <sim|nao> [shown|hidden|minimized]
 
@@ -51,21 +52,31 @@ int main(int argc, char* argv[])
     QWidget window;
     window.resize(320, 200);
     instance.listen(&window);
-    QObject::connect(&instance, &SingleInstance::activated, &window, [&window] {
+    // After a request to come up, report when the window has actually taken the focus.
+    bool awaitingFocus = false;
+    const auto reportFocus = [&window, &awaitingFocus] {
+        if (awaitingFocus && QGuiApplication::focusWindow() == window.windowHandle()) {
+            awaitingFocus = false;
+            say(QStringLiteral("active"));
+        }
+    };
+    QObject::connect(&instance, &SingleInstance::activated, &window, [&] {
         say(QStringLiteral("activated visible=%1 minimized=%2")
                 .arg(int(window.isVisible()))
                 .arg(int(window.isMinimized())));
+        awaitingFocus = true;
+        reportFocus();
     });
-    QObject::connect(&app, &QGuiApplication::focusWindowChanged, &window, [&window](QWindow* focus) {
-        if (focus && focus == window.windowHandle()) {
-            say(QStringLiteral("active"));
-        }
-    });
+    QObject::connect(&app, &QGuiApplication::focusWindowChanged, &window, reportFocus);
     if (mode == QLatin1String("minimized")) {
         window.showMinimized();
     } else if (mode != QLatin1String("hidden")) {
         window.show();
     }
+    // Another window in front, as the user's other work would be, so that the main window
+    // must be brought forward to get the focus.
+    QWidget other;
+    other.show();
 
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, &app, [&input] {

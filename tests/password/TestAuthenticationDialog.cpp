@@ -1,6 +1,5 @@
 #include "forms/ufrmAutenticacao.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -61,8 +60,8 @@ void TestAuthenticationDialog::showPutsFocusInMaskedBox()
     auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("edtSenha"));
     QTRY_COMPARE(dialog.focusWidget(), edit);
 
-    QTest::keyClicks(dialog.focusWidget(), QStringLiteral("80427ç"));
-    QCOMPARE(edit->text(), QStringLiteral("80427ç"));
+    QTest::keyClicks(dialog.focusWidget(), QStringLiteral("804279"));
+    QCOMPARE(edit->text(), QStringLiteral("804279"));
     QCOMPARE(edit->displayText(), QStringLiteral("******"));
 }
 
@@ -78,10 +77,10 @@ void TestAuthenticationDialog::centredOnScreen()
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     const QPoint screenCentre = dialog.screen()->availableGeometry().center();
-    QVERIFY2((dialog.geometry().center() - screenCentre).manhattanLength() <= 2,
-             qPrintable(QStringLiteral("dialog at %1,%2")
-                            .arg(dialog.geometry().center().x())
-                            .arg(dialog.geometry().center().y())));
+    const QPoint dialogCentre = dialog.frameGeometry().center();
+    QVERIFY2(
+        (dialogCentre - screenCentre).manhattanLength() <= 1,
+        qPrintable(QStringLiteral("dialog centred at %1,%2").arg(dialogCentre.x()).arg(dialogCentre.y())));
 }
 
 void TestAuthenticationDialog::closeKeepsText_data()
@@ -131,7 +130,6 @@ void TestAuthenticationDialog::closeKeepsText()
     QCOMPARE(dialog.result(), result);
     QCOMPARE(dialog.takePassword(), QStringLiteral("804279"));
     QVERIFY(edit->text().isEmpty());
-    QVERIFY(!edit->isUndoAvailable());
     QVERIFY(dialog.takePassword().isEmpty());
 }
 

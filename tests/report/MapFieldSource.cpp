@@ -14,9 +14,9 @@ MapFieldSource::MapFieldSource(std::initializer_list<std::pair<QString, QVariant
 MapFieldSource MapFieldSource::pgmqRow()
 {
     MapFieldSource row;
-    for (const char* name : {"nr_01",   "nr_02_a", "nr_02_b", "nr_03_a", "nr_03_b", "nr_03_c", "nr_04_a",
-                             "nr_04_b", "nr_04_c", "nr_05_a", "nr_05_b", "nr_08_a", "nr_09_a", "nr_09_b",
-                             "nr_09_c", "nr_10_a", "nr_10_b", "nr_10_c"})
+    for (const char* name :
+         {"nr_01", "nr_02_a", "nr_02_b", "nr_03_a", "nr_03_b", "nr_03_c", "nr_04_a", "nr_04_b", "nr_04_c",
+          "nr_05_a", "nr_05_b", "nr_08_a", "nr_09_a", "nr_09_b", "nr_09_c", "nr_10_a", "nr_10_b", "nr_10_c"})
         row.set(QLatin1String(name), 0);
     row.set(QStringLiteral("NR_ASSINANTES"), 1);
     row.set(QStringLiteral("TX_APS"), QStringLiteral("Campinas"));

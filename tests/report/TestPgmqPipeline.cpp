@@ -38,7 +38,8 @@ void TestPgmqPipeline::rules()
     // The row spells the column in lower case: the row itself is read without regard to case.
     MapFieldSource row = MapFieldSource::pgmqRow();
     row.set(QStringLiteral("tx_aps"), QStringLiteral("Ribeirão Preto"));
-    const QVariant actual = pgmqPipelineValue(fieldName, QStringLiteral("Período: 01/03/2024 a 31/03/2024"), row);
+    const QVariant actual =
+        pgmqPipelineValue(fieldName, QStringLiteral("Período: 01/03/2024 a 31/03/2024"), row);
     QCOMPARE(actual.isNull(), value.isNull());
     QCOMPARE(actual.toString(), value.toString());
 }

@@ -1,7 +1,6 @@
 #include "widgets/DateEdit.h"
 
 #include <QAbstractItemView>
-#include <QApplication>
 #include <QCalendarWidget>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -144,10 +143,16 @@ void TestDateEdit::calendarChoosesDay()
     calendar->setCurrentPage(2024, 3);
     auto* view = calendar->findChild<QAbstractItemView*>(QStringLiteral("qt_calendar_calendarview"));
     QVERIFY(view);
-    const QModelIndexList days = view->model()->match(view->model()->index(0, 0), Qt::DisplayRole,
-                                                      QStringLiteral("15"), -1, Qt::MatchExactly);
-    QCOMPARE(days.size(), 1);
-    const QPoint dayCentre = view->visualRect(days.first()).center();
+    // Row 0 holds the weekday names; day 15 appears once on any month's page.
+    QModelIndex day15;
+    for (int row = 1; row < view->model()->rowCount(); ++row) {
+        for (int column = 0; column < view->model()->columnCount(); ++column) {
+            if (view->model()->index(row, column).data().toInt() == 15)
+                day15 = view->model()->index(row, column);
+        }
+    }
+    QVERIFY(day15.isValid());
+    const QPoint dayCentre = view->visualRect(day15).center();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, dayCentre);
 
     QTRY_VERIFY(!calendar->isVisible());

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QIcon>
+
+// The program's icon, drawn in code so that it needs no image plug-in.
+QIcon appIcon();

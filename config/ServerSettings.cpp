@@ -1,0 +1,68 @@
+#include "config/ServerSettings.h"
+
+#include "config/IniFile.h"
+#include "db/Connection.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+ServerSettings ServerSettings::fromIni(const IniFile& ini)
+{
+    const QString section = QStringLiteral("Servidor");
+    return {ini.readString(section, QStringLiteral("HostName")), ini.readString(section, QStringLiteral("Database")),
+            ini.readString(section, QStringLiteral("User")), ini.readString(section, QStringLiteral("Password"))};
+}
+
+void ServerSettings::applyTo(db::Connection& connection) const
+{
+    connection.setHostName(hostName);
+    connection.setDatabase(database);
+    connection.setUser(user);
+    connection.setPassword(password);
+}
+
+namespace ProgramFiles {
+
+namespace {
+QString inFolder(const QString& folder, const QString& name)
+{
+    return QDir(folder).filePath(name);
+}
+} // namespace
+
+QString settingsPath(const QString& programFolder)
+{
+    return inFolder(programFolder, QStringLiteral("pgmq.ini"));
+}
+
+QString preferredLibraryName()
+{
+#if defined(Q_OS_WIN)
+    return QStringLiteral("libmariadb.dll");
+#elif defined(Q_OS_MACOS)
+    return QStringLiteral("libmariadb.3.dylib");
+#else
+    return QStringLiteral("libmariadb.so.3");
+#endif
+}
+
+QString fallbackLibraryName()
+{
+#if defined(Q_OS_WIN)
+    return QStringLiteral("libmysql.dll");
+#elif defined(Q_OS_MACOS)
+    return QStringLiteral("libmysqlclient.21.dylib");
+#else
+    return QStringLiteral("libmysqlclient.so.21");
+#endif
+}
+
+QString clientLibrary(const QString& programFolder)
+{
+    const QString preferred = inFolder(programFolder, preferredLibraryName());
+    if (QFileInfo::exists(preferred))
+        return preferred;
+    return inFolder(programFolder, fallbackLibraryName());
+}
+
+} // namespace ProgramFiles

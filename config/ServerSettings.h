@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+class IniFile;
+namespace db {
+class Connection;
+}
+
+// Where the server is: section Servidor of pgmq.ini, beside the executable. A missing key
+// (or file) reads as empty and is handed on as it is.
+struct ServerSettings
+{
+    QString hostName;
+    QString database;
+    QString user;
+    QString password;
+
+    static ServerSettings fromIni(const IniFile& ini);
+    // Hands the settings to the connection, in the order host, database, user, password.
+    void applyTo(db::Connection& connection) const;
+};
+
+namespace ProgramFiles {
+
+// The settings file: the program's folder followed by "pgmq.ini".
+QString settingsPath(const QString& programFolder);
+// The client library in the program's folder: the MariaDB file when it is there,
+// otherwise the MySQL one (whether it exists or not: connecting then says it is missing).
+QString clientLibrary(const QString& programFolder);
+QString preferredLibraryName();
+QString fallbackLibraryName();
+
+} // namespace ProgramFiles

@@ -1,0 +1,368 @@
+#include "forms/ufrmTramelia.h"
+
+#include "config/AccessPassword.h"
+#include "config/IniFile.h"
+#include "config/ServerSettings.h"
+#include "core/CommandGuard.h"
+#include "core/Prompter.h"
+#include "data/PeriodCommands.h"
+#include "data/ServiceAreas.h"
+#include "data/Situacao.h"
+#include "forms/ufrmAutenticacao.h"
+#include "report/PgmqSummary.h"
+#include "report/ReportPreviewDialog.h"
+#include "widgets/DataGrid.h"
+#include "widgets/DateEdit.h"
+#include "widgets/MessageBoxPrompter.h"
+#include "widgets/QueryTableModel.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+namespace {
+
+QString msgConectando() { return QStringLiteral("Conectando ao servidor do PGMQ..."); }
+QString msgConexaoRealizada() { return QStringLiteral("Conexão realizada."); }
+QString msgConectado() { return QStringLiteral("Conectado ao sistema de Relatórios PGMQ."); }
+QString msgReconectado() { return QStringLiteral("Reconectado..."); }
+QString msgConexaoFalhou() { return QStringLiteral("A conexão com o servidor do PGMQ não foi realizada."); }
+
+QPushButton* makeButton(const QString& name, const QString& caption, int width, QWidget* parent)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setFixedWidth(width);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLabel* makeLabel(const QString& name, const QString& caption, QWidget* parent)
+{
+    auto* l = new QLabel(caption, parent);
+    l->setObjectName(name);
+    return l;
+}
+
+QList<QueryTableModel::ColumnSpec> gridColumns()
+{
+    const auto situacaoName = [](const QVariant& v) { return Situacao::nameOf(v.toString()); };
+    return {
+        {QStringLiteral("tx_aps"), QStringLiteral("A.P.S."), 20, true, {}},
+        {QStringLiteral("dt_inicio"), QStringLiteral("Início"), 10, false, {}},
+        {QStringLiteral("dt_termino"), QStringLiteral("Término"), 10, false, {}},
+        {QStringLiteral("tp_situacao"), QStringLiteral("Situação"), 12, false, situacaoName},
+        {QStringLiteral("nr_assinantes"), QStringLiteral("Assinantes"), 15, false, {}},
+        {QStringLiteral("nr_prazo"), QStringLiteral("Prazo"), 15, false, {}},
+        {QStringLiteral("nr_instalacoes"), QStringLiteral("Instalações"), 15, false, {}},
+        {QStringLiteral("nr_desconexoes"), QStringLiteral("Desconexões"), 15, false, {}},
+        {QStringLiteral("dt_atualizacao"), QStringLiteral("Atualização"), 18, true, {}},
+    };
+}
+
+} // namespace
+
+TfrmTramelia::TfrmTramelia(QString programFolder, Prompter* prompter, QWidget* parent)
+    : QMainWindow(parent),
+      m_programFolder(programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : std::move(programFolder))
+{
+    setObjectName(QStringLiteral("frmTramelia"));
+    if (!prompter) {
+        m_ownPrompter = std::make_unique<MessageBoxPrompter>(this);
+        prompter = m_ownPrompter.get();
+    }
+    m_prompter = prompter;
+
+    ZConnection.setObjectName(QStringLiteral("ZConnection"));
+    tblPgmq.setObjectName(QStringLiteral("tblPgmq"));
+    tblPgmq.setSql(QStringLiteral("SELECT * FROM PGMQ"));
+    dtsPgmq.setObjectName(QStringLiteral("dtsPgmq"));
+    dtsPgmq.setAutoEdit(true);
+
+    tmrConexao.setObjectName(QStringLiteral("tmrConexao"));
+    tmrConexao.setInterval(1000);
+    connect(&tmrConexao, &QTimer::timeout, this, &TfrmTramelia::tmrConexaoTimer);
+    tmrReconecta.setObjectName(QStringLiteral("tmrReconecta"));
+    tmrReconecta.setInterval(10000);
+    connect(&tmrReconecta, &QTimer::timeout, this, &TfrmTramelia::tmrReconectaTimer);
+    tmrReconecta.start();
+
+    pplConfiguracao.setValueHandler([this](const QString& name) { return pplConfiguracaoGetFieldValue(name); });
+    repPGMQ.setPipeline(&pplConfiguracao);
+
+    buildControls();
+}
+
+TfrmTramelia::~TfrmTramelia() = default;
+
+void TfrmTramelia::buildControls()
+{
+    setWindowTitle(QStringLiteral("Tramelia - 3.1"));
+    auto* central = new QWidget(this);
+    setCentralWidget(central);
+
+    Label1 = makeLabel(QStringLiteral("Label1"), QStringLiteral("APS"), central);
+    Label2 = makeLabel(QStringLiteral("Label2"), QStringLiteral("Data de Início"), central);
+    Label4 = makeLabel(QStringLiteral("Label4"), QStringLiteral("Data de Término"), central);
+
+    grdSolicitacoes = new DataGrid(*m_prompter, central);
+    grdSolicitacoes->setObjectName(QStringLiteral("grdSolicitacoes"));
+    grdModel = new QueryTableModel(tblPgmq, gridColumns(), grdSolicitacoes);
+    grdSolicitacoes->setQueryModel(grdModel);
+    connect(grdSolicitacoes, &DataGrid::gridDoubleClicked, this, &TfrmTramelia::btnRelatorioClick);
+
+    stbStatus = new QStatusBar(this);
+    stbStatus->setObjectName(QStringLiteral("stbStatus"));
+    stbStatus->setSizeGripEnabled(true);
+    stbText = new QLabel(stbStatus);
+    stbStatus->addWidget(stbText, 1);
+    setStatusBar(stbStatus);
+
+    btnApagar = makeButton(QStringLiteral("btnApagar"), QStringLiteral("Atualizar Informações"), 131, central);
+    // Draws the grid's Situação codes by name; never shown on its own.
+    edtSituacao = new QComboBox(central);
+    edtSituacao->setObjectName(QStringLiteral("edtSituacao"));
+    for (const Situacao& s : Situacao::all())
+        edtSituacao->addItem(s.name, s.code);
+    edtSituacao->setMaxVisibleItems(8);
+    edtSituacao->hide();
+    btnAtualizar = makeButton(QStringLiteral("btnAtualizar"), QStringLiteral("Encerrar este Período de Coleta"), 169,
+                              central);
+    btnAdicionar = makeButton(QStringLiteral("btnAdicionar"), QStringLiteral("Criar Novo Período de Coleta"), 169,
+                              central);
+    edtAPS = new QComboBox(central);
+    edtAPS->setObjectName(QStringLiteral("edtAPS"));
+    QStringList areas = ServiceAreas::comboItems();
+    areas.sort(); // the list keeps its items sorted; "> Todas <" sorts before the letters
+    edtAPS->addItems(areas);
+    edtAPS->setMaxVisibleItems(8);
+    edtAPS->setFixedWidth(199);
+    edtAPS->setCurrentIndex(0);
+    btnSelecionar = makeButton(QStringLiteral("btnSelecionar"), QStringLiteral("Selecionar Coleta"), 105, central);
+    btnRelatorio = makeButton(QStringLiteral("btnRelatorio"), QStringLiteral("Emitir Relatório PGMQ"), 131, central);
+    edtDataInicial = new DateEdit(central);
+    edtDataInicial->setObjectName(QStringLiteral("edtDataInicial"));
+    edtDataFinal = new DateEdit(central);
+    edtDataFinal->setObjectName(QStringLiteral("edtDataFinal"));
+    Button1 = makeButton(QStringLiteral("Button1"), QStringLiteral("Editar Relatório PGMQ"), 131, central);
+
+    Label1->setBuddy(edtAPS);
+    Label2->setBuddy(edtDataInicial);
+    Label4->setBuddy(edtDataFinal);
+
+    // Top row: the area list and the two dates keep to the left, the three period
+    // buttons to the right edge; the grid takes the rest; the other three buttons keep to
+    // the bottom-right corner.
+    auto* top = new QGridLayout;
+    top->setHorizontalSpacing(6);
+    top->setVerticalSpacing(2);
+    top->addWidget(Label1, 0, 0);
+    top->addWidget(Label2, 0, 1);
+    top->addWidget(Label4, 0, 2);
+    top->addWidget(edtAPS, 1, 0);
+    top->addWidget(edtDataInicial, 1, 1);
+    top->addWidget(edtDataFinal, 1, 2);
+    top->setColumnStretch(3, 1);
+    top->addWidget(btnSelecionar, 1, 4);
+    top->addWidget(btnAdicionar, 1, 5);
+    top->addWidget(btnAtualizar, 1, 6);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    bottom->addWidget(btnRelatorio);
+    bottom->addWidget(Button1);
+    bottom->addWidget(btnApagar);
+
+    auto* main = new QVBoxLayout(central);
+    main->setContentsMargins(8, 8, 8, 6);
+    main->addLayout(top);
+    main->addWidget(grdSolicitacoes, 1);
+    main->addLayout(bottom);
+
+    // Period buttons wait for the connection; the others work (or say why not) at once.
+    btnAdicionar->setEnabled(false);
+    btnAtualizar->setEnabled(false);
+    btnApagar->setEnabled(false);
+
+    connect(btnSelecionar, &QPushButton::clicked, this, &TfrmTramelia::btnSelecionarClick);
+    connect(btnAdicionar, &QPushButton::clicked, this, &TfrmTramelia::btnAdicionarClick);
+    connect(btnAtualizar, &QPushButton::clicked, this, &TfrmTramelia::btnAtualizarClick);
+    connect(btnApagar, &QPushButton::clicked, this, &TfrmTramelia::btnApagarClick);
+    connect(btnRelatorio, &QPushButton::clicked, this, &TfrmTramelia::btnRelatorioClick);
+    connect(Button1, &QPushButton::clicked, this, &TfrmTramelia::Button1Click);
+
+    setTabOrder(grdSolicitacoes, btnApagar);
+    setTabOrder(btnApagar, btnAtualizar);
+    setTabOrder(btnAtualizar, btnAdicionar);
+    setTabOrder(btnAdicionar, edtAPS);
+    setTabOrder(edtAPS, btnSelecionar);
+    setTabOrder(btnSelecionar, btnRelatorio);
+    setTabOrder(btnRelatorio, edtDataInicial);
+    setTabOrder(edtDataInicial, edtDataFinal);
+    setTabOrder(edtDataFinal, Button1);
+
+    resize(764, 541);
+    setMinimumSize(minimumSizeHint());
+}
+
+void TfrmTramelia::setVisible(bool visible)
+{
+    if (visible && !m_shownOnce) {
+        m_shownOnce = true;
+        // Centred on the screen the first time it appears.
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            move(screen->availableGeometry().center() - rect().center());
+        if (!FormShow())
+            return;
+    }
+    QMainWindow::setVisible(visible);
+}
+
+bool TfrmTramelia::FormShow()
+{
+    const AccessPassword password = AccessPassword::fromIni(IniFile(ProgramFiles::settingsPath(m_programFolder)));
+    if (!password.isConfigured()) {
+        // No text can be right when the program does not know the password.
+        m_prompter->showError(AccessPassword::notConfiguredMessage());
+        endProgram();
+        return false;
+    }
+    frmAutenticacao = new TfrmAutenticacao(this);
+    frmAutenticacao->exec();
+    // Only the typed text counts, whichever way the dialog was closed.
+    const bool right = password.verify(frmAutenticacao->takePassword());
+    if (!right) {
+        endProgram();
+        return false;
+    }
+    tmrConexao.start();
+    return true;
+}
+
+void TfrmTramelia::endProgram()
+{
+    close();
+    // Takes effect once the event loop runs, whether or not it runs yet.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+void TfrmTramelia::setStatus(const QString& text)
+{
+    stbText->setText(text);
+}
+
+QString TfrmTramelia::statusText() const
+{
+    return stbText->text();
+}
+
+void TfrmTramelia::tmrConexaoTimer()
+{
+    tmrConexao.stop();
+    const IniFile ini(ProgramFiles::settingsPath(m_programFolder));
+    setStatus(msgConectando());
+    stbStatus->repaint();
+    try {
+        ZConnection.setLibraryLocation(ProgramFiles::clientLibrary(m_programFolder));
+        ServerSettings::fromIni(ini).applyTo(ZConnection);
+        ZConnection.connect();
+        setStatus(msgConexaoRealizada());
+        stbStatus->repaint();
+    } catch (const std::exception&) {
+        // Without the server the program cannot do anything: the reason is not shown.
+        m_prompter->inform(msgConexaoFalhou());
+        endProgram();
+        return;
+    }
+    setStatus(msgConectado());
+    stbStatus->repaint();
+    btnAdicionar->setEnabled(true);
+    btnSelecionar->setEnabled(true);
+    btnAtualizar->setEnabled(true);
+    btnApagar->setEnabled(true);
+}
+
+void TfrmTramelia::tmrReconectaTimer()
+{
+    // One error box at a time: while the last failure is still on screen, the watch
+    // waits instead of stacking another box every ten seconds.
+    if (m_watchShowingError || ZConnection.isConnected())
+        return;
+    setStatus(msgReconectado());
+    m_watchShowingError = true;
+    runGuarded(*m_prompter, [this] { ZConnection.reconnect(); });
+    m_watchShowingError = false;
+}
+
+PeriodInput TfrmTramelia::periodInput() const
+{
+    return {edtDataInicial->text(), edtDataInicial->date(), edtDataFinal->text(), edtDataFinal->date()};
+}
+
+void TfrmTramelia::btnSelecionarClick()
+{
+    runGuarded(*m_prompter, [this] {
+        const auto result = PeriodCommands(tblPgmq, *m_prompter).select(periodInput());
+        if (result == PeriodCommands::Result::MissingStart)
+            edtDataInicial->setFocus();
+        else if (result == PeriodCommands::Result::MissingEnd)
+            edtDataFinal->setFocus();
+    });
+}
+
+void TfrmTramelia::btnAdicionarClick()
+{
+    runGuarded(*m_prompter, [this] {
+        QStringList items;
+        for (int i = 0; i < edtAPS->count(); ++i)
+            items << edtAPS->itemText(i);
+        const auto result = PeriodCommands(tblPgmq, *m_prompter).create(periodInput(), items);
+        if (result == PeriodCommands::Result::MissingStart)
+            edtDataInicial->setFocus();
+        else if (result == PeriodCommands::Result::MissingEnd)
+            edtDataFinal->setFocus();
+    });
+}
+
+void TfrmTramelia::btnAtualizarClick()
+{
+    runGuarded(*m_prompter, [this] { PeriodCommands(tblPgmq, *m_prompter).closePeriod(); });
+}
+
+void TfrmTramelia::btnApagarClick()
+{
+    runGuarded(*m_prompter, [this] { PeriodCommands(tblPgmq, *m_prompter).refresh(); });
+}
+
+void TfrmTramelia::btnRelatorioClick()
+{
+    runGuarded(*m_prompter, [this] {
+        const PgmqSummary summary = composePgmqSummary(tblPgmq, QLocale::system());
+        strPeriodo = summary.periodo;
+        repPGMQ.setText(pgmqSummaryText(summary.lines));
+        previewReport();
+    });
+}
+
+void TfrmTramelia::previewReport()
+{
+    ReportPreviewDialog preview(repPGMQ, *m_prompter, this);
+    emit reportReady(repPGMQ);
+    preview.exec();
+}
+
+QVariant TfrmTramelia::pplConfiguracaoGetFieldValue(const QString& fieldName) const
+{
+    return pgmqPipelineValue(fieldName, strPeriodo, tblPgmq);
+}
+
+void TfrmTramelia::Button1Click()
+{
+}

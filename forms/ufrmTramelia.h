@@ -1,0 +1,113 @@
+#pragma once
+
+#include "db/Connection.h"
+#include "db/DataSource.h"
+#include "db/Query.h"
+#include "report/PgmqPipeline.h"
+#include "report/PgmqReport.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+#include <memory>
+
+class DataGrid;
+class DateEdit;
+class Prompter;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QStatusBar;
+class QueryTableModel;
+class TfrmAutenticacao;
+struct PeriodInput;
+
+// The program's main window. It owns everything that the commands share: the connection,
+// the one query over table pgmq and its data source, the two timers, the report and its
+// pipeline. Every command starts from its buttons, its grid and its first showing.
+class TfrmTramelia : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // `programFolder` is where pgmq.ini and the client library are looked for; the
+    // prompter, when given, replaces the message boxes (tests answer from a script).
+    explicit TfrmTramelia(QString programFolder = {}, Prompter* prompter = nullptr, QWidget* parent = nullptr);
+    ~TfrmTramelia() override;
+
+    QString statusText() const;
+    db::Connection& connection() { return ZConnection; }
+    db::Query& query() { return tblPgmq; }
+    db::DataSource& dataSource() { return dtsPgmq; }
+    Prompter& prompter() { return *m_prompter; }
+    const QString& periodLine() const { return strPeriodo; }
+
+    // The values the report's header asks for by field name.
+    QVariant pplConfiguracaoGetFieldValue(const QString& fieldName) const;
+
+    void setVisible(bool visible) override;
+
+public slots:
+    void tmrConexaoTimer();
+    void tmrReconectaTimer();
+    void btnSelecionarClick();
+    void btnAdicionarClick();
+    void btnAtualizarClick();
+    void btnApagarClick();
+    void btnRelatorioClick();
+    void Button1Click();
+
+signals:
+    // The report is laid out and about to be previewed (tests look at it here).
+    void reportReady(PgmqReport& report);
+
+protected:
+    // Opens the report's preview and returns when the user closes it.
+    virtual void previewReport();
+
+private:
+    // Runs before the window first appears: the access password, then the connection.
+    // False when the program must end instead.
+    bool FormShow();
+    void buildControls();
+    void setStatus(const QString& text);
+    PeriodInput periodInput() const;
+    void endProgram();
+
+    QString m_programFolder;
+    std::unique_ptr<Prompter> m_ownPrompter;
+    Prompter* m_prompter;
+    bool m_shownOnce = false;
+    bool m_watchShowingError = false;
+
+    // Shared objects: declared first so that they outlive every control bound to them.
+    db::Connection ZConnection;
+    db::Query tblPgmq{ZConnection};
+    db::DataSource dtsPgmq{tblPgmq};
+    QTimer tmrConexao;
+    QTimer tmrReconecta;
+    PgmqPipeline pplConfiguracao;
+    PgmqReport repPGMQ;
+    QString strPeriodo;
+
+public:
+    // Controls, by the names the program has always used.
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label4 = nullptr;
+    DataGrid* grdSolicitacoes = nullptr;
+    QueryTableModel* grdModel = nullptr;
+    QStatusBar* stbStatus = nullptr;
+    QLabel* stbText = nullptr;
+    QPushButton* btnApagar = nullptr;
+    QComboBox* edtSituacao = nullptr;
+    QPushButton* btnAtualizar = nullptr;
+    QPushButton* btnAdicionar = nullptr;
+    QComboBox* edtAPS = nullptr;
+    QPushButton* btnSelecionar = nullptr;
+    QPushButton* btnRelatorio = nullptr;
+    DateEdit* edtDataInicial = nullptr;
+    DateEdit* edtDataFinal = nullptr;
+    QPushButton* Button1 = nullptr;
+    QPointer<TfrmAutenticacao> frmAutenticacao;
+};

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Sets up and runs the program on a private MariaDB server of its own.
+#   scripts/run.sh          install what is missing, build, start the server, run the program
+#   scripts/run.sh --stop   stop the private server
+# The server keeps its data in .local/db of the checkout; running again reuses it.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+dbdir="$root/.local/db"
+build="$root/build-release"
+
+if [ "${1:-}" = "--stop" ]; then
+  scripts/dbserver.sh stop "$dbdir"
+  echo "Servidor MariaDB privado parado."
+  exit 0
+fi
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "Não há tela gráfica (DISPLAY não definido); para rodar sem tela use: xvfb-run -a scripts/run.sh" >&2
+  exit 1
+fi
+
+scripts/deps.sh
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF > "$root/.local-cmake.log" 2>&1 ||
+  { cat "$root/.local-cmake.log" >&2; exit 1; }
+rm -f "$root/.local-cmake.log"
+ninja -C "$build" tramelia tramelia-senha
+
+mkdir -p "$root/.local"
+scripts/dbserver.sh start "$dbdir"
+sql() { mariadb --defaults-file="$dbdir/root.cnf" "$@"; }
+
+# First use: the database and a login of its own with a generated password.
+if [ ! -f "$dbdir/tramelia.pw" ]; then
+  pw=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')
+  sql <<SQL
+CREATE DATABASE IF NOT EXISTS pgmq CHARACTER SET utf8mb4;
+CREATE USER IF NOT EXISTS 'tramelia'@'localhost' IDENTIFIED BY '$pw';
+ALTER USER 'tramelia'@'localhost' IDENTIFIED BY '$pw';
+GRANT SELECT, INSERT, UPDATE, DELETE ON pgmq.* TO 'tramelia'@'localhost';
+SQL
+  (umask 077; printf '%s\n' "$pw" > "$dbdir/tramelia.pw")
+fi
+sql pgmq < sql/pgmq.sql
+
+ini="$build/bin/pgmq.ini"
+if [ ! -f "$ini" ]; then
+  # The access password stays the one the staff know; only its salted hash is stored.
+  senha=$(printf '804279\n' | "$build/bin/tramelia-senha")
+  (
+    umask 077
+    printf '[Servidor]\r\nHostName=localhost\r\nDatabase=pgmq\r\nUser=tramelia\r\nPassword=%s\r\n\r\n[Acesso]\r\n%s\r\n' \
+      "$(cat "$dbdir/tramelia.pw")" "$senha" > "$ini"
+  )
+fi
+
+# pgmq.ini has no port: "localhost" reaches the client library's default socket, which
+# this variable points at the private server.
+MYSQL_UNIX_PORT=$(cat "$dbdir/socket") exec "$build/bin/tramelia"

@@ -1,0 +1,253 @@
+#include "data/PeriodCommands.h"
+#include "data/ServiceAreas.h"
+#include "db/Query.h"
+#include "tests/support/ScriptedPrompter.h"
+#include "tests/support/TestDb.h"
+
+#include <QTest>
+#include <thread>
+
+using Call = ScriptedPrompter::Call;
+using Kind = ScriptedPrompter::Kind;
+using Result = PeriodCommands::Result;
+
+namespace {
+
+PeriodInput period(QDate start, QDate end)
+{
+    const auto text = [](QDate d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); };
+    return {text(start), start, text(end), end};
+}
+
+const QString semRegistros = QStringLiteral("Não existem registros para o período selecionado");
+const QString askCriar = QStringLiteral("Deseja CRIAR um novo período de coleta?");
+const QString askEncerrar = QStringLiteral("Deseja ENCERRAR este período de coleta?");
+
+} // namespace
+
+// The period commands against the real server, driven as the main window drives them.
+class TestPeriodCommands : public QObject
+{
+    Q_OBJECT
+
+    const QString m_db = QStringLiteral("tst_periodcommands");
+    std::unique_ptr<db::Connection> m_conn, m_other;
+    std::unique_ptr<db::Query> m_query;
+    ScriptedPrompter m_prompter;
+    const QDate jan1{2024, 1, 1}, jan31{2024, 1, 31}, feb29{2024, 2, 29};
+
+    PeriodCommands commands() { return PeriodCommands(*m_query, m_prompter, QLocale(QLocale::Portuguese, QLocale::Brazil)); }
+    QVariant server(const QString& sql) { return testdb::scalar(*m_other, sql); }
+
+private slots:
+    void initTestCase()
+    {
+        DB_TRY(testdb::recreateDatabase(m_db));
+        DB_TRY(m_conn = testdb::connectRoot(m_db));
+        DB_TRY(m_other = testdb::connectRoot(m_db));
+    }
+
+    void init()
+    {
+        DB_TRY(m_conn->execute(QStringLiteral("TRUNCATE pgmq")));
+        DB_TRY(m_conn->execute(QStringLiteral("DROP TRIGGER IF EXISTS refuse_one")));
+        m_query = std::make_unique<db::Query>(*m_conn);
+        m_query->setObjectName(QStringLiteral("tblPgmq"));
+        m_prompter.clear();
+    }
+
+    void selectionStatement_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("statement");
+        // clang-format off
+        QTest::newRow("pt_BR") << QLocale(QLocale::Portuguese, QLocale::Brazil)
+            << "select * from pgmq where dt_inicio = '2024/01/05'and dt_termino = '2024/02/29' order by tx_aps";
+        QTest::newRow("de_DE") << QLocale(QLocale::German, QLocale::Germany)
+            << "select * from pgmq where dt_inicio = '2024.01.05'and dt_termino = '2024.02.29' order by tx_aps";
+        QTest::newRow("sv_SE") << QLocale(QLocale::Swedish, QLocale::Sweden)
+            << "select * from pgmq where dt_inicio = '2024-01-05'and dt_termino = '2024-02-29' order by tx_aps";
+        // clang-format on
+    }
+
+    void selectionStatement()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, statement);
+        const auto escape = [this](const QString& s) { return m_conn->escape(s); };
+        QCOMPARE(PeriodCommands::selectionStatement(QDate(2024, 1, 5), feb29, locale, escape), statement);
+        // Whatever the separator, the server reads the date.
+        m_query->setSql(PeriodCommands::selectionStatement(QDate(2024, 1, 5), feb29, locale, escape));
+        DB_TRY(m_query->open());
+    }
+
+    void selectsExactDatesNeverByOverlap()
+    {
+        DB_TRY(m_conn->execute(QStringLiteral(
+            "INSERT INTO pgmq (tx_aps, dt_inicio, dt_termino) VALUES "
+            "('B','2024-01-01','2024-01-31'),('A','2024-01-01','2024-01-31'),"
+            "('C','2024-01-01','2024-02-29'),('D','2023-12-15','2024-01-31')")));
+        QCOMPARE(commands().select(period(jan1, jan31)), Result::Done);
+        QCOMPARE(m_query->recordCount(), 2);
+        QCOMPARE(m_query->asText(QStringLiteral("tx_aps")), QStringLiteral("A"));
+        QVERIFY(m_prompter.calls().isEmpty());
+
+        QCOMPARE(commands().select(period(QDate(2024, 1, 2), jan31)), Result::Done);
+        QCOMPARE(m_query->recordCount(), 0);
+        QVERIFY(m_query->isOpen());
+        QCOMPARE(m_prompter.calls(), QList<Call>({{Kind::Inform, semRegistros}}));
+    }
+
+    void missingDatesStopBeforeAnythingIsRead()
+    {
+        QCOMPARE(commands().select(period({}, jan31)), Result::MissingStart);
+        QCOMPARE(commands().select(period(jan1, {})), Result::MissingEnd);
+        m_prompter.setNextAnswers({true});
+        QCOMPARE(commands().create(period({}, {}), ServiceAreas::comboItems()), Result::MissingStart);
+        QCOMPARE(m_prompter.calls(), QList<Call>({{Kind::Inform, QStringLiteral("Informe a Data de Início")},
+                                                  {Kind::Inform, QStringLiteral("Informe a Data de Término")},
+                                                  {Kind::Ask, askCriar},
+                                                  {Kind::Inform, QStringLiteral("Informe a Data de Início")}}));
+        QVERIFY(!m_query->isOpen());
+        QCOMPARE(server("select count(*) from pgmq").toInt(), 0);
+    }
+
+    void createsTwentyRowsInNameOrder()
+    {
+        m_prompter.setNextAnswers({true});
+        QCOMPARE(commands().create(period(jan1, jan31), ServiceAreas::comboItems()), Result::Done);
+        QCOMPARE(m_prompter.calls(), QList<Call>({{Kind::Ask, askCriar}, {Kind::Inform, semRegistros}}));
+        QCOMPARE(m_query->recordCount(), 20);
+        QStringList names;
+        DB_TRY(m_query->first());
+        for (; !m_query->atEnd(); m_query->next()) {
+            names << m_query->asText(QStringLiteral("tx_aps"));
+            QCOMPARE(m_query->asInteger(QStringLiteral("nr_assinantes")), 1);
+            QCOMPARE(m_query->asText(QStringLiteral("tp_situacao")), QStringLiteral("C"));
+            QCOMPARE(m_query->asDateTime(QStringLiteral("dt_inicio")).date(), jan1);
+            QCOMPARE(m_query->asDateTime(QStringLiteral("dt_termino")).date(), jan31);
+            QVERIFY(m_query->fieldValue(QStringLiteral("nr_01")).isNull());
+            QVERIFY(m_query->fieldValue(QStringLiteral("nr_10_c")).isNull());
+        }
+        QCOMPARE(names, ServiceAreas::comboItems().mid(1));
+        QCOMPARE(server("select count(*) from pgmq where nr_02_a is null and nr_prazo is null").toInt(), 20);
+
+        // Again for the same dates: refused, nothing written.
+        m_prompter.clear();
+        m_prompter.setNextAnswers({true});
+        QCOMPARE(commands().create(period(jan1, jan31), ServiceAreas::comboItems()), Result::Stopped);
+        QCOMPARE(m_prompter.calls(), QList<Call>({{Kind::Ask, askCriar},
+                                                  {Kind::Inform, QStringLiteral("Esse período de coleta já está criado")}}));
+        QCOMPARE(server("select count(*) from pgmq").toInt(), 20);
+    }
+
+    void endBeforeStartIsAccepted()
+    {
+        m_prompter.setNextAnswers({true});
+        QCOMPARE(commands().create(period(jan31, jan1), ServiceAreas::comboItems()), Result::Done);
+        QCOMPARE(server("select count(*) from pgmq where dt_inicio='2024-01-31' and dt_termino='2024-01-01'").toInt(), 20);
+    }
+
+    void naoEndsSilently()
+    {
+        m_prompter.setNextAnswers({false, false});
+        QCOMPARE(commands().create(period(jan1, jan31), ServiceAreas::comboItems()), Result::Stopped);
+        QCOMPARE(commands().closePeriod(), Result::Stopped);
+        QCOMPARE(m_prompter.calls(), QList<Call>({{Kind::Ask, askCriar}, {Kind::Ask, askEncerrar}}));
+        QVERIFY(!m_query->isOpen());
+        QCOMPARE(server("select count(*) from pgmq").toInt(), 0);
+    }
+
+    void closingWalksEveryRowOfTheSelection()
+    {
+        DB_TRY(m_conn->execute(QStringLiteral(
+            "INSERT INTO pgmq (tx_aps, dt_inicio, dt_termino, tp_situacao) VALUES "
+            "('A','2024-01-01','2024-01-31','C'),('B','2024-01-01','2024-01-31','A'),"
+            "('C','2024-01-01','2024-01-31',NULL),('D','2024-02-01','2024-02-29','C')")));
+        DB_TRY(commands().select(period(jan1, jan31)));
+        m_prompter.setNextAnswers({true});
+        QCOMPARE(commands().closePeriod(), Result::Done);
+        QCOMPARE(server("select group_concat(tp_situacao order by tx_aps separator '') from pgmq").toString(),
+                 QStringLiteral("EEEC"));
+        QCOMPARE(m_query->asText(QStringLiteral("tp_situacao")), QStringLiteral("E"));
+
+        // An empty selection: asked, then nothing changes.
+        DB_TRY(commands().select(period(QDate(2020, 1, 1), QDate(2020, 1, 2))));
+        m_prompter.setNextAnswers({true});
+        QCOMPARE(commands().closePeriod(), Result::Done);
+        QCOMPARE(server("select count(*) from pgmq where tp_situacao='E'").toInt(), 3);
+    }
+
+    void closingOrRefreshingWithNothingSelectedFails()
+    {
+        const QString closed = QStringLiteral("tblPgmq: Não é possível realizar esta operação em um arquivo fechado");
+        m_prompter.setNextAnswers({true});
+        try {
+            commands().closePeriod();
+            QFAIL("closed a period with nothing selected");
+        } catch (const AppError& e) {
+            QCOMPARE(e.text(), closed);
+        }
+        try {
+            commands().refresh();
+            QFAIL("refreshed with nothing selected");
+        } catch (const AppError& e) {
+            QCOMPARE(e.text(), closed);
+        }
+    }
+
+    void aRefusedRowLeavesNoHalfPeriod()
+    {
+        DB_TRY(m_conn->execute(QStringLiteral(
+            "CREATE TRIGGER refuse_one BEFORE INSERT ON pgmq FOR EACH ROW "
+            "IF NEW.tx_aps = 'PARAIBA DO SUL' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'recusado'; END IF")));
+        m_prompter.setNextAnswers({true});
+        try {
+            commands().create(period(jan1, jan31), ServiceAreas::comboItems());
+            QFAIL("the refused row went unnoticed");
+        } catch (const AppError& e) {
+            QVERIFY2(e.text().contains(QStringLiteral("recusado")), qPrintable(e.text()));
+        }
+        QCOMPARE(server("select count(*) from pgmq").toInt(), 0);
+        // The grid shows what the server holds: nothing.
+        QVERIFY(m_query->isOpen());
+        QCOMPARE(m_query->recordCount(), 0);
+
+        DB_TRY(m_conn->execute(QStringLiteral("DROP TRIGGER refuse_one")));
+        m_prompter.setNextAnswers({true});
+        QCOMPARE(commands().create(period(jan1, jan31), ServiceAreas::comboItems()), Result::Done);
+        QCOMPARE(server("select count(*) from pgmq").toInt(), 20);
+    }
+
+    void twoCopiesCreatingOnePeriodAtOnceLeaveTwenty()
+    {
+        // The other copy has begun writing the same period and not yet committed: this copy
+        // sees no rows, starts its own inserts and waits on the other's first row.
+        DB_TRY(m_other->execute(QStringLiteral("START TRANSACTION")));
+        DB_TRY(m_other->execute(QStringLiteral(
+            "INSERT INTO pgmq (tx_aps, dt_inicio, dt_termino) VALUES ('APUCARANA','2024-01-01','2024-01-31')")));
+        std::thread otherCopy([this] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            QStringList values;
+            for (const QString& area : ServiceAreas::comboItems().mid(2))
+                values << QStringLiteral("('%1','2024-01-01','2024-01-31')").arg(area);
+            m_other->execute(QStringLiteral("INSERT INTO pgmq (tx_aps, dt_inicio, dt_termino) VALUES ") +
+                             values.join(QLatin1Char(',')));
+            m_other->execute(QStringLiteral("COMMIT"));
+        });
+        m_prompter.setNextAnswers({true});
+        QString error;
+        try {
+            commands().create(period(jan1, jan31), ServiceAreas::comboItems());
+        } catch (const AppError& e) {
+            error = e.text();
+        }
+        otherCopy.join();
+        QVERIFY2(error.contains(QStringLiteral("erro 1062")), qPrintable(error));
+        QCOMPARE(server("select count(*) from pgmq").toInt(), 20);
+        QCOMPARE(m_query->recordCount(), 20);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPeriodCommands)
+#include "tst_periodcommands.moc"
