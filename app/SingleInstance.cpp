@@ -104,6 +104,7 @@ bool SingleInstance::takeName()
     }
     // Only the lock's holder may touch the socket: removing it while another live copy
     // listens would silently take its name.
+    QLocalServer::removeServer(m_serverName);
     if (!m_lock->tryLock(0)) {
         return false;
     }

@@ -42,6 +42,9 @@ int main(int argc, char* argv[])
     });
 
     TfrmTramelia frmTramelia;
+    // Queued: it may be asked before the event loop runs (a wrong password), and must
+    // take effect once it does.
+    QObject::connect(&frmTramelia, &TfrmTramelia::endRequested, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     instance.listen(&frmTramelia);
     frmTramelia.show();
     return QApplication::exec();

@@ -10,7 +10,9 @@ QString separator(const QLocale& locale)
         if (c == QLatin1Char('\''))
             quoted = !quoted;
         else if (!quoted && !c.isLetter())
-            return QString(c);
+            // Only a punctuation mark separates numbers in a way the server reads a date
+            // by; a format such as "d MMM yyyy" has none, and then "/" stands in.
+            return c.isPunct() ? QString(c) : QStringLiteral("/");
     }
     return QStringLiteral("/");
 }

@@ -9,6 +9,7 @@
 #include "data/ServiceAreas.h"
 #include "data/Situacao.h"
 #include "forms/ufrmAutenticacao.h"
+#include "forms/ufrmEditar.h"
 #include "report/PgmqSummary.h"
 #include "report/ReportPreviewDialog.h"
 #include "widgets/DataGrid.h"
@@ -17,6 +18,7 @@
 #include "widgets/QueryTableModel.h"
 
 #include <QComboBox>
+#include <algorithm>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -39,7 +41,8 @@ QPushButton* makeButton(const QString& name, const QString& caption, int width, 
 {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(name);
-    b->setFixedWidth(width);
+    // At least the classic width, wider where the system font needs it.
+    b->setMinimumWidth(std::max(width, b->sizeHint().width()));
     b->setAutoDefault(false);
     return b;
 }
@@ -249,13 +252,13 @@ bool TfrmTramelia::FormShow()
 void TfrmTramelia::endProgram()
 {
     close();
-    // Takes effect once the event loop runs, whether or not it runs yet.
-    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+    emit endRequested();
 }
 
 void TfrmTramelia::setStatus(const QString& text)
 {
     stbText->setText(text);
+    emit statusChanged(text);
 }
 
 QString TfrmTramelia::statusText() const
@@ -365,4 +368,11 @@ QVariant TfrmTramelia::pplConfiguracaoGetFieldValue(const QString& fieldName) co
 
 void TfrmTramelia::Button1Click()
 {
+    runGuarded(*m_prompter, [this] {
+        // A new dialog for each opening, gone once closed; a change left pending by its
+        // close box stays in the row.
+        frmEditar = new TfrmEditar(dtsPgmq, *m_prompter, this);
+        frmEditar->setAttribute(Qt::WA_DeleteOnClose);
+        frmEditar->exec();
+    });
 }

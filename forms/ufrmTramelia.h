@@ -58,6 +58,9 @@ public slots:
     void Button1Click();
 
 signals:
+    // The program must end (wrong password, no connection): the application quits.
+    void endRequested();
+    void statusChanged(const QString& text);
     // The report is laid out and about to be previewed (tests look at it here).
     void reportReady(PgmqReport& report);
 

@@ -230,7 +230,8 @@ void PgmqReport::paintPage(QPainter& painter, int pageIndex) const
     painter.setFont(detailFont());
     const QStringList& lines = m_pages[static_cast<std::size_t>(pageIndex)];
     for (qsizetype i = 0; i < lines.size(); ++i)
-        painter.drawText(QPointF(0, d(headerHeight + i * m_lineHeight + m_lineAscent)), lines[i]);
+        painter.drawText(QPointF(0, d(headerHeight + static_cast<qreal>(i) * m_lineHeight + m_lineAscent)),
+                         lines[i]);
 
     painter.setFont(footerFont());
     rule(footerLineBox, footerTop);

@@ -5,6 +5,7 @@
 #include "db/FieldSource.h"
 
 #include <QDate>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -24,7 +25,7 @@ class LineFormatter
 public:
     explicit LineFormatter(const QLocale& locale) : m_locale(locale) {}
 
-    static QString whole(qint64 value) { return QString::number(value); }
+    QString whole(qint64 value) const { return QString::number(value); }
     QString percent(double value) const { return formatTwoDecimals(value, m_locale) + QLatin1Char('%'); }
     QString perThousand(double value) const
     {

@@ -73,6 +73,7 @@ private slots:
     void noCopyRunning_startsWithoutQuestion();
     void answerNao_restoresAndRaisesRunningWindow_data();
     void answerNao_restoresAndRaisesRunningWindow();
+    void answerSim_startsSecondCopyWithoutTakingTheName_data();
     void answerSim_startsSecondCopyWithoutTakingTheName();
     void firstCopyGone_secondCopyTakesOver_data();
     void firstCopyGone_secondCopyTakesOver();
@@ -155,10 +156,28 @@ void TestSingleInstance::answerNao_restoresAndRaisesRunningWindow()
     QTRY_VERIFY_WITH_TIMEOUT(running.printed(QStringLiteral("active")), startTimeoutMs);
 }
 
+void TestSingleInstance::answerSim_startsSecondCopyWithoutTakingTheName_data()
+{
+    QTest::addColumn<bool>("longRunning");
+
+    // clang-format off
+    QTest::newRow("just started") << false;
+    QTest::newRow("long running") << true;
+    // clang-format on
+}
+
 void TestSingleInstance::answerSim_startsSecondCopyWithoutTakingTheName()
 {
+    QFETCH(bool, longRunning);
     Copy& first = start(QStringLiteral("nao"));
     QVERIFY(first.waitStarted());
+    if (longRunning) {
+        // A copy open for hours still owns its name, however old its lock.
+        QFile lock(m_probe->lockFileName());
+        QVERIFY(lock.open(QIODevice::ReadWrite));
+        QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-3 * 3600),
+                                 QFileDevice::FileModificationTime));
+    }
     Copy& second = start(QStringLiteral("sim"));
     QVERIFY(second.waitStarted());
     QCOMPARE(second.lines(), (QStringList{QStringLiteral("asked ") + question, QStringLiteral("started")}));

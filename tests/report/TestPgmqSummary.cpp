@@ -4,7 +4,6 @@
 
 #include <QDate>
 #include <QTest>
-#include <cmath>
 
 namespace {
 
@@ -255,26 +254,24 @@ void TestPgmqSummary::zeroSubscribers()
 
 void TestPgmqSummary::missingField_data()
 {
+    QTest::addColumn<bool>("closed");
     QTest::addColumn<QStringList>("missing");
     QTest::addColumn<QString>("message");
 
-    const QStringList everything = {
-        "nr_assinantes", "nr_01",   "nr_02_a", "nr_02_b",   "nr_03_a",    "nr_03_b", "nr_03_c", "nr_04_a",
-        "nr_04_b",       "nr_04_c", "nr_05_a", "nr_05_b",   "nr_08_a",    "nr_09_a", "nr_09_b", "nr_09_c",
-        "nr_10_a",       "nr_10_b", "nr_10_c", "dt_inicio", "dt_termino", "tx_aps"};
     // clang-format off
-    QTest::newRow("closed query")    << everything                                << "tblPgmq: Campo 'nr_assinantes' não encontrado";
-    QTest::newRow("first of two")    << QStringList{"nr_05_b", "nr_03_c"}         << "tblPgmq: Campo 'nr_03_c' não encontrado";
-    QTest::newRow("IREDC count")     << QStringList{"nr_08_a", "nr_10_c"}         << "tblPgmq: Campo 'nr_08_a' não encontrado";
-    QTest::newRow("last date")       << QStringList{"dt_termino"}                 << "tblPgmq: Campo 'dt_termino' não encontrado";
+    QTest::newRow("closed query") << true  << QStringList{}                      << "tblPgmq: Campo 'nr_assinantes' não encontrado";
+    QTest::newRow("first of two") << false << QStringList{"nr_05_b", "nr_03_c"}  << "tblPgmq: Campo 'nr_03_c' não encontrado";
+    QTest::newRow("IREDC count")  << false << QStringList{"nr_08_a", "nr_10_c"}  << "tblPgmq: Campo 'nr_08_a' não encontrado";
+    QTest::newRow("last date")    << false << QStringList{"dt_termino"}          << "tblPgmq: Campo 'dt_termino' não encontrado";
     // clang-format on
 }
 
 void TestPgmqSummary::missingField()
 {
+    QFETCH(bool, closed);
     QFETCH(QStringList, missing);
 
-    MapFieldSource row = MapFieldSource::pgmqRow();
+    MapFieldSource row = closed ? MapFieldSource() : MapFieldSource::pgmqRow();
     for (const QString& name : missing)
         row.remove(name);
     QTEST(errorOf(row), "message");

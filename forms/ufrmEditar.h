@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+
+class DbComboBox;
+class DbIntegerEdit;
+class Prompter;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
+namespace db {
+class DataSource;
+}
+
+// The dialog in which the user types the counts of the current row. Its fields are bound
+// to the main window's data source, so typing edits that row directly; OK stores it on the
+// server, Cancelar drops the changes, and the close box leaves them pending in the row.
+// OK and Cancelar are neither default nor cancel buttons: Enter and Esc press neither.
+class TfrmEditar : public QDialog
+{
+    Q_OBJECT
+
+public:
+    TfrmEditar(db::DataSource& dataSource, Prompter& prompter, QWidget* parent = nullptr);
+
+public slots:
+    void Button1Click();
+    void Button2Click();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    DbIntegerEdit* countField(const QString& name, const QString& column, QWidget* parent,
+                              const QRect& geometry);
+    QLabel* label(const QString& name, const QString& caption, QWidget* parent, QPoint topLeft,
+                  QWidget* buddy);
+
+    db::DataSource& m_dataSource;
+    Prompter& m_prompter;
+    bool m_centred = false;
+
+public:
+    // Controls, by the names the program has always used.
+    QPushButton* Button1 = nullptr;
+    QPushButton* Button2 = nullptr;
+    QLabel* Label1 = nullptr;
+    DbIntegerEdit* wwDBEdit1 = nullptr;
+    QLabel* Label2 = nullptr;
+    DbComboBox* edtSituacao = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    QGroupBox* GroupBox2 = nullptr;
+    QGroupBox* GroupBox3 = nullptr;
+    QGroupBox* GroupBox4 = nullptr;
+    QGroupBox* GroupBox5 = nullptr;
+    QGroupBox* GroupBox6 = nullptr;
+    QGroupBox* GroupBox7 = nullptr;
+};
+
+// The dialog that the main window opened last (null once it is gone).
+extern QPointer<TfrmEditar> frmEditar;

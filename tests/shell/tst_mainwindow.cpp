@@ -1,0 +1,347 @@
+#include "config/ServerSettings.h"
+#include "forms/ufrmAutenticacao.h"
+#include "forms/ufrmTramelia.h"
+#include "tests/shell/ProgramFolder.h"
+#include "tests/support/ScriptedPrompter.h"
+#include "tests/support/TestDb.h"
+#include "widgets/DataGrid.h"
+#include "widgets/DateEdit.h"
+#include "widgets/QueryTableModel.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+using Call = ScriptedPrompter::Call;
+using Kind = ScriptedPrompter::Kind;
+
+namespace {
+
+enum class CloseBy { Ok, Enter, Cancelar, Esc, CloseBox };
+
+const QString conexaoFalhou = QStringLiteral("A conexão com o servidor do PGMQ não foi realizada.");
+const QStringList startStatuses = {QStringLiteral("Conectando ao servidor do PGMQ..."),
+                                   QStringLiteral("Conexão realizada."),
+                                   QStringLiteral("Conectado ao sistema de Relatórios PGMQ.")};
+
+// The main window as the program opens it, with the password dialog answered as a user
+// would answer it.
+struct Run
+{
+    ProgramFolder folder;
+    ScriptedPrompter prompter;
+    std::unique_ptr<TfrmTramelia> window;
+    QStringList statuses;
+    bool dialogSeen = false;
+    std::unique_ptr<QSignalSpy> ended;
+
+    void create()
+    {
+        window = std::make_unique<TfrmTramelia>(folder.path(), &prompter);
+        QObject::connect(window.get(), &TfrmTramelia::statusChanged, [this](const QString& s) { statuses << s; });
+        ended = std::make_unique<QSignalSpy>(window.get(), &TfrmTramelia::endRequested);
+    }
+
+    void show(const QString& password, CloseBy how)
+    {
+        if (!window)
+            create();
+        QTimer::singleShot(0, [this, password, how] {
+            auto* dialog = qobject_cast<TfrmAutenticacao*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            dialogSeen = true;
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("edtSenha"));
+            QTest::keyClicks(edit, password);
+            switch (how) {
+            case CloseBy::Ok:
+                QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::LeftButton);
+                break;
+            case CloseBy::Enter:
+                QTest::keyClick(edit, Qt::Key_Return);
+                break;
+            case CloseBy::Cancelar:
+                QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btnCancelar")), Qt::LeftButton);
+                break;
+            case CloseBy::Esc:
+                QTest::keyClick(edit, Qt::Key_Escape);
+                break;
+            case CloseBy::CloseBox:
+                dialog->close();
+                break;
+            }
+        });
+        window->show();
+    }
+};
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+    const QString m_db = QStringLiteral("tst_mainwindow");
+
+private slots:
+    void initTestCase()
+    {
+        DB_TRY(testdb::recreateDatabase(m_db));
+        testdb::pointClientAtServer();
+    }
+
+    void passwordDecidesTheStart_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<CloseBy>("closedBy");
+        QTest::addColumn<bool>("starts");
+        // clang-format off
+        QTest::newRow("right, OK")        << "804279"  << CloseBy::Ok       << true;
+        QTest::newRow("right, Enter")     << "804279"  << CloseBy::Enter    << true;
+        QTest::newRow("right, Cancelar")  << "804279"  << CloseBy::Cancelar << true;
+        QTest::newRow("right, Esc")       << "804279"  << CloseBy::Esc      << true;
+        QTest::newRow("right, close box") << "804279"  << CloseBy::CloseBox << true;
+        QTest::newRow("wrong")            << "804270"  << CloseBy::Ok       << false;
+        QTest::newRow("empty")            << ""        << CloseBy::Ok       << false;
+        QTest::newRow("blank before")     << " 804279" << CloseBy::Ok       << false;
+        QTest::newRow("blank after")      << "804279 " << CloseBy::Enter    << false;
+        // clang-format on
+    }
+
+    void passwordDecidesTheStart()
+    {
+        QFETCH(QString, typed);
+        QFETCH(CloseBy, closedBy);
+        QFETCH(bool, starts);
+        Run run;
+        run.folder.addLibrary(ProgramFiles::preferredLibraryName());
+        run.folder.writeIni(ProgramFolder::iniFor(m_db, testdb::rootPassword()));
+        run.create();
+        // Before the connection the period buttons wait; select, report and edit do not.
+        QVERIFY(!run.window->btnAdicionar->isEnabled());
+        QVERIFY(!run.window->btnAtualizar->isEnabled());
+        QVERIFY(!run.window->btnApagar->isEnabled());
+        QVERIFY(run.window->btnSelecionar->isEnabled());
+        QVERIFY(run.window->btnRelatorio->isEnabled());
+        QVERIFY(run.window->Button1->isEnabled());
+        run.show(typed, closedBy);
+        QVERIFY(run.dialogSeen);
+        if (starts) {
+            QVERIFY(run.window->isVisible());
+            QTRY_COMPARE_WITH_TIMEOUT(run.statuses, startStatuses, 5000);
+            QVERIFY(run.window->connection().isConnected());
+            for (QPushButton* b : {run.window->btnAdicionar, run.window->btnSelecionar, run.window->btnAtualizar,
+                                   run.window->btnApagar})
+                QVERIFY(b->isEnabled());
+            QCOMPARE(run.ended->count(), 0);
+        } else {
+            QCOMPARE(run.ended->count(), 1);
+            QVERIFY(!run.window->isVisible());
+            QTest::qWait(1500); // past the moment the connection would have started
+            QVERIFY(run.statuses.isEmpty());
+            QVERIFY(!run.window->connection().isConnected());
+        }
+        QVERIFY(run.prompter.calls().isEmpty());
+    }
+
+    void unusablePasswordSettingEndsTheProgram_data()
+    {
+        QTest::addColumn<QString>("acesso");
+        // clang-format off
+        QTest::newRow("no section")  << "";
+        QTest::newRow("empty")       << "[Acesso]\r\nSenha=\r\n";
+        QTest::newRow("plain text")  << "[Acesso]\r\nSenha=804279\r\n";
+        QTest::newRow("bad hash")    << "[Acesso]\r\nSenha=pbkdf2-sha256$1000$@@@$!!!\r\n";
+        // clang-format on
+    }
+
+    void unusablePasswordSettingEndsTheProgram()
+    {
+        QFETCH(QString, acesso);
+        Run run;
+        run.folder.addLibrary(ProgramFiles::preferredLibraryName());
+        run.folder.writeIni(QStringLiteral("[Servidor]\r\nHostName=localhost\r\nUser=root\r\n") + acesso);
+        run.show(QStringLiteral("804279"), CloseBy::Ok);
+        QVERIFY(!run.dialogSeen);
+        QCOMPARE(run.prompter.calls(),
+                 QList<Call>({{Kind::ShowError, QStringLiteral("A senha de acesso não está configurada.")}}));
+        QCOMPARE(run.ended->count(), 1);
+        QVERIFY(!run.window->isVisible());
+    }
+
+    void failedConnectionEndsTheProgram_data()
+    {
+        QTest::addColumn<QString>("servidor");
+        QTest::addColumn<QString>("library");
+        const QString pw = testdb::rootPassword();
+        const QString lib = ProgramFiles::preferredLibraryName();
+        // clang-format off
+        QTest::newRow("server unreachable") << "HostName=127.0.0.2\r\nUser=root\r\nPassword=" + pw << lib;
+        QTest::newRow("wrong login")        << "HostName=localhost\r\nUser=root\r\nPassword=x"     << lib;
+        QTest::newRow("no such database")   << "HostName=localhost\r\nUser=root\r\nDatabase=nada\r\nPassword=" + pw << lib;
+        QTest::newRow("no client library")  << "HostName=localhost\r\nUser=root\r\nPassword=" + pw << "";
+        QTest::newRow("empty settings")     << ""                                                  << lib;
+        // clang-format on
+    }
+
+    void failedConnectionEndsTheProgram()
+    {
+        QFETCH(QString, servidor);
+        QFETCH(QString, library);
+        Run run;
+        if (!library.isEmpty())
+            run.folder.addLibrary(library);
+        run.folder.writeIni(QStringLiteral("[Servidor]\r\n") + servidor + QStringLiteral("\r\n") +
+                            ProgramFolder::acessoSection());
+        run.show(QStringLiteral("804279"), CloseBy::Ok);
+        QTRY_COMPARE_WITH_TIMEOUT(run.ended->count(), 1, 15000);
+        QCOMPARE(run.prompter.calls(), QList<Call>({{Kind::Inform, conexaoFalhou}}));
+        QCOMPARE(run.statuses, QStringList({startStatuses[0]}));
+        QVERIFY(!run.window->isVisible());
+        QVERIFY(!run.window->btnAdicionar->isEnabled());
+    }
+
+    void clientLibraryChoice_data()
+    {
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QString>("chosen");
+        const QString mariadb = ProgramFiles::preferredLibraryName();
+        const QString mysql = ProgramFiles::fallbackLibraryName();
+        // clang-format off
+        QTest::newRow("both")          << QStringList{mariadb, mysql} << mariadb;
+        QTest::newRow("only mysql")    << QStringList{mysql}          << mysql;
+        QTest::newRow("only mariadb")  << QStringList{mariadb}        << mariadb;
+        QTest::newRow("neither")       << QStringList{}               << mysql;
+        // clang-format on
+    }
+
+    void clientLibraryChoice()
+    {
+        QFETCH(QStringList, present);
+        QFETCH(QString, chosen);
+        ProgramFolder folder;
+        for (const QString& name : present)
+            folder.addLibrary(name);
+        QCOMPARE(ProgramFiles::clientLibrary(folder.path()), folder.path() + QLatin1Char('/') + chosen);
+    }
+
+    void startsWithTheOtherLibraryAlone()
+    {
+        Run run;
+        run.folder.addLibrary(ProgramFiles::fallbackLibraryName());
+        run.folder.writeIni(ProgramFolder::iniFor(m_db, testdb::rootPassword()));
+        run.show(QStringLiteral("804279"), CloseBy::Ok);
+        QTRY_COMPARE_WITH_TIMEOUT(run.statuses, startStatuses, 5000);
+        QCOMPARE(run.window->connection().libraryLocation(),
+                 run.folder.path() + QLatin1Char('/') + ProgramFiles::fallbackLibraryName());
+    }
+
+    void controlsAndResizeAnchors()
+    {
+        Run run;
+        run.create();
+        TfrmTramelia& w = *run.window;
+        QCOMPARE(w.windowTitle(), QStringLiteral("Tramelia - 3.1"));
+        QCOMPARE(w.edtAPS->count(), 21);
+        QCOMPARE(w.edtAPS->currentText(), QStringLiteral("> Todas <"));
+        QCOMPARE(w.edtAPS->itemText(20), QStringLiteral("VITORIA"));
+        QVERIFY(w.edtDataInicial->text().isEmpty());
+        QVERIFY(w.edtSituacao->isHidden());
+        QStringList titles;
+        for (int i = 0; i < w.grdModel->columnCount(); ++i)
+            titles << w.grdModel->headerData(i, Qt::Horizontal).toString();
+        QCOMPARE(titles, QStringList({"A.P.S.", "Início", "Término", "Situação", "Assinantes", "Prazo", "Instalações",
+                                      "Desconexões", "Atualização"}));
+        QCOMPARE(w.grdModel->rowCount(), 0);
+
+        // Shown without the start-up steps, as a plain widget, to measure the layout.
+        w.QMainWindow::setVisible(true);
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const auto pos = [&w](QWidget* c) { return c->mapTo(&w, QPoint(0, 0)); };
+        const QList<QWidget*> stay = {w.Label1, w.Label2, w.Label4, w.edtAPS, static_cast<QWidget*>(w.edtDataInicial),
+                                      static_cast<QWidget*>(w.edtDataFinal)};
+        const QList<QWidget*> right = {w.btnSelecionar, w.btnAdicionar, w.btnAtualizar};
+        const QList<QWidget*> corner = {w.btnRelatorio, w.Button1, w.btnApagar};
+        QList<QPoint> before;
+        for (QWidget* c : stay + right + corner)
+            before << pos(c);
+        const QSize grid = w.grdSolicitacoes->size();
+        w.resize(w.width() + 200, w.height() + 100);
+        QTRY_COMPARE(w.grdSolicitacoes->size(), grid + QSize(200, 100));
+        int i = 0;
+        for (QWidget* c : stay)
+            QCOMPARE(pos(c), before[i++]);
+        for (QWidget* c : right)
+            QCOMPARE(pos(c), before[i++] + QPoint(200, 0));
+        for (QWidget* c : corner)
+            QCOMPARE(pos(c), before[i++] + QPoint(200, 100));
+    }
+
+    void gridShowsSituationNamesAndSelectsByDates()
+    {
+        auto admin = testdb::connectRoot(m_db);
+        DB_TRY(admin->execute(QStringLiteral("TRUNCATE pgmq")));
+        DB_TRY(admin->execute(QStringLiteral(
+            "INSERT INTO pgmq (tx_aps, dt_inicio, dt_termino, tp_situacao) VALUES "
+            "('A','2024-01-01','2024-01-31','C'),('B','2024-01-01','2024-01-31','X'),"
+            "('C','2024-01-01','2024-01-31',NULL),('D','2024-01-01','2024-01-31','E')")));
+        Run run;
+        run.folder.addLibrary(ProgramFiles::preferredLibraryName());
+        run.folder.writeIni(ProgramFolder::iniFor(m_db, testdb::rootPassword()));
+        run.show(QStringLiteral("804279"), CloseBy::Ok);
+        QTRY_COMPARE_WITH_TIMEOUT(run.statuses, startStatuses, 5000);
+        TfrmTramelia& w = *run.window;
+
+        // A missing date: the message, and the focus on the empty picker.
+        QTest::mouseClick(w.btnSelecionar, Qt::LeftButton);
+        QCOMPARE(run.prompter.calls(), QList<Call>({{Kind::Inform, QStringLiteral("Informe a Data de Início")}}));
+        QVERIFY(w.edtDataInicial->hasFocus() || w.edtDataInicial->isAncestorOf(QApplication::focusWidget()));
+
+        w.edtDataInicial->setDate(QDate(2024, 1, 1));
+        w.edtDataFinal->setDate(QDate(2024, 1, 31));
+        run.prompter.clear();
+        QTest::mouseClick(w.btnSelecionar, Qt::LeftButton);
+        QCOMPARE(run.prompter.calls(), QList<Call>());
+        QCOMPARE(w.grdModel->rowCount(), 4);
+        QStringList situations;
+        for (int r = 0; r < 4; ++r)
+            situations << w.grdModel->index(r, 3).data().toString();
+        QCOMPARE(situations, QStringList({"Coletando", "", "", "Encerrado"}));
+        QCOMPARE(w.grdModel->index(0, 1).data().toString(), QDate(2024, 1, 1).toString(QStringLiteral("dd/MM/yyyy")));
+        QVERIFY(!(w.grdModel->flags(w.grdModel->index(0, 3)) & Qt::ItemIsEditable));
+
+        // Moving the highlight moves the current row, and the other way round.
+        w.grdSolicitacoes->selectRow(2);
+        QCOMPARE(w.query().currentRow(), 2);
+        DB_TRY(w.query().first());
+        QCOMPARE(w.grdSolicitacoes->currentIndex().row(), 0);
+
+        // Typing in the grid edits nothing.
+        QTest::keyClicks(w.grdSolicitacoes, QStringLiteral("E"));
+        QCOMPARE(w.query().state(), db::Query::State::Browse);
+    }
+
+    void reportAndDoubleClickRunTheSameGuardedCommand()
+    {
+        Run run;
+        run.create();
+        // Nothing selected: the report command stops at its first field.
+        const QList<Call> expected = {
+            {Kind::ShowError, QStringLiteral("tblPgmq: Campo 'nr_assinantes' não encontrado.")}};
+        QTest::mouseClick(run.window->btnRelatorio, Qt::LeftButton);
+        QCOMPARE(run.prompter.calls(), expected);
+        run.prompter.clear();
+        emit run.window->grdSolicitacoes->gridDoubleClicked();
+        QCOMPARE(run.prompter.calls(), expected);
+        QVERIFY(run.window->periodLine().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

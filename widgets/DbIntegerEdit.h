@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QPointer>
+
+class Prompter;
+
+namespace db {
+class DataSource;
+}
+
+// A one-line box bound to a whole-number field of the current row. It takes only digits
+// with an optional leading minus; anything else, typed or pasted, is refused and the box
+// keeps its last valid text. The first change puts the row into edit mode through the data
+// source (and is refused when there is no row to edit); every change is written to the
+// pending row at once, an empty box as NULL. A failed write goes to the error box.
+class DbIntegerEdit : public QLineEdit
+{
+    Q_OBJECT
+
+public:
+    explicit DbIntegerEdit(Prompter& prompter, QWidget* parent = nullptr);
+
+    void setDataSource(db::DataSource* dataSource, const QString& field);
+    db::DataSource* dataSource() const { return m_dataSource; }
+    QString field() const { return m_field; }
+
+    // The value that `text` stands for: NULL for an empty box (or a lone minus), a whole
+    // number, or the digits as text when they do not fit 64 bits (the server judges them).
+    static QVariant valueOf(const QString& text);
+
+private:
+    void readField();
+    void userEdited(const QString& text);
+
+    Prompter& m_prompter;
+    QPointer<db::DataSource> m_dataSource;
+    QString m_field;
+    bool m_writing = false;
+};
