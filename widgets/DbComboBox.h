@@ -1,15 +1,13 @@
 #pragma once
 
+#include "db/DataSource.h"
+
 #include <QComboBox>
 #include <QList>
 #include <QPair>
 #include <QPointer>
 
 class Prompter;
-
-namespace db {
-class DataSource;
-}
 
 // A drop-down list bound to a code field of the current row: it shows a name for each
 // stored code, in the order given, and nothing for a code outside the list. A choice by

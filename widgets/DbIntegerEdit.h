@@ -1,13 +1,11 @@
 #pragma once
 
+#include "db/DataSource.h"
+
 #include <QLineEdit>
 #include <QPointer>
 
 class Prompter;
-
-namespace db {
-class DataSource;
-}
 
 // A one-line box bound to a whole-number field of the current row. It takes only digits
 // with an optional leading minus; anything else, typed or pasted, is refused and the box
