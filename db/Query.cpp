@@ -24,6 +24,20 @@ bool isDateTimeType(int t)
     return t == MYSQL_TYPE_DATETIME || t == MYSQL_TYPE_TIMESTAMP;
 }
 
+// "yyyy-mm-dd" as the server sends it; the zero date has no valid QDate.
+QDate dateFromText(const char* d, unsigned long length)
+{
+    const auto digits = [d](int from, int count) {
+        int n = 0;
+        for (int i = from; i < from + count; ++i)
+            n = n * 10 + (d[i] - '0');
+        return n;
+    };
+    if (length < 10)
+        return {};
+    return QDate(digits(0, 4), digits(5, 2), digits(8, 2));
+}
+
 QVariant fromText(int type, const char* data, unsigned long length)
 {
     if (!data)
@@ -34,10 +48,16 @@ QVariant fromText(int type, const char* data, unsigned long length)
     if (type == MYSQL_TYPE_FLOAT || type == MYSQL_TYPE_DOUBLE || type == MYSQL_TYPE_DECIMAL ||
         type == MYSQL_TYPE_NEWDECIMAL)
         return bytes.toDouble();
+    // Parsed by hand: a format-driven parse costs more than the rest of reading a row.
     if (type == MYSQL_TYPE_DATE)
-        return QDate::fromString(QString::fromLatin1(bytes), QStringLiteral("yyyy-MM-dd"));
-    if (isDateTimeType(type))
-        return QDateTime::fromString(QString::fromLatin1(bytes.left(19)), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return dateFromText(data, length);
+    if (isDateTimeType(type)) {
+        const QDate date = dateFromText(data, length);
+        if (length < 19)
+            return QDateTime(date, QTime(0, 0));
+        const auto two = [data](int at) { return (data[at] - '0') * 10 + (data[at + 1] - '0'); };
+        return QDateTime(date, QTime(two(11), two(14), two(17)));
+    }
     return QString::fromUtf8(bytes);
 }
 

@@ -7,6 +7,7 @@
 #include "widgets/DbComboBox.h"
 #include "widgets/DbIntegerEdit.h"
 
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -120,8 +121,11 @@ TfrmEditar::TfrmEditar(db::DataSource& dataSource, Prompter& prompter, QWidget* 
 {
     setObjectName(QStringLiteral("frmEditar"));
     setWindowTitle(QStringLiteral("Editar Relatório PGMQ"));
-    // The positions below are in pixels for an 8-point font.
+    // The positions below are in pixels for this 8-point font; where it is missing, Arial
+    // (or its metric twin) takes about the same room, unlike a wider default face.
     QFont small = font();
+    const QString classic = QStringLiteral("MS Sans Serif");
+    small.setFamily(QFontDatabase::hasFamily(classic) ? classic : QStringLiteral("Arial"));
     small.setPointSize(8);
     setFont(small);
     // 559 x 469 with the frame of a sizeable window.

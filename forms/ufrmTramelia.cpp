@@ -17,6 +17,7 @@
 #include "widgets/MessageBoxPrompter.h"
 #include "widgets/QueryTableModel.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <algorithm>
 #include <QCoreApplication>
@@ -247,6 +248,16 @@ bool TfrmTramelia::FormShow()
     }
     tmrConexao.start();
     return true;
+}
+
+void TfrmTramelia::closeEvent(QCloseEvent* event)
+{
+    if (tblPgmq.isModified() && !runGuarded(*m_prompter, [this] { tblPgmq.post(); }) &&
+        !m_prompter->ask(QStringLiteral("As alterações do registro atual não foram gravadas. Deseja sair mesmo assim?"))) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void TfrmTramelia::endProgram()

@@ -65,6 +65,9 @@ signals:
     void reportReady(PgmqReport& report);
 
 protected:
+    // A row still pending when the window closes is stored first, so that closing never
+    // drops what the user typed without a word.
+    void closeEvent(QCloseEvent* event) override;
     // Opens the report's preview and returns when the user closes it.
     virtual void previewReport();
 

@@ -325,6 +325,12 @@ private slots:
         // Typing in the grid edits nothing.
         QTest::keyClicks(w.grdSolicitacoes, QStringLiteral("E"));
         QCOMPARE(w.query().state(), db::Query::State::Browse);
+
+        // A row left pending is stored when the window closes.
+        DB_TRY(w.query().edit());
+        DB_TRY(w.query().setFieldValue(QStringLiteral("nr_01"), 5));
+        QVERIFY(w.close());
+        QCOMPARE(testdb::scalar(*admin, QStringLiteral("select nr_01 from pgmq where tx_aps='A'")).toInt(), 5);
     }
 
     void reportAndDoubleClickRunTheSameGuardedCommand()
