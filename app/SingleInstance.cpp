@@ -107,6 +107,8 @@ bool SingleInstance::takeName()
     if (!m_lock->tryLock(0)) {
         return false;
     }
+    // We hold the lock, so a socket file still there was left by a copy that died.
+    QLocalServer::removeServer(m_serverName);
     if (!m_server.listen(m_serverName)) {
         qWarning("SingleInstance: cannot listen on %s: %s", qPrintable(m_serverName),
                  qPrintable(m_server.errorString()));

@@ -114,6 +114,16 @@ QPushButton* button(const QString& name, const QString& caption, const QRect& ge
     return b;
 }
 
+QLabel* label(const QString& name, const QString& caption, QWidget* parent, QPoint topLeft, QWidget* buddy)
+{
+    auto* l = new QLabel(caption, parent);
+    l->setObjectName(name);
+    l->move(topLeft);
+    l->resize(l->sizeHint());
+    l->setBuddy(buddy);
+    return l;
+}
+
 } // namespace
 
 TfrmEditar::TfrmEditar(db::DataSource& dataSource, Prompter& prompter, QWidget* parent)
@@ -181,17 +191,6 @@ DbIntegerEdit* TfrmEditar::countField(const QString& name, const QString& column
     edit->setGeometry(geometry);
     edit->setDataSource(&m_dataSource, column);
     return edit;
-}
-
-QLabel* TfrmEditar::label(const QString& name, const QString& caption, QWidget* parent, QPoint topLeft,
-                          QWidget* buddy)
-{
-    auto* l = new QLabel(caption, parent);
-    l->setObjectName(name);
-    l->move(topLeft);
-    l->resize(l->sizeHint());
-    l->setBuddy(buddy);
-    return l;
 }
 
 void TfrmEditar::Button1Click()

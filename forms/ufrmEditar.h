@@ -36,8 +36,6 @@ protected:
 private:
     DbIntegerEdit* countField(const QString& name, const QString& column, QWidget* parent,
                               const QRect& geometry);
-    QLabel* label(const QString& name, const QString& caption, QWidget* parent, QPoint topLeft,
-                  QWidget* buddy);
 
     db::DataSource& m_dataSource;
     Prompter& m_prompter;

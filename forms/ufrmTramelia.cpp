@@ -19,7 +19,6 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <algorithm>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -29,14 +28,30 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
-QString msgConectando() { return QStringLiteral("Conectando ao servidor do PGMQ..."); }
-QString msgConexaoRealizada() { return QStringLiteral("Conexão realizada."); }
-QString msgConectado() { return QStringLiteral("Conectado ao sistema de Relatórios PGMQ."); }
-QString msgReconectado() { return QStringLiteral("Reconectado..."); }
-QString msgConexaoFalhou() { return QStringLiteral("A conexão com o servidor do PGMQ não foi realizada."); }
+QString msgConectando()
+{
+    return QStringLiteral("Conectando ao servidor do PGMQ...");
+}
+QString msgConexaoRealizada()
+{
+    return QStringLiteral("Conexão realizada.");
+}
+QString msgConectado()
+{
+    return QStringLiteral("Conectado ao sistema de Relatórios PGMQ.");
+}
+QString msgReconectado()
+{
+    return QStringLiteral("Reconectado...");
+}
+QString msgConexaoFalhou()
+{
+    return QStringLiteral("A conexão com o servidor do PGMQ não foi realizada.");
+}
 
 QPushButton* makeButton(const QString& name, const QString& caption, int width, QWidget* parent)
 {
@@ -74,8 +89,8 @@ QList<QueryTableModel::ColumnSpec> gridColumns()
 } // namespace
 
 TfrmTramelia::TfrmTramelia(QString programFolder, Prompter* prompter, QWidget* parent)
-    : QMainWindow(parent),
-      m_programFolder(programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : std::move(programFolder))
+    : QMainWindow(parent), m_programFolder(programFolder.isEmpty() ? QCoreApplication::applicationDirPath()
+                                                                   : std::move(programFolder))
 {
     setObjectName(QStringLiteral("frmTramelia"));
     if (!prompter) {
@@ -98,13 +113,19 @@ TfrmTramelia::TfrmTramelia(QString programFolder, Prompter* prompter, QWidget* p
     connect(&tmrReconecta, &QTimer::timeout, this, &TfrmTramelia::tmrReconectaTimer);
     tmrReconecta.start();
 
-    pplConfiguracao.setValueHandler([this](const QString& name) { return pplConfiguracaoGetFieldValue(name); });
+    pplConfiguracao.setValueHandler(
+        [this](const QString& name) { return pplConfiguracaoGetFieldValue(name); });
     repPGMQ.setPipeline(&pplConfiguracao);
 
     buildControls();
 }
 
-TfrmTramelia::~TfrmTramelia() = default;
+TfrmTramelia::~TfrmTramelia()
+{
+    // The controls go first: they hold references to the query and the data source,
+    // which as members would otherwise be destroyed before the child widgets are.
+    std::unique_ptr<QWidget> controls(takeCentralWidget());
+}
 
 void TfrmTramelia::buildControls()
 {
@@ -129,7 +150,8 @@ void TfrmTramelia::buildControls()
     stbStatus->addWidget(stbText, 1);
     setStatusBar(stbStatus);
 
-    btnApagar = makeButton(QStringLiteral("btnApagar"), QStringLiteral("Atualizar Informações"), 131, central);
+    btnApagar =
+        makeButton(QStringLiteral("btnApagar"), QStringLiteral("Atualizar Informações"), 131, central);
     // Draws the grid's Situação codes by name; never shown on its own.
     edtSituacao = new QComboBox(central);
     edtSituacao->setObjectName(QStringLiteral("edtSituacao"));
@@ -137,10 +159,10 @@ void TfrmTramelia::buildControls()
         edtSituacao->addItem(s.name, s.code);
     edtSituacao->setMaxVisibleItems(8);
     edtSituacao->hide();
-    btnAtualizar = makeButton(QStringLiteral("btnAtualizar"), QStringLiteral("Encerrar este Período de Coleta"), 169,
-                              central);
-    btnAdicionar = makeButton(QStringLiteral("btnAdicionar"), QStringLiteral("Criar Novo Período de Coleta"), 169,
-                              central);
+    btnAtualizar = makeButton(QStringLiteral("btnAtualizar"),
+                              QStringLiteral("Encerrar este Período de Coleta"), 169, central);
+    btnAdicionar = makeButton(QStringLiteral("btnAdicionar"), QStringLiteral("Criar Novo Período de Coleta"),
+                              169, central);
     edtAPS = new QComboBox(central);
     edtAPS->setObjectName(QStringLiteral("edtAPS"));
     QStringList areas = ServiceAreas::comboItems();
@@ -149,8 +171,10 @@ void TfrmTramelia::buildControls()
     edtAPS->setMaxVisibleItems(8);
     edtAPS->setFixedWidth(199);
     edtAPS->setCurrentIndex(0);
-    btnSelecionar = makeButton(QStringLiteral("btnSelecionar"), QStringLiteral("Selecionar Coleta"), 105, central);
-    btnRelatorio = makeButton(QStringLiteral("btnRelatorio"), QStringLiteral("Emitir Relatório PGMQ"), 131, central);
+    btnSelecionar =
+        makeButton(QStringLiteral("btnSelecionar"), QStringLiteral("Selecionar Coleta"), 105, central);
+    btnRelatorio =
+        makeButton(QStringLiteral("btnRelatorio"), QStringLiteral("Emitir Relatório PGMQ"), 131, central);
     edtDataInicial = new DateEdit(central);
     edtDataInicial->setObjectName(QStringLiteral("edtDataInicial"));
     edtDataFinal = new DateEdit(central);
@@ -231,7 +255,8 @@ void TfrmTramelia::setVisible(bool visible)
 
 bool TfrmTramelia::FormShow()
 {
-    const AccessPassword password = AccessPassword::fromIni(IniFile(ProgramFiles::settingsPath(m_programFolder)));
+    const AccessPassword password =
+        AccessPassword::fromIni(IniFile(ProgramFiles::settingsPath(m_programFolder)));
     if (!password.isConfigured()) {
         // No text can be right when the program does not know the password.
         m_prompter->showError(AccessPassword::notConfiguredMessage());
@@ -253,7 +278,8 @@ bool TfrmTramelia::FormShow()
 void TfrmTramelia::closeEvent(QCloseEvent* event)
 {
     if (tblPgmq.isModified() && !runGuarded(*m_prompter, [this] { tblPgmq.post(); }) &&
-        !m_prompter->ask(QStringLiteral("As alterações do registro atual não foram gravadas. Deseja sair mesmo assim?"))) {
+        !m_prompter->ask(
+            QStringLiteral("As alterações do registro atual não foram gravadas. Deseja sair mesmo assim?"))) {
         event->ignore();
         return;
     }

@@ -86,7 +86,7 @@ private:
     bool m_shownOnce = false;
     bool m_watchShowingError = false;
 
-    // Shared objects: declared first so that they outlive every control bound to them.
+    // Shared objects; the destructor removes the controls bound to them first.
     db::Connection ZConnection;
     db::Query tblPgmq{ZConnection};
     db::DataSource dtsPgmq{tblPgmq};

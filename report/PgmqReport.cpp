@@ -242,24 +242,45 @@ void PgmqReport::paintPage(QPainter& painter, int pageIndex) const
 
 void PgmqReport::render(QPagedPaintDevice& device)
 {
-    if (!m_paginated)
-        paginate();
-    device.setPageLayout(pageLayout());
-    QPainter painter;
-    if (!painter.begin(&device))
-        throw AppError(QStringLiteral("Não foi possível iniciar a impressão do relatório"));
-    for (int page = 0; page < pageCount(); ++page) {
-        if (page > 0)
-            device.newPage();
-        paintPage(painter, page);
-    }
-    painter.end();
+    render({this}, device);
 }
 
 void PgmqReport::writePdf(const QString& path)
 {
-    if (!m_paginated)
-        paginate();
+    writePdf({this}, path);
+}
+
+void PgmqReport::paginateWhereNeeded(const std::vector<PgmqReport*>& reports)
+{
+    for (PgmqReport* report : reports) {
+        if (!report->m_paginated)
+            report->paginate();
+    }
+}
+
+void PgmqReport::render(const std::vector<PgmqReport*>& reports, QPagedPaintDevice& device)
+{
+    paginateWhereNeeded(reports);
+    device.setPageLayout(pageLayout());
+    QPainter painter;
+    if (!painter.begin(&device))
+        throw AppError(QStringLiteral("Não foi possível iniciar a impressão do relatório"));
+    bool firstPage = true;
+    for (const PgmqReport* report : reports) {
+        for (int page = 0; page < report->pageCount(); ++page) {
+            if (!firstPage)
+                device.newPage();
+            firstPage = false;
+            report->paintPage(painter, page);
+        }
+    }
+    painter.end();
+}
+
+void PgmqReport::writePdf(const std::vector<PgmqReport*>& reports, const QString& path)
+{
+    // The header values are asked for before the disk is touched.
+    paginateWhereNeeded(reports);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw AppError(cannotWriteText(path));
@@ -267,7 +288,7 @@ void PgmqReport::writePdf(const QString& path)
         QPdfWriter writer(&file);
         writer.setTitle(documentName());
         writer.setCreator(QStringLiteral("Tramelia"));
-        render(writer);
+        render(reports, writer);
     }
     if (!file.commit())
         throw AppError(cannotWriteText(path));

@@ -60,7 +60,16 @@ public:
     // target and renamed over it only when complete.
     void writePdf(const QString& path);
 
+    // Several reports one after the other on one device, each with its own pages and page
+    // count. A report not yet paginated is paginated first, so its pipeline is asked for
+    // the header values at that moment.
+    static void render(const std::vector<PgmqReport*>& reports, QPagedPaintDevice& device);
+    // Several reports in one PDF, written whole or not at all, as writePdf above.
+    static void writePdf(const std::vector<PgmqReport*>& reports, const QString& path);
+
 private:
+    static void paginateWhereNeeded(const std::vector<PgmqReport*>& reports);
+
     QString m_text;
     const PgmqPipeline* m_pipeline = nullptr;
     QLocale m_locale;

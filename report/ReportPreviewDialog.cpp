@@ -5,10 +5,12 @@
 #include "report/PgmqReport.h"
 
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
@@ -35,6 +37,9 @@ ReportPreviewDialog::ReportPreviewDialog(PgmqReport& report, Prompter& prompter,
     setWindowTitle(QStringLiteral("Visualizar impressão - %1").arg(PgmqReport::documentName()));
     setModal(true);
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
+    // The whole screen even where no window manager honours the maximised state.
+    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
     setWindowState(Qt::WindowMaximized);
 
     auto* layout = new QVBoxLayout(this);

@@ -6,6 +6,7 @@
 
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <algorithm>
 
 DataGrid::DataGrid(Prompter& prompter, QWidget* parent) : QTableView(parent), m_prompter(prompter)
 {
@@ -41,9 +42,11 @@ void DataGrid::applyColumnWidths()
 {
     if (!m_model)
         return;
-    const int charWidth = fontMetrics().averageCharWidth();
+    // A digit is the widest common character of the grid's values (dates, counts).
+    const int charWidth =
+        std::max(fontMetrics().averageCharWidth(), fontMetrics().horizontalAdvance(QLatin1Char('0')));
     for (int i = 0; i < m_model->columns().size(); ++i)
-        setColumnWidth(i, m_model->columns()[i].widthChars * charWidth + 8);
+        setColumnWidth(i, m_model->columns()[i].widthChars * charWidth + 16);
 }
 
 void DataGrid::followQuery()

@@ -8,8 +8,8 @@ MessageBoxPrompter::MessageBoxPrompter(QWidget* owner) : m_owner(owner) {}
 
 void MessageBoxPrompter::inform(const QString& text)
 {
-    QMessageBox box(QMessageBox::Information, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok,
-                    m_owner);
+    QMessageBox box(QMessageBox::Information, QGuiApplication::applicationDisplayName(), text,
+                    QMessageBox::Ok, m_owner);
     box.exec();
 }
 

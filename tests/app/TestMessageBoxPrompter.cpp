@@ -82,7 +82,8 @@ private slots:
 
 void TestMessageBoxPrompter::initTestCase()
 {
-    QGuiApplication::setApplicationDisplayName(title);
+    // The program names itself this way; the boxes take the title from it.
+    QCoreApplication::setApplicationName(title);
 }
 
 void TestMessageBoxPrompter::ask_data()

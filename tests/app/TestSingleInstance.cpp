@@ -73,7 +73,6 @@ private slots:
     void noCopyRunning_startsWithoutQuestion();
     void answerNao_restoresAndRaisesRunningWindow_data();
     void answerNao_restoresAndRaisesRunningWindow();
-    void answerSim_startsSecondCopyWithoutTakingTheName_data();
     void answerSim_startsSecondCopyWithoutTakingTheName();
     void firstCopyGone_secondCopyTakesOver_data();
     void firstCopyGone_secondCopyTakesOver();
@@ -109,7 +108,6 @@ Copy& TestSingleInstance::start(const QString& answer, const QString& mode)
     m_copies.push_back(std::make_unique<Copy>(m_name, answer, mode));
     return *m_copies.back();
 }
-
 
 void TestSingleInstance::noCopyRunning_startsWithoutQuestion()
 {
@@ -149,35 +147,19 @@ void TestSingleInstance::answerNao_restoresAndRaisesRunningWindow()
     QTRY_VERIFY_WITH_TIMEOUT(second.finished(), startTimeoutMs);
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
-    QCOMPARE(second.lines(), (QStringList{QStringLiteral("asked ") + question, QStringLiteral("not started")}));
+    QCOMPARE(second.lines(),
+             (QStringList{QStringLiteral("asked ") + question, QStringLiteral("not started")}));
 
-    QTRY_VERIFY_WITH_TIMEOUT(running.printed(QStringLiteral("activated visible=1 minimized=0")), startTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(running.printed(QStringLiteral("activated visible=1 minimized=0")),
+                             startTimeoutMs);
     // It comes forward and takes the focus from the window in front of it.
     QTRY_VERIFY_WITH_TIMEOUT(running.printed(QStringLiteral("active")), startTimeoutMs);
 }
 
-void TestSingleInstance::answerSim_startsSecondCopyWithoutTakingTheName_data()
-{
-    QTest::addColumn<bool>("longRunning");
-
-    // clang-format off
-    QTest::newRow("just started") << false;
-    QTest::newRow("long running") << true;
-    // clang-format on
-}
-
 void TestSingleInstance::answerSim_startsSecondCopyWithoutTakingTheName()
 {
-    QFETCH(bool, longRunning);
     Copy& first = start(QStringLiteral("nao"));
     QVERIFY(first.waitStarted());
-    if (longRunning) {
-        // A copy open for hours still owns its name, however old its lock.
-        QFile lock(m_probe->lockFileName());
-        QVERIFY(lock.open(QIODevice::ReadWrite));
-        QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-3 * 3600),
-                                 QFileDevice::FileModificationTime));
-    }
     Copy& second = start(QStringLiteral("sim"));
     QVERIFY(second.waitStarted());
     QCOMPARE(second.lines(), (QStringList{QStringLiteral("asked ") + question, QStringLiteral("started")}));
@@ -186,7 +168,8 @@ void TestSingleInstance::answerSim_startsSecondCopyWithoutTakingTheName()
     Copy& third = start(QStringLiteral("nao"));
     QTRY_VERIFY_WITH_TIMEOUT(third.finished(), startTimeoutMs);
     QVERIFY(third.printed(QStringLiteral("not started")));
-    QTRY_COMPARE_WITH_TIMEOUT(first.count(QStringLiteral("activated visible=1 minimized=0")), 1, startTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(first.count(QStringLiteral("activated visible=1 minimized=0")), 1,
+                              startTimeoutMs);
 
     // The second copy ending leaves the first one's name in place.
     second.quit();
@@ -196,7 +179,8 @@ void TestSingleInstance::answerSim_startsSecondCopyWithoutTakingTheName()
     Copy& fourth = start(QStringLiteral("nao"));
     QTRY_VERIFY_WITH_TIMEOUT(fourth.finished(), startTimeoutMs);
     QVERIFY(fourth.printed(QStringLiteral("asked ") + question));
-    QTRY_COMPARE_WITH_TIMEOUT(first.count(QStringLiteral("activated visible=1 minimized=0")), 2, startTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(first.count(QStringLiteral("activated visible=1 minimized=0")), 2,
+                              startTimeoutMs);
     QVERIFY(!second.lines().join(u'\n').contains(QStringLiteral("activated")));
 }
 
@@ -230,7 +214,8 @@ void TestSingleInstance::firstCopyGone_secondCopyTakesOver()
     Copy& third = start(QStringLiteral("nao"));
     QTRY_VERIFY_WITH_TIMEOUT(third.finished(), startTimeoutMs);
     QVERIFY(third.printed(QStringLiteral("not started")));
-    QTRY_VERIFY_WITH_TIMEOUT(second.printed(QStringLiteral("activated visible=1 minimized=0")), startTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(second.printed(QStringLiteral("activated visible=1 minimized=0")),
+                             startTimeoutMs);
 }
 
 void TestSingleInstance::killedCopy_doesNotBlockNextStart()

@@ -11,9 +11,10 @@
 
 #include <QApplication>
 #include <QSocketNotifier>
-#include <QWindow>
 #include <QWidget>
+#include <QWindow>
 
+#include <array>
 #include <cstdio>
 #include <unistd.h>
 
@@ -30,7 +31,7 @@ void say(const QString& line)
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    const QStringList args = QCoreApplication::arguments();
     if (args.size() < 3) {
         say(QStringLiteral("usage: singlecopy_helper <name> <sim|nao> [shown|hidden|minimized]"));
         return 2;
@@ -80,14 +81,14 @@ int main(int argc, char* argv[])
 
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, &app, [&input] {
-        char buffer[64];
-        if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0) {
+        std::array<char, 64> buffer{};
+        if (::read(STDIN_FILENO, buffer.data(), buffer.size()) <= 0) {
             input.setEnabled(false);
             QCoreApplication::quit();
         }
     });
     say(QStringLiteral("started"));
-    const int result = app.exec();
+    const int result = QApplication::exec();
     say(QStringLiteral("ended"));
     return result;
 }

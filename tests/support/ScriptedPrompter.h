@@ -11,7 +11,12 @@
 class ScriptedPrompter : public Prompter
 {
 public:
-    enum class Kind { Inform, Ask, ShowError };
+    enum class Kind
+    {
+        Inform,
+        Ask,
+        ShowError
+    };
     struct Call
     {
         Kind kind;

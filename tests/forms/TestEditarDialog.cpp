@@ -1,0 +1,590 @@
+#include "db/Query.h"
+#include "forms/ufrmEditar.h"
+#include "forms/ufrmTramelia.h"
+#include "tests/support/ScriptedPrompter.h"
+#include "tests/support/TestDb.h"
+#include "widgets/DataGrid.h"
+#include "widgets/DateEdit.h"
+#include "widgets/DbComboBox.h"
+#include "widgets/DbIntegerEdit.h"
+#include "widgets/QueryTableModel.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using Call = ScriptedPrompter::Call;
+using Kind = ScriptedPrompter::Kind;
+using State = db::Query::State;
+using Rows = QList<QVariantList>;
+
+namespace {
+
+const QStringList countColumns = {
+    QStringLiteral("nr_assinantes"), QStringLiteral("nr_01"),    QStringLiteral("nr_02_a"),
+    QStringLiteral("nr_02_b"),       QStringLiteral("nr_03_a"),  QStringLiteral("nr_03_b"),
+    QStringLiteral("nr_03_c"),       QStringLiteral("nr_04_a"),  QStringLiteral("nr_04_b"),
+    QStringLiteral("nr_04_c"),       QStringLiteral("nr_05_a"),  QStringLiteral("nr_05_b"),
+    QStringLiteral("nr_08_a"),       QStringLiteral("nr_09_a"),  QStringLiteral("nr_09_b"),
+    QStringLiteral("nr_09_c"),       QStringLiteral("nr_10_a"),  QStringLiteral("nr_10_b"),
+    QStringLiteral("nr_10_c"),       QStringLiteral("nr_prazo"), QStringLiteral("nr_instalacoes"),
+    QStringLiteral("nr_desconexoes")};
+
+const QString notEditing = QStringLiteral("tblPgmq: Arquivo não está em modo de edição ou inserção.");
+
+// Selects all of a box's text and types over it, as a user does.
+void typeOver(QWidget* field, const QString& text)
+{
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, text);
+}
+
+DbIntegerEdit* field(TfrmEditar& dialog, const QString& name)
+{
+    return dialog.findChild<DbIntegerEdit*>(name);
+}
+
+} // namespace
+
+// The editing dialog opened from the real main window, over the real server, driven with
+// the mouse and keyboard.
+class TestEditarDialog : public QObject
+{
+    Q_OBJECT
+
+    const QString m_db = QStringLiteral("tst_editar");
+    std::unique_ptr<db::Connection> m_server;
+    ScriptedPrompter m_prompter;
+    std::unique_ptr<TfrmTramelia> m_main;
+
+    // A main window on its own connection, as one copy of the program, with January 2024
+    // selected unless `select` is false.
+    std::unique_ptr<TfrmTramelia> makeMain(bool select = true)
+    {
+        auto w = std::make_unique<TfrmTramelia>(QDir::tempPath(), &m_prompter);
+        db::Connection& c = w->connection();
+        testdb::pointClientAtServer();
+        c.setLibraryLocation(testdb::systemClientLibrary());
+        c.setHostName(QStringLiteral("localhost"));
+        c.setUser(QStringLiteral("root"));
+        c.setPassword(testdb::rootPassword());
+        c.setDatabase(m_db);
+        c.connect();
+        if (select) {
+            w->edtDataInicial->setDate(QDate(2024, 1, 1));
+            w->edtDataFinal->setDate(QDate(2024, 1, 31));
+            w->btnSelecionarClick();
+        }
+        return w;
+    }
+
+    // Clicks "Editar Relatório PGMQ" and runs `drive` on the modal dialog. True when the
+    // dialog was still open after `drive`; it is then hidden so that the test goes on.
+    bool openEditor(TfrmTramelia& main, const std::function<void(TfrmEditar&)>& drive)
+    {
+        bool ran = false;
+        bool leftOpen = false;
+        QTimer driver;
+        driver.setSingleShot(true);
+        connect(&driver, &QTimer::timeout, this, [&] {
+            QPointer<TfrmEditar> d = qobject_cast<TfrmEditar*>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            ran = true;
+            drive(*d);
+            if (d && d->isVisible()) {
+                leftOpen = true;
+                d->hide();
+            }
+        });
+        driver.start(0);
+        QTest::mouseClick(main.Button1, Qt::LeftButton);
+        [&] { QVERIFY2(ran, "no modal editing dialog opened"); }();
+        return leftOpen;
+    }
+
+    // Every row as the server holds it, in key order, without the update time.
+    Rows serverRows()
+    {
+        db::Query q(*m_server);
+        q.setSql(
+            QStringLiteral("select id, tx_aps, dt_inicio, dt_termino, tp_situacao, %1 from pgmq order by id")
+                .arg(countColumns.join(QLatin1Char(','))));
+        q.open();
+        Rows rows;
+        for (int r = 0; r < q.rowCount(); ++r) {
+            QVariantList row;
+            for (int c = 0; c < q.columns().size(); ++c)
+                row << q.value(r, c);
+            rows << row;
+        }
+        return rows;
+    }
+    // The server's value of `column` in the row of `area` in January 2024.
+    QVariant serverValue(const QString& area, const QString& column)
+    {
+        return testdb::scalar(*m_server, QStringLiteral("select %1 from pgmq where tx_aps = '%2' and "
+                                                        "dt_inicio = '2024-01-01'")
+                                             .arg(column, area));
+    }
+    int gridColumn(const QString& title) const
+    {
+        for (int c = 0; c < m_main->grdModel->columnCount(); ++c) {
+            if (m_main->grdModel->headerData(c, Qt::Horizontal).toString() == title)
+                return c;
+        }
+        return -1;
+    }
+    QString gridText(int row, const QString& title) const
+    {
+        return m_main->grdModel->index(row, gridColumn(title)).data().toString();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        DB_TRY(testdb::recreateDatabase(m_db));
+        DB_TRY(m_server = testdb::connectRoot(m_db));
+    }
+
+    void init()
+    {
+        DB_TRY(m_server->execute(QStringLiteral("TRUNCATE pgmq")));
+        DB_TRY(m_server->execute(QStringLiteral(
+            "INSERT INTO pgmq (tx_aps, dt_inicio, dt_termino, tp_situacao) VALUES "
+            "('COLOMBO','2024-02-01','2024-02-29','C'),('CURITIBA','2024-01-01','2024-01-31','C'),"
+            "('COLOMBO','2024-01-01','2024-01-31','C'),('APUCARANA','2024-01-01','2024-01-31','C'),"
+            "('COLATINA','2024-01-01','2024-01-31','C')")));
+        // A different value in every count of every row: a write to a wrong column shows.
+        QStringList sets;
+        for (int i = 0; i < countColumns.size(); ++i)
+            sets << QStringLiteral("%1 = id * 100 + %2").arg(countColumns[i]).arg(i);
+        DB_TRY(m_server->execute(QStringLiteral("UPDATE pgmq SET ") + sets.join(QLatin1Char(','))));
+        m_prompter.clear();
+        DB_TRY(m_main = makeMain());
+        QCOMPARE(m_main->query().recordCount(), 4);
+        m_prompter.clear();
+    }
+
+    void cleanup() { m_main.reset(); }
+
+    void editsThirdRowOnly()
+    {
+        m_main->grdSolicitacoes->selectRow(2);
+        QCOMPARE(m_main->query().currentRow(), 2);
+        QCOMPARE(gridText(2, QStringLiteral("A.P.S.")), QStringLiteral("COLOMBO"));
+        Rows expected = serverRows();
+        const qsizetype colombo = 2; // third inserted: COLOMBO of January
+        const qsizetype assinantes = 5;
+        QCOMPARE(expected[colombo][1].toString(), QStringLiteral("COLOMBO"));
+        expected[colombo][assinantes] = 123LL;
+
+        const bool leftOpen = openEditor(*m_main, [&](TfrmEditar& d) {
+            QCOMPARE(d.parent(), m_main.get());
+            QVERIFY(d.isModal());
+            QCOMPARE(d.wwDBEdit1->text(), QStringLiteral("300"));
+            QCOMPARE(d.edtSituacao->currentText(), QStringLiteral("Coletando"));
+            QCOMPARE(field(d, QStringLiteral("edtNr10C"))->text(), QStringLiteral("318"));
+            typeOver(d.wwDBEdit1, QStringLiteral("123"));
+            // The grid follows the typing before anything is stored.
+            QCOMPARE(gridText(2, QStringLiteral("Assinantes")), QStringLiteral("123"));
+            QCOMPARE(serverValue(QStringLiteral("COLOMBO"), QStringLiteral("nr_assinantes")).toInt(), 300);
+            QTest::mouseClick(d.Button1, Qt::LeftButton);
+        });
+
+        QVERIFY(!leftOpen);
+        QVERIFY(!frmEditar); // gone with its closing
+        QCOMPARE(serverRows(), expected);
+        QCOMPARE(m_main->query().state(), State::Browse);
+        QCOMPARE(m_main->query().currentRow(), 2);
+        QCOMPARE(gridText(2, QStringLiteral("Assinantes")), QStringLiteral("123"));
+        QCOMPARE(gridText(1, QStringLiteral("Assinantes")), QStringLiteral("500"));
+        QVERIFY(m_prompter.calls().isEmpty());
+    }
+
+    void eachFieldEditsItsColumn_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QRect>("geometry");
+        // clang-format off
+        QTest::newRow("nr_assinantes") << "wwDBEdit1" << "nr_assinantes" << "frmEditar" << "Assinantes"            << QRect( 24, 32,  73, 21);
+        QTest::newRow("nr_02_a")       << "edtNr02A"  << "nr_02_a"       << "GroupBox2" << "no Prazo"              << QRect( 24, 40,  73, 21);
+        QTest::newRow("nr_02_b")       << "edtNr02B"  << "nr_02_b"       << "GroupBox2" << "Fora do Prazo"         << QRect(112, 40,  73, 21);
+        QTest::newRow("nr_03_a")       << "edtNr03A"  << "nr_03_a"       << "GroupBox1" << "Prazo de 24h"          << QRect( 16, 40,  81, 21);
+        QTest::newRow("nr_03_b")       << "edtNr03B"  << "nr_03_b"       << "GroupBox1" << "Entre 24h e 48h"       << QRect(104, 40,  81, 21);
+        QTest::newRow("nr_03_c")       << "edtNr03C"  << "nr_03_c"       << "GroupBox1" << "Acima de 48h"          << QRect(192, 40,  81, 21);
+        QTest::newRow("nr_04_a")       << "edtNr04A"  << "nr_04_a"       << "GroupBox3" << "Prazo de 7 dias"       << QRect( 16, 40,  81, 21);
+        QTest::newRow("nr_04_b")       << "edtNr04B"  << "nr_04_b"       << "GroupBox3" << "Entre 7 e 10 dias"     << QRect(104, 40,  81, 21);
+        QTest::newRow("nr_04_c")       << "edtNr04C"  << "nr_04_c"       << "GroupBox3" << "Acima de 10 dias"      << QRect(192, 40,  81, 21);
+        QTest::newRow("nr_05_a")       << "edtNr05A"  << "nr_05_a"       << "GroupBox4" << "até 20 minutos"        << QRect( 24, 40,  73, 21);
+        QTest::newRow("nr_05_b")       << "edtNr05B"  << "nr_05_b"       << "GroupBox4" << "mais de 20 min"        << QRect(112, 40,  73, 21);
+        QTest::newRow("nr_08_a")       << "edtNr08A"  << "nr_08_a"       << "GroupBox7" << "Reclamações Recebidas" << QRect( 46, 42, 121, 21);
+        QTest::newRow("nr_09_a")       << "edtNr09A"  << "nr_09_a"       << "GroupBox5" << "Prazo de 24h"          << QRect( 16, 40,  81, 21);
+        QTest::newRow("nr_09_b")       << "edtNr09B"  << "nr_09_b"       << "GroupBox5" << "Entre 24h e 48h"       << QRect(104, 40,  81, 21);
+        QTest::newRow("nr_09_c")       << "edtNr09C"  << "nr_09_c"       << "GroupBox5" << "Acima de 48h"          << QRect(192, 40,  81, 21);
+        QTest::newRow("nr_10_a")       << "edtNr10A"  << "nr_10_a"       << "GroupBox6" << "Prazo de 24h"          << QRect( 16, 40,  81, 21);
+        QTest::newRow("nr_10_b")       << "edtNr10B"  << "nr_10_b"       << "GroupBox6" << "Entre 24h e 48h"       << QRect(104, 40,  81, 21);
+        QTest::newRow("nr_10_c")       << "edtNr10C"  << "nr_10_c"       << "GroupBox6" << "Acima de 48h"          << QRect(192, 40,  81, 21);
+        // clang-format on
+    }
+
+    void eachFieldEditsItsColumn()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, column);
+        QFETCH(QString, box);
+        QFETCH(QString, label);
+        QFETCH(QRect, geometry);
+
+        Rows expected = serverRows();
+        const qsizetype apucarana = 3;
+        expected[apucarana][5 + countColumns.indexOf(column)] = -4321LL; // negative counts are taken
+        openEditor(*m_main, [&](TfrmEditar& d) {
+            DbIntegerEdit* edit = field(d, name);
+            QVERIFY(edit);
+            QCOMPARE(edit->parent()->objectName(), box);
+            QCOMPARE(edit->geometry(), geometry);
+            // Its caption stands 16 pixels above it, at the same left.
+            auto* caption =
+                qobject_cast<QLabel*>(edit->parentWidget()->childAt(geometry.topLeft() - QPoint(0, 14)));
+            QVERIFY(caption);
+            QCOMPARE(caption->text(), label);
+            QCOMPARE(caption->pos(), geometry.topLeft() - QPoint(0, 16));
+            QCOMPARE(caption->buddy(), edit);
+
+            typeOver(edit, QStringLiteral("-4321"));
+            QTest::mouseClick(d.Button1, Qt::LeftButton);
+        });
+        QCOMPARE(serverRows(), expected);
+        QVERIFY(m_prompter.calls().isEmpty());
+    }
+
+    void windowAndBoxes()
+    {
+        openEditor(*m_main, [&](TfrmEditar& d) {
+            QCOMPARE(d.windowTitle(), QStringLiteral("Editar Relatório PGMQ"));
+            QCOMPARE(d.size(), QSize(551, 442));
+            QVERIFY(d.minimumSize() != d.maximumSize()); // resizable
+            const QList<std::tuple<QGroupBox*, QString, QRect>> boxes = {
+                {d.GroupBox2,
+                 QStringLiteral(" 2 - Índice de Instalação de Serviço (IIS)"),
+                 {24, 72, 209, 81}},
+                {d.GroupBox1,
+                 QStringLiteral(" 3 - Índice de Cessação de Cobrança (ICCo)"),
+                 {240, 72, 289, 81}},
+                {d.GroupBox3,
+                 QStringLiteral(" 4 - Índice de Correspondências Recebidas (ICR) "),
+                 {24, 160, 289, 81}},
+                {d.GroupBox4, QStringLiteral(" 5 - Índice de Atendimento Pessoal "), {320, 160, 209, 81}},
+                {d.GroupBox7, QStringLiteral(" 8 - Índice Erro Cobrança (IREDC) "), {24, 248, 209, 81}},
+                {d.GroupBox5,
+                 QStringLiteral(" 9 - Índice de Interrupções Solucionadas (IITS) "),
+                 {240, 248, 289, 81}},
+                {d.GroupBox6,
+                 QStringLiteral(" 10 - Índice de Solicitações de Reparos Atendidas (ISRA)  "),
+                 {24, 336, 289, 81}},
+            };
+            for (const auto& [box, caption, geometry] : boxes) {
+                QVERIFY(box);
+                QCOMPARE(box->title(), caption);
+                QCOMPARE(box->geometry(), geometry);
+            }
+            QCOMPARE(d.Label2->text(), QStringLiteral("Situação"));
+            QCOMPARE(d.Label2->pos(), QPoint(110, 16));
+            QCOMPARE(d.edtSituacao->geometry(), QRect(109, 32, 76, 21));
+            QVERIFY(!d.edtSituacao->isEditable());
+            QCOMPARE(d.Button1->text(), QStringLiteral("OK"));
+            QCOMPARE(d.Button1->geometry(), QRect(376, 392, 75, 25));
+            QCOMPARE(d.Button2->text(), QStringLiteral("Cancelar"));
+            QCOMPARE(d.Button2->geometry(), QRect(456, 392, 75, 25));
+            QTest::mouseClick(d.Button2, Qt::LeftButton);
+        });
+    }
+
+    void tabOrder()
+    {
+        const QStringList expected = {"Button1",  "Button2",  "wwDBEdit1", "edtSituacao", "edtNr02A",
+                                      "edtNr02B", "edtNr03A", "edtNr03B",  "edtNr03C",    "edtNr04A",
+                                      "edtNr04B", "edtNr04C", "edtNr05A",  "edtNr05B",    "edtNr09A",
+                                      "edtNr09B", "edtNr09C", "edtNr10A",  "edtNr10B",    "edtNr10C",
+                                      "edtNr08A", "Button1"};
+        QStringList visited;
+        openEditor(*m_main, [&](TfrmEditar& d) {
+            QVERIFY(QTest::qWaitForWindowActive(&d));
+            for (int i = 0; i < expected.size(); ++i) {
+                if (i > 0)
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                visited << QApplication::focusWidget()->objectName();
+            }
+            QTest::mouseClick(d.Button2, Qt::LeftButton);
+        });
+        QCOMPARE(visited, expected);
+    }
+
+    void enterAndEscPressNothing_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key");
+        // clang-format off
+        QTest::newRow("Return on OK")           << "Button1"   << int(Qt::Key_Return);
+        QTest::newRow("Enter on OK")            << "Button1"   << int(Qt::Key_Enter);
+        QTest::newRow("Return on Cancelar")     << "Button2"   << int(Qt::Key_Return);
+        QTest::newRow("Esc on Cancelar")        << "Button2"   << int(Qt::Key_Escape);
+        QTest::newRow("Return in a count")      << "wwDBEdit1" << int(Qt::Key_Return);
+        QTest::newRow("Esc in a count")         << "edtNr08A"  << int(Qt::Key_Escape);
+        // clang-format on
+    }
+
+    void enterAndEscPressNothing()
+    {
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        const Rows before = serverRows();
+        const bool leftOpen = openEditor(*m_main, [&](TfrmEditar& d) {
+            QVERIFY(QTest::qWaitForWindowActive(&d));
+            auto* target = d.findChild<QWidget*>(focus);
+            target->setFocus();
+            const QString text = d.wwDBEdit1->text();
+            QTest::keyClick(target, Qt::Key(key));
+            QCOMPARE(d.wwDBEdit1->text(), text);
+        });
+        QVERIFY(leftOpen);
+        QVERIFY(m_prompter.calls().isEmpty()); // OK would have said that nothing was typed
+        QCOMPARE(m_main->query().state(), State::Browse);
+        QCOMPARE(serverRows(), before);
+    }
+
+    void cancelRestores()
+    {
+        m_main->grdSolicitacoes->selectRow(1);
+        const Rows before = serverRows();
+        const bool leftOpen = openEditor(*m_main, [&](TfrmEditar& d) {
+            typeOver(d.wwDBEdit1, QStringLiteral("9"));
+            typeOver(field(d, QStringLiteral("edtNr03B")), QStringLiteral("77"));
+            d.edtSituacao->setFocus();
+            QTest::keyClick(d.edtSituacao, Qt::Key_E);
+            QTest::keyClick(d.edtSituacao->view(), Qt::Key_Escape); // closes the list it opened
+            QCOMPARE(gridText(1, QStringLiteral("Situação")), QStringLiteral("Encerrado"));
+            QCOMPARE(gridText(1, QStringLiteral("Assinantes")), QStringLiteral("9"));
+            QTest::mouseClick(d.Button2, Qt::LeftButton);
+        });
+        QVERIFY(!leftOpen);
+        QCOMPARE(m_main->query().state(), State::Browse);
+        QCOMPARE(gridText(1, QStringLiteral("Situação")), QStringLiteral("Coletando"));
+        QCOMPARE(gridText(1, QStringLiteral("Assinantes")), QStringLiteral("500"));
+        QCOMPARE(m_main->query().asInteger(QStringLiteral("nr_03_b")), 505);
+        QCOMPARE(serverRows(), before);
+        QVERIFY(m_prompter.calls().isEmpty());
+    }
+
+    void okWithNothingTyped_data()
+    {
+        QTest::addColumn<bool>("periodSelected");
+        QTest::newRow("row highlighted") << true;
+        QTest::newRow("no period selected") << false;
+    }
+
+    void okWithNothingTyped()
+    {
+        QFETCH(bool, periodSelected);
+        if (!periodSelected)
+            DB_TRY(m_main = makeMain(false));
+        const Rows before = serverRows();
+        const bool leftOpen = openEditor(*m_main, [&](TfrmEditar& d) {
+            if (!periodSelected) {
+                for (const DbIntegerEdit* edit : d.findChildren<DbIntegerEdit*>())
+                    QVERIFY2(edit->text().isEmpty(), qPrintable(edit->objectName()));
+                QCOMPARE(d.edtSituacao->currentIndex(), -1);
+            }
+            QTest::mouseClick(d.Button1, Qt::LeftButton);
+            QVERIFY(d.isVisible());
+            QCOMPARE(m_prompter.calls(), QList<Call>({{Kind::ShowError, notEditing}}));
+            QTest::mouseClick(d.Button2, Qt::LeftButton);
+        });
+        QVERIFY(!leftOpen);
+        QCOMPARE(m_prompter.calls().size(), 1);
+        QCOMPARE(serverRows(), before);
+    }
+
+    void refusedPostKeepsDialogAndValues_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("serverGone");
+        QTest::addColumn<QString>("error");
+        // clang-format off
+        QTest::newRow("beyond INT")  << "99999999999" << false
+                                     << "tblPgmq: O servidor recusou o valor: fora do intervalo permitido (erro 1264: ";
+        QTest::newRow("server gone") << "12"          << true
+                                     << "tblPgmq: A conexão com o servidor do banco de dados foi perdida (erro ";
+        // clang-format on
+    }
+
+    void refusedPostKeepsDialogAndValues()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, serverGone);
+        QFETCH(QString, error);
+
+        const Rows before = serverRows();
+        const bool leftOpen = openEditor(*m_main, [&](TfrmEditar& d) {
+            DbIntegerEdit* nr02a = field(d, QStringLiteral("edtNr02A"));
+            DbIntegerEdit* nr03a = field(d, QStringLiteral("edtNr03A"));
+            typeOver(nr02a, typed);
+            typeOver(nr03a, QStringLiteral("7"));
+            if (serverGone) {
+                const QVariant id =
+                    testdb::scalar(m_main->connection(), QStringLiteral("select connection_id()"));
+                DB_TRY(m_server->execute(QStringLiteral("KILL CONNECTION %1").arg(id.toLongLong())));
+            }
+            QTest::mouseClick(d.Button1, Qt::LeftButton);
+
+            QVERIFY(d.isVisible());
+            QCOMPARE(m_prompter.calls().size(), 1);
+            const Call shown = m_prompter.calls().constFirst();
+            QCOMPARE(shown.kind, Kind::ShowError);
+            QVERIFY2(shown.text.startsWith(error), qPrintable(shown.text));
+            QVERIFY2(shown.text.endsWith(QLatin1Char(')')), qPrintable(shown.text)); // no full stop after ")"
+            QCOMPARE(nr02a->text(), typed);
+            QCOMPARE(nr03a->text(), QStringLiteral("7"));
+            QCOMPARE(m_main->query().state(), State::Edit);
+            QCOMPARE(serverRows(), before);
+
+            // The cause goes away: the value is corrected, or the watch reconnects.
+            if (serverGone)
+                m_main->tmrReconectaTimer();
+            else
+                typeOver(nr02a, QStringLiteral("12"));
+            QTest::mouseClick(d.Button1, Qt::LeftButton);
+        });
+        QVERIFY(!leftOpen);
+        QCOMPARE(m_prompter.calls().size(), 1);
+        QCOMPARE(serverValue(QStringLiteral("APUCARANA"), QStringLiteral("nr_02_a")).toInt(), 12);
+        QCOMPARE(serverValue(QStringLiteral("APUCARANA"), QStringLiteral("nr_03_a")).toInt(), 7);
+    }
+
+    void closeBoxLeavesChangePending_data()
+    {
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<bool>("stored");
+        // clang-format off
+        QTest::newRow("grid moves")          << "move"      << true;
+        QTest::newRow("refresh")             << "refresh"   << true;
+        QTest::newRow("OK later")            << "ok"        << true;
+        QTest::newRow("Cancelar later")      << "cancel"    << false;
+        QTest::newRow("new selection")       << "select"    << false;
+        // clang-format on
+    }
+
+    void closeBoxLeavesChangePending()
+    {
+        QFETCH(QString, then);
+        QFETCH(bool, stored);
+
+        m_main->grdSolicitacoes->selectRow(1);
+        openEditor(*m_main, [&](TfrmEditar& d) {
+            typeOver(d.wwDBEdit1, QStringLiteral("555"));
+            d.close(); // what the close box does
+        });
+        QCOMPARE(m_main->query().state(), State::Edit);
+        QCOMPARE(gridText(1, QStringLiteral("Assinantes")), QStringLiteral("555"));
+        QCOMPARE(serverValue(QStringLiteral("COLATINA"), QStringLiteral("nr_assinantes")).toInt(), 500);
+
+        if (then == QLatin1String("move")) {
+            m_main->grdSolicitacoes->selectRow(3);
+            QCOMPARE(m_main->query().currentRow(), 3);
+        } else if (then == QLatin1String("refresh")) {
+            m_main->btnApagarClick();
+        } else if (then == QLatin1String("select")) {
+            m_main->btnSelecionarClick();
+        } else {
+            openEditor(*m_main, [&](TfrmEditar& d) {
+                QCOMPARE(d.wwDBEdit1->text(), QStringLiteral("555"));
+                QTest::mouseClick(then == QLatin1String("ok") ? d.Button1 : d.Button2, Qt::LeftButton);
+            });
+        }
+
+        const QString expected = stored ? QStringLiteral("555") : QStringLiteral("500");
+        QCOMPARE(m_main->query().state(), State::Browse);
+        QCOMPARE(serverValue(QStringLiteral("COLATINA"), QStringLiteral("nr_assinantes")).toString(),
+                 expected);
+        QCOMPARE(gridText(1, QStringLiteral("Assinantes")), expected);
+        QVERIFY(m_prompter.calls().isEmpty());
+    }
+
+    void situationBothWays_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("storedAfter");
+        // clang-format off
+        QTest::newRow("E, choose Coletando") << "E"  << "Encerrado" << int(Qt::Key_C) << "C";
+        QTest::newRow("C, choose Ajustar")   << "C"  << "Coletando" << int(Qt::Key_A) << "A";
+        QTest::newRow("A, choose Encerrado") << "A"  << "Ajustar"   << int(Qt::Key_E) << "E";
+        QTest::newRow("unknown code")        << "X"  << ""          << int(Qt::Key_A) << "A";
+        QTest::newRow("NULL")                << ""   << ""          << int(Qt::Key_E) << "E";
+        // clang-format on
+    }
+
+    void situationBothWays()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        QFETCH(int, key);
+        QFETCH(QString, storedAfter);
+
+        DB_TRY(m_server->execute(QStringLiteral("UPDATE pgmq SET tp_situacao = %1 WHERE tx_aps = 'APUCARANA'")
+                                     .arg(stored.isEmpty() ? QStringLiteral("NULL") : "'" + stored + "'")));
+        m_main->btnSelecionarClick();
+        openEditor(*m_main, [&](TfrmEditar& d) {
+            DbComboBox* combo = d.edtSituacao;
+            QCOMPARE(combo->count(), 3);
+            QCOMPARE(combo->itemText(0), QStringLiteral("Encerrado"));
+            QCOMPARE(combo->itemText(1), QStringLiteral("Coletando"));
+            QCOMPARE(combo->itemText(2), QStringLiteral("Ajustar"));
+            QCOMPARE(combo->currentText(), shown);
+            QCOMPARE(combo->currentIndex() < 0, shown.isEmpty());
+
+            combo->setFocus();
+            QTest::keyClick(combo, Qt::Key(key));
+            QTRY_VERIFY(combo->view()->isVisible()); // typing opens the list
+            QTest::keyClick(combo->view(), Qt::Key_Return);
+            QTRY_VERIFY(!combo->view()->isVisible());
+            QCOMPARE(m_main->query().asText(QStringLiteral("tp_situacao")), storedAfter);
+            QTest::mouseClick(d.Button1, Qt::LeftButton);
+        });
+        QCOMPARE(serverValue(QStringLiteral("APUCARANA"), QStringLiteral("tp_situacao")).toString(),
+                 storedAfter);
+        QVERIFY(m_prompter.calls().isEmpty());
+    }
+
+    void twoCopiesEditDifferentFieldsOfOneRow()
+    {
+        std::unique_ptr<TfrmTramelia> other;
+        DB_TRY(other = makeMain());
+        openEditor(*m_main, [&](TfrmEditar& mine) {
+            typeOver(field(mine, QStringLiteral("edtNr02A")), QStringLiteral("11"));
+            // Meanwhile the other copy changes another count of the same row and stores it.
+            openEditor(*other, [&](TfrmEditar& theirs) {
+                typeOver(field(theirs, QStringLiteral("edtNr03A")), QStringLiteral("22"));
+                QTest::mouseClick(theirs.Button1, Qt::LeftButton);
+            });
+            QTest::mouseClick(mine.Button1, Qt::LeftButton);
+        });
+        QCOMPARE(serverValue(QStringLiteral("APUCARANA"), QStringLiteral("nr_02_a")).toInt(), 11);
+        QCOMPARE(serverValue(QStringLiteral("APUCARANA"), QStringLiteral("nr_03_a")).toInt(), 22);
+        QVERIFY(m_prompter.calls().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestEditarDialog)
+#include "TestEditarDialog.moc"

@@ -1,0 +1,519 @@
+#include "data/PeriodCommands.h"
+#include "data/ServiceAreas.h"
+#include "db/Query.h"
+#include "report/PgmqSummary.h"
+#include "tests/report/PdfText.h"
+#include "tests/support/TestDb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+const QString database = QStringLiteral("tramelia_relatorio");
+const QString databaseWithoutTable = QStringLiteral("tramelia_relatorio_vazio");
+const QString conexaoFalhou = QStringLiteral("A conexão com o servidor do PGMQ não foi realizada.");
+const QString semRegistros = QStringLiteral("Não existem registros para o período selecionado");
+
+// March: the twenty areas, each with counts of its own. April: the same areas, the
+// eleventh with no subscribers, so that its summary cannot be made.
+const QDate marchStart(2024, 3, 1);
+const QDate marchEnd(2024, 3, 31);
+const QDate aprilStart(2024, 4, 1);
+const QDate aprilEnd(2024, 4, 30);
+constexpr int eleventh = 10;
+
+QStringList areas()
+{
+    return ServiceAreas::comboItems().mid(1);
+}
+
+QString toolPath()
+{
+    return qEnvironmentVariable("TRAMELIA_BIN_DIR") + QStringLiteral("/tramelia-relatorio");
+}
+
+struct ToolRun
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+struct RunSetup
+{
+    QString program = toolPath();
+    QString locale = QStringLiteral("pt_BR.UTF-8");
+    QString stdoutFile;
+    QString stderrFile;
+};
+
+// Runs the command as a scheduler would: no display, the server's socket for "localhost".
+ToolRun runTool(const QStringList& arguments, const RunSetup& setup = {})
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name :
+         {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANG", "LC_NUMERIC", "LC_TIME"})
+        env.remove(QString::fromLatin1(name));
+    env.insert(QStringLiteral("LC_ALL"), setup.locale);
+    env.insert(QStringLiteral("MYSQL_UNIX_PORT"), testdb::socketPath());
+    QProcess tool;
+    tool.setProcessEnvironment(env);
+    if (!setup.stdoutFile.isEmpty())
+        tool.setStandardOutputFile(setup.stdoutFile);
+    if (!setup.stderrFile.isEmpty())
+        tool.setStandardErrorFile(setup.stderrFile);
+    tool.start(setup.program, arguments);
+    ToolRun run;
+    if (!tool.waitForFinished(60000) || tool.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.exitCode = tool.exitCode();
+    run.out = QString::fromUtf8(tool.readAllStandardOutput());
+    run.err = QString::fromUtf8(tool.readAllStandardError());
+    return run;
+}
+
+QString ddmmyyyy(const QDate& date)
+{
+    return date.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+QStringList periodArguments(const QDate& start, const QDate& end)
+{
+    return {QStringLiteral("--inicio"), ddmmyyyy(start), QStringLiteral("--termino"), ddmmyyyy(end)};
+}
+
+QStringList simplifiedLines(const QString& text)
+{
+    QStringList lines;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        if (!line.trimmed().isEmpty())
+            lines << line.simplified();
+    }
+    return lines;
+}
+
+// What the program's report holds for each row of a period, in the program's order: the
+// period line and the summary lines, composed from the server's rows by the program's
+// own statement and code.
+struct RowSummary
+{
+    QString aps;
+    PgmqSummary summary;
+};
+
+QList<RowSummary> programSummaries(const QDate& start, const QDate& end, const QLocale& locale)
+{
+    auto connection = testdb::connectRoot(database);
+    db::Connection& c = *connection;
+    db::Query query(c);
+    query.setObjectName(QStringLiteral("tblPgmq"));
+    query.setSql(PeriodCommands::selectionStatement(start, end, locale,
+                                                    [&c](const QString& s) { return c.escape(s); }));
+    query.open();
+    QList<RowSummary> summaries;
+    for (query.first(); !query.atEnd(); query.next())
+        summaries << RowSummary{query.asText(QStringLiteral("tx_aps")), composePgmqSummary(query, locale)};
+    return summaries;
+}
+
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+}
+
+} // namespace
+
+class TestBatchExport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void twentyAreasInOnePdf();
+    void oneArea_data();
+    void oneArea();
+    void textIsWhatTheReportHolds_data();
+    void textIsWhatTheReportHolds();
+    void failures_data();
+    void failures();
+    void failureKeepsTheExistingFile_data();
+    void failureKeepsTheExistingFile();
+    void programFolder_data();
+    void programFolder();
+    void progressOnATerminal();
+    void helpAndVersion_data();
+    void helpAndVersion();
+
+private:
+    QString writeIni(const QString& fileName, const QString& databaseName, const QString& password);
+    QStringList withIni(const QStringList& arguments) const
+    {
+        return QStringList{"--ini", m_ini} + arguments;
+    }
+
+    QTemporaryDir m_dir;
+    QString m_ini;
+    QString m_wrongPasswordIni;
+    QString m_noTableIni;
+};
+
+QString TestBatchExport::writeIni(const QString& fileName, const QString& databaseName,
+                                  const QString& password)
+{
+    QString path = m_dir.filePath(fileName);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write(
+        QStringLiteral("[Servidor]\r\nHostName=localhost\r\nDatabase=%1\r\nUser=root\r\nPassword=%2\r\n")
+            .arg(databaseName, password)
+            .toUtf8());
+    return path;
+}
+
+void TestBatchExport::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY2(QFileInfo(toolPath()).isExecutable(), qPrintable(toolPath()));
+    DB_TRY(testdb::recreateDatabase(database));
+    auto connection = testdb::connectRoot(database);
+    const QString insert = QStringLiteral("INSERT INTO pgmq (tx_aps, dt_inicio, dt_termino, tp_situacao, "
+                                          "nr_assinantes, nr_01, nr_02_a, nr_02_b, "
+                                          "nr_08_a, nr_10_c) VALUES (?, ?, ?, 'C', ?, ?, ?, ?, ?, ?)");
+    const QStringList names = areas();
+    // Stored in reverse, so that only the statement's ordering can put them in name order.
+    for (int i = static_cast<int>(names.size()) - 1; i >= 0; --i) {
+        DB_TRY(connection->executePrepared(
+            insert, {names[i], marchStart, marchEnd, 1000 + 100 * i, 10 + i, 3 * i, i, 2 * i, 40 + i}));
+        DB_TRY(connection->executePrepared(
+            insert, {names[i], aprilStart, aprilEnd, i == eleventh ? 0 : 500, 5, 1, 1, 1, 1}));
+    }
+    // Shares its start with March but not its end: not part of March.
+    DB_TRY(connection->executePrepared(insert, {names[1], marchStart, aprilEnd, 7, 7, 7, 7, 7, 7}));
+
+    DB_TRY(connection->execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(databaseWithoutTable)));
+    DB_TRY(connection->execute(QStringLiteral("CREATE DATABASE %1").arg(databaseWithoutTable)));
+
+    m_ini = writeIni(QStringLiteral("pgmq.ini"), database, testdb::rootPassword());
+    m_wrongPasswordIni = writeIni(QStringLiteral("errada.ini"), database, QStringLiteral("não é esta"));
+    m_noTableIni = writeIni(QStringLiteral("vazio.ini"), databaseWithoutTable, testdb::rootPassword());
+    QVERIFY(!m_ini.isEmpty() && !m_wrongPasswordIni.isEmpty() && !m_noTableIni.isEmpty());
+}
+
+void TestBatchExport::twentyAreasInOnePdf()
+{
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("março.pdf"));
+    {
+        QFile old(pdf);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("relatório anterior");
+    }
+    const ToolRun run =
+        runTool(withIni(periodArguments(marchStart, marchEnd) + QStringList{QStringLiteral("--pdf"), pdf}));
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.out, QString());
+    QCOMPARE(entries(out.path()), QStringList{QStringLiteral("março.pdf")});
+
+    const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+    const QList<RowSummary> summaries = programSummaries(marchStart, marchEnd, brazil);
+    const QStringList pages = PdfText::pages(pdf);
+    QCOMPARE(pages.size(), 20);
+    QCOMPARE(summaries.size(), 20);
+    for (int i = 0; i < 20; ++i) {
+        const QStringList printed = simplifiedLines(pages[i]);
+        QVERIFY2(printed.size() > 4, qPrintable(pages[i]));
+        QCOMPARE(printed[0], areas()[i]);
+        QCOMPARE(printed[1], QStringLiteral("Relatório PGMQ"));
+        QCOMPARE(printed[2], QStringLiteral("Período: 01/03/2024 a 31/03/2024"));
+        QVERIFY2(printed.last().endsWith(QStringLiteral(" Página 1 de 1")), qPrintable(printed.last()));
+        // The page's body is that row's own summary, whole.
+        QCOMPARE(printed.mid(3, printed.size() - 4),
+                 simplifiedLines(pgmqSummaryText(summaries[i].summary.lines)));
+        QVERIFY(printed.contains(QStringLiteral("- Reclamações Recebidas: %1").arg(10 + i)));
+    }
+}
+
+void TestBatchExport::oneArea_data()
+{
+    QTest::addColumn<QStringList>("apsArguments");
+    QTest::addColumn<QString>("area");
+
+    // clang-format off
+    QTest::newRow("name after the option") << QStringList{"--aps", "FRANCISCO BELTRAO"} << "FRANCISCO BELTRAO";
+    QTest::newRow("name after =")          << QStringList{"--aps=VITORIA"}               << "VITORIA";
+    // clang-format on
+}
+
+void TestBatchExport::oneArea()
+{
+    QFETCH(QStringList, apsArguments);
+    QFETCH(QString, area);
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("aps.pdf"));
+    const ToolRun run = runTool(withIni(periodArguments(marchStart, marchEnd) + apsArguments +
+                                        QStringList{QStringLiteral("--pdf"), pdf}));
+    QCOMPARE(run.exitCode, 0);
+    const QStringList pages = PdfText::pages(pdf);
+    QCOMPARE(pages.size(), 1);
+    const QStringList printed = simplifiedLines(pages[0]);
+    QCOMPARE(printed.value(0), area);
+    QVERIFY2(printed.last().endsWith(QStringLiteral(" Página 1 de 1")), qPrintable(printed.last()));
+    const int i = static_cast<int>(areas().indexOf(area));
+    QVERIFY(printed.contains(QStringLiteral("- Reclamações Recebidas: %1").arg(10 + i)));
+}
+
+void TestBatchExport::textIsWhatTheReportHolds_data()
+{
+    QTest::addColumn<QString>("localeName");
+    QTest::addColumn<QString>("aps");
+
+    // clang-format off
+    QTest::newRow("pt_BR, every area") << "pt_BR" << QString();
+    QTest::newRow("en_US, every area") << "en_US" << QString();
+    QTest::newRow("de_DE, one area")   << "de_DE" << "COLATINA";
+    // clang-format on
+}
+
+void TestBatchExport::textIsWhatTheReportHolds()
+{
+    QFETCH(QString, localeName);
+    QFETCH(QString, aps);
+    RunSetup setup;
+    setup.locale = localeName + QStringLiteral(".UTF-8");
+    QStringList arguments = periodArguments(marchStart, marchEnd) << QStringLiteral("--texto");
+    if (!aps.isEmpty())
+        arguments << QStringLiteral("--aps") << aps;
+    const ToolRun run = runTool(withIni(arguments), setup);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QString());
+
+    // Each row's period line and summary lines, a form-feed line between rows.
+    QStringList expected;
+    for (const RowSummary& row : programSummaries(marchStart, marchEnd, QLocale(localeName))) {
+        if (!aps.isEmpty() && row.aps != aps)
+            continue;
+        if (!expected.isEmpty())
+            expected << QStringLiteral("\f");
+        expected << row.summary.periodo << row.summary.lines;
+    }
+    QCOMPARE(expected.size(), aps.isEmpty() ? 20 * 57 + 19 : 57);
+    QCOMPARE(run.out.split(QLatin1Char('\n')), expected << QString());
+}
+
+void TestBatchExport::failures_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("stdoutFull");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+
+    const QStringList march = {"--ini", "{ini}", "--inicio", "01/03/2024", "--termino", "31/03/2024"};
+    const QStringList april = {"--ini", "{ini}", "--inicio", "01/04/2024", "--termino", "30/04/2024"};
+    const QStringList pdf = {"--pdf", "{out}/relatorio.pdf"};
+    const QStringList texto = {"--texto"};
+    const QString noSubscribers = QStringLiteral("PARAIBA DO SUL: Floating point division by zero.");
+    const QString cannotWrite = QStringLiteral("Não foi possível gravar o arquivo");
+
+    // clang-format off
+    QTest::newRow("no arguments")            << QStringList{}                                 << false << 2 << "Informe a opção --inicio DD/MM/AAAA.";
+    QTest::newRow("no end date")             << QStringList{"--inicio", "01/03/2024"} + pdf  << false << 2 << "Informe a opção --termino DD/MM/AAAA.";
+    QTest::newRow("a day that is not real")  << QStringList{"--inicio", "31/04/2024", "--termino", "30/04/2024"} + texto
+                                                                                              << false << 2 << "Data inválida em --inicio: \"31/04/2024\"";
+    QTest::newRow("year first")              << QStringList{"--inicio", "01/03/2024", "--termino", "2024-03-31"} + texto
+                                                                                              << false << 2 << "Data inválida em --termino: \"2024-03-31\"";
+    QTest::newRow("no output")               << march                                         << false << 2 << "Informe a saída: --pdf ARQUIVO ou --texto.";
+    QTest::newRow("both outputs")            << march + texto + pdf                           << false << 2 << "Use --pdf ou --texto, não os dois.";
+    QTest::newRow("unknown argument")        << march + texto + QStringList{"--formato", "pdf"}
+                                                                                              << false << 2 << "Argumento desconhecido: \"--formato\"\n";
+    QTest::newRow("option without value")    << march + texto + QStringList{"--aps"}          << false << 2 << "Falta o valor da opção --aps.";
+    QTest::newRow("option given twice")      << march + texto + QStringList{"--termino", "30/04/2024"}
+                                                                                              << false << 2 << "A opção --termino foi informada mais de uma vez.";
+    QTest::newRow("settings file not there") << QStringList{"--ini", "{out}/nada.ini", "--inicio", "01/03/2024", "--termino", "31/03/2024"} + texto
+                                                                                              << false << 2 << "Arquivo de configuração não encontrado";
+    QTest::newRow("login refused")           << QStringList{"--ini", "{errada}", "--inicio", "01/03/2024", "--termino", "31/03/2024"} + pdf
+                                                                                              << false << 3 << conexaoFalhou;
+    QTest::newRow("no rows for the period")  << QStringList{"--ini", "{ini}", "--inicio", "01/05/2024", "--termino", "31/05/2024"} + pdf
+                                                                                              << false << 4 << semRegistros + ".";
+    QTest::newRow("start only in common")    << QStringList{"--ini", "{ini}", "--inicio", "01/03/2024", "--termino", "30/05/2024"} + texto
+                                                                                              << false << 4 << semRegistros + ".";
+    QTest::newRow("area in another case")    << march + pdf + QStringList{"--aps", "colatina"}
+                                                                                              << false << 4 << semRegistros + ".";
+    QTest::newRow("area with a blank more")  << march + texto + QStringList{"--aps", "COLATINA "}
+                                                                                              << false << 4 << semRegistros + ".";
+    QTest::newRow("eleventh area, PDF")      << april + pdf                                   << false << 5 << noSubscribers;
+    QTest::newRow("eleventh area, text")     << april + texto                                 << false << 5 << noSubscribers;
+    QTest::newRow("folder not there")        << march + QStringList{"--pdf", "{out}/falta/relatorio.pdf"}
+                                                                                              << false << 6 << cannotWrite;
+    QTest::newRow("target is a folder")      << march + QStringList{"--pdf", "{out}/pasta"}  << false << 6 << cannotWrite;
+    QTest::newRow("no pgmq table")           << QStringList{"--ini", "{vazio}", "--inicio", "01/03/2024", "--termino", "31/03/2024"} + pdf
+                                                                                              << false << 1 << "tblPgmq: ";
+    QTest::newRow("standard output full")    << march + texto                                 << true  << 6 << "Não foi possível escrever na saída padrão.";
+    // clang-format on
+}
+
+void TestBatchExport::failures()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, stdoutFull);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    QTemporaryDir out;
+    QVERIFY(QDir(out.path()).mkdir(QStringLiteral("pasta")));
+    arguments.replaceInStrings(QStringLiteral("{ini}"), m_ini);
+    arguments.replaceInStrings(QStringLiteral("{errada}"), m_wrongPasswordIni);
+    arguments.replaceInStrings(QStringLiteral("{vazio}"), m_noTableIni);
+    arguments.replaceInStrings(QStringLiteral("{out}"), out.path());
+    RunSetup setup;
+    if (stdoutFull)
+        setup.stdoutFile = QStringLiteral("/dev/full");
+
+    const ToolRun run = runTool(arguments, setup);
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    QCOMPARE(run.out, QString());
+    QCOMPARE(entries(out.path()), QStringList{QStringLiteral("pasta")});
+    QCOMPARE(entries(out.filePath(QStringLiteral("pasta"))), QStringList());
+}
+
+void TestBatchExport::failureKeepsTheExistingFile_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+
+    // clang-format off
+    QTest::newRow("eleventh area cannot be composed") << QStringList{"--ini", "{ini}", "--inicio", "01/04/2024", "--termino", "30/04/2024"} << 5;
+    QTest::newRow("login refused")                    << QStringList{"--ini", "{errada}", "--inicio", "01/03/2024", "--termino", "31/03/2024"} << 3;
+    QTest::newRow("no rows")                          << QStringList{"--ini", "{ini}", "--inicio", "01/05/2024", "--termino", "31/05/2024"} << 4;
+    // clang-format on
+}
+
+void TestBatchExport::failureKeepsTheExistingFile()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("relatorio.pdf"));
+    const QByteArray before = "relatório do mês anterior";
+    {
+        QFile old(pdf);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(before);
+    }
+    arguments.replaceInStrings(QStringLiteral("{ini}"), m_ini);
+    arguments.replaceInStrings(QStringLiteral("{errada}"), m_wrongPasswordIni);
+
+    const ToolRun run = runTool(arguments << QStringLiteral("--pdf") << pdf);
+    QCOMPARE(run.exitCode, exitCode);
+    QFile after(pdf);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), before);
+    QCOMPARE(entries(out.path()), QStringList{QStringLiteral("relatorio.pdf")});
+}
+
+void TestBatchExport::programFolder_data()
+{
+    QTest::addColumn<bool>("withLibrary");
+    QTest::addColumn<int>("exitCode");
+
+    // clang-format off
+    QTest::newRow("settings and client library beside it") << true  << 0;
+    QTest::newRow("no client library beside it")           << false << 3;
+    // clang-format on
+}
+
+// Without --ini, the command reads pgmq.ini and loads the client library from its own
+// folder, as the program does: a copy of it is run from a folder laid out that way.
+void TestBatchExport::programFolder()
+{
+    QFETCH(bool, withLibrary);
+    QFETCH(int, exitCode);
+    QTemporaryDir folder;
+    RunSetup setup;
+    setup.program = folder.filePath(QStringLiteral("tramelia-relatorio"));
+    QVERIFY(QFile::copy(toolPath(), setup.program));
+    QVERIFY(QFile::copy(m_ini, folder.filePath(QStringLiteral("pgmq.ini"))));
+    if (withLibrary)
+        QVERIFY(
+            QFile::link(testdb::systemClientLibrary(), folder.filePath(QStringLiteral("libmariadb.so.3"))));
+
+    const ToolRun run =
+        runTool(periodArguments(marchStart, marchEnd) + QStringList{"--aps", "COLATINA", "--texto"}, setup);
+    QCOMPARE(run.exitCode, exitCode);
+    if (exitCode == 0)
+        QVERIFY2(run.out.startsWith(QStringLiteral("Período: 01/03/2024 a 31/03/2024\n")),
+                 qPrintable(run.out));
+    else
+        QCOMPARE(run.err, conexaoFalhou + QLatin1Char('\n'));
+}
+
+void TestBatchExport::progressOnATerminal()
+{
+    struct Descriptor
+    {
+        int fd = -1;
+        ~Descriptor()
+        {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    };
+    Descriptor terminal{posix_openpt(O_RDWR | O_NOCTTY)};
+    QVERIFY(terminal.fd >= 0);
+    QVERIFY(grantpt(terminal.fd) == 0 && unlockpt(terminal.fd) == 0);
+    const QString deviceName = QString::fromLocal8Bit(ptsname(terminal.fd));
+    // Held open here as well, so that what the command wrote is still there after it ends.
+    const Descriptor device{::open(ptsname(terminal.fd), O_RDWR | O_NOCTTY)};
+    QVERIFY(device.fd >= 0);
+
+    RunSetup setup;
+    setup.stderrFile = deviceName;
+    const ToolRun run =
+        runTool(withIni(periodArguments(marchStart, marchEnd) << QStringLiteral("--texto")), setup);
+    QCOMPARE(run.exitCode, 0);
+
+    QVERIFY(fcntl(terminal.fd, F_SETFL, O_NONBLOCK) == 0);
+    QByteArray shown;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(terminal.fd, buffer, sizeof buffer)) > 0;)
+        shown.append(buffer, n);
+    QString expected;
+    for (int i = 0; i < 20; ++i)
+        expected += QStringLiteral("Relatório %1 de 20: %2\n").arg(i + 1).arg(areas()[i]);
+    QCOMPARE(QString::fromUtf8(shown).remove(QLatin1Char('\r')), expected);
+}
+
+void TestBatchExport::helpAndVersion_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("printed");
+
+    const QString usage = QStringLiteral(
+        "Uso: tramelia-relatorio --inicio DD/MM/AAAA --termino DD/MM/AAAA [--aps NOME] [--ini ARQUIVO]\n");
+    // clang-format off
+    QTest::newRow("help")                      << QStringList{"--help"}                          << usage;
+    QTest::newRow("help among bad arguments")  << QStringList{"--inicio", "99/99/9999", "--help"} << usage;
+    QTest::newRow("version")                   << QStringList{"--versao"}                        << "tramelia-relatorio " TRAMELIA_VERSION "\n";
+    // clang-format on
+}
+
+void TestBatchExport::helpAndVersion()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, printed);
+    const ToolRun run = runTool(arguments);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QString());
+    QVERIFY2(run.out.startsWith(printed), qPrintable(run.out));
+}
+
+QTEST_MAIN(TestBatchExport)
+#include "TestBatchExport.moc"

@@ -1,0 +1,119 @@
+#include "tools/relatorio/BatchExport.h"
+
+#include "config/IniFile.h"
+#include "config/Messages.h"
+#include "config/ServerSettings.h"
+#include "data/PeriodCommands.h"
+#include "data/PgmqRow.h"
+#include "db/Connection.h"
+#include "db/Query.h"
+#include "report/PgmqPipeline.h"
+#include "report/PgmqReport.h"
+#include "report/PgmqSummary.h"
+#include "tools/relatorio/BatchError.h"
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// One row's text: the period line and the summary lines, each ended by a line feed.
+QString textBlock(const PgmqSummary& summary)
+{
+    QString block = summary.periodo + QLatin1Char('\n');
+    for (const QString& line : summary.lines)
+        block += line + QLatin1Char('\n');
+    return block;
+}
+
+// Separates the rows of the text: a line holding only a form feed.
+QString rowSeparator()
+{
+    return QStringLiteral("\f\n");
+}
+
+} // namespace
+
+BatchExport::BatchExport(BatchOptions options, QString programFolder)
+    : m_options(std::move(options)), m_programFolder(std::move(programFolder))
+{
+}
+
+QString BatchExport::run()
+{
+    db::Connection connection;
+    try {
+        const QString iniPath =
+            m_options.iniPath.isEmpty() ? ProgramFiles::settingsPath(m_programFolder) : m_options.iniPath;
+        connection.setLibraryLocation(ProgramFiles::clientLibrary(m_programFolder));
+        ServerSettings::fromIni(IniFile(iniPath)).applyTo(connection);
+        connection.connect();
+    } catch (const std::exception&) {
+        // As in the program, the reason is not shown.
+        throw BatchError(BatchError::NoConnection, messages::conexaoFalhou());
+    }
+
+    // The same query, statement and locale as "Selecionar Coleta", so that every report
+    // reads exactly what the program's preview would.
+    const QLocale locale = QLocale::system();
+    db::Query tblPgmq(connection);
+    tblPgmq.setObjectName(QStringLiteral("tblPgmq"));
+    tblPgmq.setSql(
+        PeriodCommands::selectionStatement(m_options.inicio, m_options.termino, locale,
+                                           [&connection](const QString& s) { return connection.escape(s); }));
+    tblPgmq.open();
+
+    std::vector<int> rows;
+    for (tblPgmq.first(); !tblPgmq.atEnd(); tblPgmq.next()) {
+        if (!m_options.aps || tblPgmq.asText(pgmq::TxAps) == *m_options.aps)
+            rows.push_back(tblPgmq.currentRow());
+    }
+    if (rows.empty())
+        throw BatchError(BatchError::NoRows, messages::semRegistros());
+
+    QString strPeriodo;
+    PgmqPipeline pplConfiguracao;
+    pplConfiguracao.setValueHandler(
+        [&](const QString& name) { return pgmqPipelineValue(name, strPeriodo, tblPgmq); });
+    std::vector<std::unique_ptr<PgmqReport>> reports;
+    QStringList blocks;
+    const int count = static_cast<int>(rows.size());
+    for (int i = 0; i < count; ++i) {
+        tblPgmq.moveTo(rows[static_cast<std::size_t>(i)]);
+        const QString aps = tblPgmq.asText(pgmq::TxAps);
+        if (m_progress)
+            m_progress(i + 1, count, aps);
+        PgmqSummary summary;
+        try {
+            summary = composePgmqSummary(tblPgmq, locale);
+        } catch (const AppError& e) {
+            throw BatchError(BatchError::CannotCompose, QStringLiteral("%1: %2").arg(aps, e.text()));
+        }
+        strPeriodo = summary.periodo;
+        if (m_options.texto) {
+            blocks << textBlock(summary);
+            continue;
+        }
+        // Paginated now, while this row is current: the header takes its area and period
+        // from the pipeline at this moment, as the preview does.
+        auto report = std::make_unique<PgmqReport>();
+        report->setPipeline(&pplConfiguracao);
+        report->setText(pgmqSummaryText(summary.lines));
+        report->paginate();
+        reports.push_back(std::move(report));
+    }
+
+    if (m_options.texto)
+        return blocks.join(rowSeparator());
+
+    std::vector<PgmqReport*> all;
+    all.reserve(reports.size());
+    for (const auto& report : reports)
+        all.push_back(report.get());
+    try {
+        PgmqReport::writePdf(all, m_options.pdfPath);
+    } catch (const AppError& e) {
+        throw BatchError(BatchError::CannotWrite, e.text());
+    }
+    return {};
+}

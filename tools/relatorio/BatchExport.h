@@ -1,0 +1,32 @@
+#pragma once
+
+#include "tools/relatorio/BatchOptions.h"
+
+#include <QString>
+#include <functional>
+
+// The reports of a period (or of one area), made without a window: connects as the program
+// does, selects the period with the program's own statement and composes every row's
+// summary before anything is written, so that a failure on any row leaves no output.
+class BatchExport
+{
+public:
+    // Told as each area's report is made: its place counting from 1, how many there are
+    // and the area's name.
+    using Progress = std::function<void(int place, int count, const QString& aps)>;
+
+    // `programFolder` is where pgmq.ini (unless the options name another) and the client
+    // library are looked for.
+    BatchExport(BatchOptions options, QString programFolder);
+    void setProgress(Progress progress) { m_progress = std::move(progress); }
+
+    // Writes the PDF and returns nothing, or returns the text for standard output. Throws
+    // BatchError for the failures that have an exit status of their own and AppError for
+    // anything else the data layer reports.
+    QString run();
+
+private:
+    BatchOptions m_options;
+    QString m_programFolder;
+    Progress m_progress;
+};

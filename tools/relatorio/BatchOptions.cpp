@@ -1,0 +1,174 @@
+#include "tools/relatorio/BatchOptions.h"
+
+#include "tools/relatorio/BatchError.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+
+namespace {
+
+const QString optInicio = QStringLiteral("--inicio");
+const QString optTermino = QStringLiteral("--termino");
+const QString optAps = QStringLiteral("--aps");
+const QString optIni = QStringLiteral("--ini");
+const QString optPdf = QStringLiteral("--pdf");
+const QString optTexto = QStringLiteral("--texto");
+const QString optHelp = QStringLiteral("--help");
+const QString optVersao = QStringLiteral("--versao");
+
+QString msgArgumentoDesconhecido(const QString& arg)
+{
+    return QStringLiteral("Argumento desconhecido: \"%1\"").arg(arg);
+}
+QString msgFaltaValor(const QString& option)
+{
+    return QStringLiteral("Falta o valor da opção %1").arg(option);
+}
+QString msgRepetida(const QString& option)
+{
+    return QStringLiteral("A opção %1 foi informada mais de uma vez").arg(option);
+}
+QString msgFaltaData(const QString& option)
+{
+    return QStringLiteral("Informe a opção %1 DD/MM/AAAA").arg(option);
+}
+QString msgDataInvalida(const QString& option, const QString& text)
+{
+    return QStringLiteral("Data inválida em %1: \"%2\" (use DD/MM/AAAA, com um dia que exista)")
+        .arg(option, text);
+}
+QString msgSaidaDupla()
+{
+    return QStringLiteral("Use --pdf ou --texto, não os dois");
+}
+QString msgFaltaSaida()
+{
+    return QStringLiteral("Informe a saída: --pdf ARQUIVO ou --texto");
+}
+QString msgIniInexistente(const QString& path)
+{
+    return QStringLiteral("Arquivo de configuração não encontrado: \"%1\"").arg(path);
+}
+
+[[noreturn]] void bad(const QString& text)
+{
+    throw BatchError(BatchError::BadArguments, text);
+}
+
+// Day and month of one or two digits, a four-digit year, "/" between them; the day must
+// exist in the calendar.
+QDate parseDate(const QString& option, const QString& text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4})$"));
+    const QRegularExpressionMatch m = pattern.match(text);
+    const QDate date =
+        m.hasMatch() ? QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt()) : QDate();
+    if (!date.isValid())
+        bad(msgDataInvalida(option, text));
+    return date;
+}
+
+} // namespace
+
+BatchOptions BatchOptions::parse(const QStringList& arguments)
+{
+    BatchOptions options;
+    // Asking for help or the version is never an error, whatever else is on the line.
+    if (arguments.contains(optHelp)) {
+        options.action = Action::Help;
+        return options;
+    }
+    if (arguments.contains(optVersao)) {
+        options.action = Action::Version;
+        return options;
+    }
+
+    const QStringList valued = {optInicio, optTermino, optAps, optIni, optPdf};
+    QHash<QString, QString> values;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& arg = arguments[i];
+        if (arg == optTexto) {
+            if (options.texto)
+                bad(msgRepetida(optTexto));
+            options.texto = true;
+            continue;
+        }
+        const qsizetype equals = arg.indexOf(QLatin1Char('='));
+        const QString name = equals > 0 ? arg.left(equals) : arg;
+        if (!valued.contains(name))
+            bad(msgArgumentoDesconhecido(arg));
+        QString value;
+        if (equals > 0) {
+            value = arg.mid(equals + 1);
+        } else if (i + 1 < arguments.size() && !arguments[i + 1].startsWith(QStringLiteral("--"))) {
+            value = arguments[++i];
+        }
+        if (value.isEmpty())
+            bad(msgFaltaValor(name));
+        if (values.contains(name))
+            bad(msgRepetida(name));
+        values.insert(name, value);
+    }
+
+    if (!values.contains(optInicio))
+        bad(msgFaltaData(optInicio));
+    if (!values.contains(optTermino))
+        bad(msgFaltaData(optTermino));
+    options.inicio = parseDate(optInicio, values.value(optInicio));
+    options.termino = parseDate(optTermino, values.value(optTermino));
+
+    options.pdfPath = values.value(optPdf);
+    if (options.texto && !options.pdfPath.isEmpty())
+        bad(msgSaidaDupla());
+    if (!options.texto && options.pdfPath.isEmpty())
+        bad(msgFaltaSaida());
+
+    if (values.contains(optAps))
+        options.aps = values.value(optAps);
+    // A missing pgmq.ini beside the program reads as empty settings, as in the program;
+    // a file named on the command line and not there is a mistake in the command.
+    options.iniPath = values.value(optIni);
+    if (!options.iniPath.isEmpty() && !QFileInfo(options.iniPath).isFile())
+        bad(msgIniInexistente(options.iniPath));
+    return options;
+}
+
+QString BatchOptions::usage()
+{
+    return QStringLiteral(
+        "Uso: tramelia-relatorio --inicio DD/MM/AAAA --termino DD/MM/AAAA [--aps NOME] [--ini ARQUIVO]\n"
+        "                        (--pdf ARQUIVO | --texto)\n"
+        "\n"
+        "Emite, sem abrir janela, o Relatório PGMQ de cada APS de um período de coleta,\n"
+        "em ordem de nome da APS, como a visualização do programa o mostra.\n"
+        "\n"
+        "  --inicio DD/MM/AAAA   data de início do período\n"
+        "  --termino DD/MM/AAAA  data de término do período\n"
+        "  --aps NOME            só a APS com exatamente este nome\n"
+        "  --ini ARQUIVO         configuração do servidor (padrão: pgmq.ini na pasta do programa)\n"
+        "  --pdf ARQUIVO         grava um único PDF com um relatório por APS; um arquivo\n"
+        "                        existente só é substituído quando tudo dá certo\n"
+        "  --texto               escreve na saída padrão, para cada APS, a linha do período e\n"
+        "                        as 56 linhas do resumo; uma linha só com uma quebra de página\n"
+        "                        (form feed) separa as APS\n"
+        "  --help                mostra esta ajuda\n"
+        "  --versao              mostra a versão\n"
+        "\n"
+        "Códigos de saída:\n"
+        "  0  todos os relatórios pedidos foram emitidos\n"
+        "  1  outro erro\n"
+        "  2  argumentos ausentes ou inválidos\n"
+        "  3  a conexão com o servidor falhou\n"
+        "  4  nenhum registro para o período (ou para a APS)\n"
+        "  5  o resumo de uma APS não pode ser calculado (número de assinantes 0)\n"
+        "  6  não foi possível gravar a saída\n"
+        "\n"
+        "Exemplo:\n"
+        "  tramelia-relatorio --inicio 01/03/2024 --termino 31/03/2024 --pdf marco-2024.pdf\n");
+}
+
+QString BatchOptions::version()
+{
+    return QStringLiteral("tramelia-relatorio %1").arg(QStringLiteral(TRAMELIA_VERSION));
+}

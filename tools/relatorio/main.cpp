@@ -1,0 +1,117 @@
+// The batch report command: the reports of a period, or of one area, as one PDF or as text
+// on standard output, without a window. See BatchOptions::usage() for the interface.
+
+#include "core/ErrorText.h"
+#include "tools/relatorio/BatchError.h"
+#include "tools/relatorio/BatchExport.h"
+#include "tools/relatorio/BatchOptions.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+#include <cstdio>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+
+QString msgUseHelp()
+{
+    return QStringLiteral("Use --help para ver como usar o comando.");
+}
+QString msgSaidaPadrao()
+{
+    return QStringLiteral("Não foi possível escrever na saída padrão");
+}
+QString msgProgresso(int place, int count, const QString& aps)
+{
+    return QStringLiteral("Relatório %1 de %2: %3").arg(place).arg(count).arg(aps);
+}
+
+bool stderrIsTerminal()
+{
+#ifdef Q_OS_WIN
+    return _isatty(_fileno(stderr)) != 0;
+#else
+    return isatty(STDERR_FILENO) != 0;
+#endif
+}
+
+// The command never shows a window: on Linux it draws on Qt's offscreen platform, so it
+// runs on a server without a display and is not stopped by a stale DISPLAY either. A
+// platform chosen in the environment is kept.
+void chooseOffscreenPlatform()
+{
+#if defined(Q_OS_LINUX) || defined(Q_OS_FREEBSD)
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
+}
+
+QtMessageHandler defaultHandler = nullptr;
+
+// Only errors pass while the application starts.
+void startupMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if ((type == QtCriticalMsg || type == QtFatalMsg) && defaultHandler)
+        defaultHandler(type, context, message);
+}
+
+bool write(std::FILE* stream, const QString& text)
+{
+    const QByteArray bytes = text.toLocal8Bit();
+    const bool written = std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream) ==
+                         static_cast<std::size_t>(bytes.size());
+    return std::fflush(stream) == 0 && written;
+}
+
+int fail(const BatchError& error)
+{
+    QString text = errorBoxText(error.text()) + QLatin1Char('\n');
+    if (error.exitCode() == BatchError::BadArguments)
+        text += msgUseHelp() + QLatin1Char('\n');
+    write(stderr, text);
+    return error.exitCode();
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    chooseOffscreenPlatform();
+    // The platform's start-up warnings about the desktop session (such as no
+    // XDG_RUNTIME_DIR under a scheduler) say nothing about the reports and would fill the
+    // log of every scheduled run.
+    defaultHandler = qInstallMessageHandler(startupMessages);
+    QGuiApplication app(argc, argv);
+    qInstallMessageHandler(defaultHandler);
+
+    try {
+        const BatchOptions options = BatchOptions::parse(QCoreApplication::arguments().mid(1));
+        if (options.action == BatchOptions::Action::Help)
+            return write(stdout, BatchOptions::usage()) ? 0 : BatchError::CannotWrite;
+        if (options.action == BatchOptions::Action::Version)
+            return write(stdout, BatchOptions::version() + QLatin1Char('\n')) ? 0 : BatchError::CannotWrite;
+
+        BatchExport batch(options, QCoreApplication::applicationDirPath());
+        if (stderrIsTerminal()) {
+            batch.setProgress([](int place, int count, const QString& aps) {
+                write(stderr, msgProgresso(place, count, aps) + QLatin1Char('\n'));
+            });
+        }
+        const QString text = batch.run();
+        if (options.texto && !write(stdout, text))
+            throw BatchError(BatchError::CannotWrite, msgSaidaPadrao());
+        return BatchError::Success;
+    } catch (const BatchError& e) {
+        return fail(e);
+    } catch (const AppError& e) {
+        return fail(BatchError(BatchError::OtherFailure, e.text()));
+    } catch (const std::exception& e) {
+        return fail(BatchError(BatchError::OtherFailure, QString::fromUtf8(e.what())));
+    }
+}
