@@ -10,12 +10,26 @@
 
 namespace {
 
-QString msgInformeInicio() { return QStringLiteral("Informe a Data de Início"); }
-QString msgInformeTermino() { return QStringLiteral("Informe a Data de Término"); }
-QString msgSemRegistros() { return QStringLiteral("Não existem registros para o período selecionado"); }
-QString msgJaCriado() { return QStringLiteral("Esse período de coleta já está criado"); }
-QString askCriar() { return QStringLiteral("Deseja CRIAR um novo período de coleta?"); }
-QString askEncerrar() { return QStringLiteral("Deseja ENCERRAR este período de coleta?"); }
+QString msgInformeInicio()
+{
+    return QStringLiteral("Informe a Data de Início");
+}
+QString msgInformeTermino()
+{
+    return QStringLiteral("Informe a Data de Término");
+}
+QString msgJaCriado()
+{
+    return QStringLiteral("Esse período de coleta já está criado");
+}
+QString askCriar()
+{
+    return QStringLiteral("Deseja CRIAR um novo período de coleta?");
+}
+QString askEncerrar()
+{
+    return QStringLiteral("Deseja ENCERRAR este período de coleta?");
+}
 
 } // namespace
 
@@ -34,6 +48,11 @@ QString PeriodCommands::selectionStatement(const QDate& start, const QDate& end,
     // Joined as the program always has: no blank between the first date and "and".
     return QStringLiteral("select * from pgmq where dt_inicio = ") + quoted(start) +
            QStringLiteral("and dt_termino = ") + quoted(end) + QStringLiteral(" order by tx_aps");
+}
+
+QString PeriodCommands::noRowsMessage()
+{
+    return QStringLiteral("Não existem registros para o período selecionado");
 }
 
 void PeriodCommands::openPeriod(const PeriodInput& period)
@@ -56,7 +75,7 @@ PeriodCommands::Result PeriodCommands::select(const PeriodInput& period)
     }
     openPeriod(period);
     if (m_query.recordCount() == 0)
-        m_prompter.inform(msgSemRegistros());
+        m_prompter.inform(noRowsMessage());
     return Result::Done;
 }
 

@@ -25,13 +25,22 @@ struct PeriodInput
 class PeriodCommands
 {
 public:
-    enum class Result { Done, MissingStart, MissingEnd, Stopped };
+    enum class Result
+    {
+        Done,
+        MissingStart,
+        MissingEnd,
+        Stopped
+    };
 
     PeriodCommands(db::Query& query, Prompter& prompter, QLocale locale = QLocale::system());
 
     // The statement that selects one period: exactly those two dates, in area-name order.
     static QString selectionStatement(const QDate& start, const QDate& end, const QLocale& locale,
                                       const std::function<QString(const QString&)>& escape);
+
+    // "Não existem registros para o período selecionado".
+    static QString noRowsMessage();
 
     Result select(const PeriodInput& period);
     // `areaItems` are the service-area combo's items; the first ("> Todas <") is skipped.

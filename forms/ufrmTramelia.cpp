@@ -2,6 +2,7 @@
 
 #include "config/AccessPassword.h"
 #include "config/IniFile.h"
+#include "config/Messages.h"
 #include "config/ServerSettings.h"
 #include "core/CommandGuard.h"
 #include "core/Prompter.h"
@@ -47,10 +48,6 @@ QString msgConectado()
 QString msgReconectado()
 {
     return QStringLiteral("Reconectado...");
-}
-QString msgConexaoFalhou()
-{
-    return QStringLiteral("A conexão com o servidor do PGMQ não foi realizada.");
 }
 
 QPushButton* makeButton(const QString& name, const QString& caption, int width, QWidget* parent)
@@ -317,7 +314,7 @@ void TfrmTramelia::tmrConexaoTimer()
         stbStatus->repaint();
     } catch (const std::exception&) {
         // Without the server the program cannot do anything: the reason is not shown.
-        m_prompter->inform(msgConexaoFalhou());
+        m_prompter->inform(messages::conexaoFalhou());
         endProgram();
         return;
     }

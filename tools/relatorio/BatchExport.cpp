@@ -69,7 +69,7 @@ QString BatchExport::run()
             rows.push_back(tblPgmq.currentRow());
     }
     if (rows.empty())
-        throw BatchError(BatchError::NoRows, messages::semRegistros());
+        throw BatchError(BatchError::NoRows, PeriodCommands::noRowsMessage());
 
     QString strPeriodo;
     PgmqPipeline pplConfiguracao;
