@@ -89,15 +89,6 @@ QStringList periodArguments(const QDate& start, const QDate& end)
     return {QStringLiteral("--inicio"), ddmmyyyy(start), QStringLiteral("--termino"), ddmmyyyy(end)};
 }
 
-QStringList simplifiedLines(const QString& text)
-{
-    QStringList lines;
-    for (const QString& line : text.split(QLatin1Char('\n'))) {
-        if (!line.trimmed().isEmpty())
-            lines << line.simplified();
-    }
-    return lines;
-}
 
 // What the program's report holds for each row of a period, in the program's order: the
 // period line and the summary lines, composed from the server's rows by the program's
@@ -229,7 +220,7 @@ void TestBatchExport::twentyAreasInOnePdf()
     QCOMPARE(pages.size(), 20);
     QCOMPARE(summaries.size(), 20);
     for (int i = 0; i < 20; ++i) {
-        const QStringList printed = simplifiedLines(pages[i]);
+        const QStringList printed = PdfText::simplifiedLines(pages[i]);
         QVERIFY2(printed.size() > 4, qPrintable(pages[i]));
         QCOMPARE(printed[0], areas()[i]);
         QCOMPARE(printed[1], QStringLiteral("Relatório PGMQ"));
@@ -237,7 +228,7 @@ void TestBatchExport::twentyAreasInOnePdf()
         QVERIFY2(printed.last().endsWith(QStringLiteral(" Página 1 de 1")), qPrintable(printed.last()));
         // The page's body is that row's own summary, whole.
         QCOMPARE(printed.mid(3, printed.size() - 4),
-                 simplifiedLines(pgmqSummaryText(summaries[i].summary.lines)));
+                 PdfText::simplifiedLines(pgmqSummaryText(summaries[i].summary.lines)));
         QVERIFY(printed.contains(QStringLiteral("- Reclamações Recebidas: %1").arg(10 + i)));
     }
 }
@@ -264,7 +255,7 @@ void TestBatchExport::oneArea()
     QCOMPARE(run.exitCode, 0);
     const QStringList pages = PdfText::pages(pdf);
     QCOMPARE(pages.size(), 1);
-    const QStringList printed = simplifiedLines(pages[0]);
+    const QStringList printed = PdfText::simplifiedLines(pages[0]);
     QCOMPARE(printed.value(0), area);
     QVERIFY2(printed.last().endsWith(QStringLiteral(" Página 1 de 1")), qPrintable(printed.last()));
     const int i = static_cast<int>(areas().indexOf(area));

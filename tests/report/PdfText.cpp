@@ -74,4 +74,14 @@ QString fonts(const QString& path)
     return run(QStringLiteral("pdffonts"), {path});
 }
 
+QStringList simplifiedLines(const QString& text)
+{
+    QStringList lines;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        if (!line.trimmed().isEmpty())
+            lines << line.simplified();
+    }
+    return lines;
+}
+
 } // namespace PdfText

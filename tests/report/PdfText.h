@@ -25,6 +25,10 @@ QList<Word> words(const QString& path);
 // The first word with this text, or an empty word with page -1.
 Word findWord(const QList<Word>& words, const QString& text, int page = 0);
 
+// The non-blank lines of a text with their blanks folded, to compare a page's text with
+// the lines it was drawn from.
+QStringList simplifiedLines(const QString& text);
+
 // The font table (pdffonts).
 QString fonts(const QString& path);
 

@@ -42,15 +42,6 @@ struct ReportRun
     }
 };
 
-QStringList simplifiedLines(const QString& text)
-{
-    QStringList lines;
-    for (const QString& line : text.split(QLatin1Char('\n'))) {
-        if (!line.trimmed().isEmpty())
-            lines << line.simplified();
-    }
-    return lines;
-}
 
 } // namespace
 
@@ -103,7 +94,7 @@ void TestPgmqReport::summaryOnOnePage()
 
     const QStringList pages = PdfText::pages(path);
     QCOMPARE(pages.size(), 1);
-    const QStringList printed = simplifiedLines(pages[0]);
+    const QStringList printed = PdfText::simplifiedLines(pages[0]);
     QCOMPARE(printed.value(0), QStringLiteral("Campinas"));
     QCOMPARE(printed.value(1), QStringLiteral("Relatório PGMQ"));
     QCOMPARE(printed.value(2), QStringLiteral("Período: 01/03/2024 a 31/03/2024"));
@@ -111,7 +102,7 @@ void TestPgmqReport::summaryOnOnePage()
 
     // Every line of the summary, in order, between the header and the footer.
     const QStringList body = printed.mid(3, printed.size() - 4);
-    QCOMPARE(body, simplifiedLines(run.report.text()));
+    QCOMPARE(body, PdfText::simplifiedLines(run.report.text()));
     QVERIFY(body.contains(QStringLiteral("- Índice: 2,50% - Acima do esperado (2%)")));
     QVERIFY(body.contains(QStringLiteral("- Instalações Realizadas no Prazo: 3 (75,00%)")));
 
@@ -222,7 +213,7 @@ void TestPgmqReport::pages()
     QCOMPARE(pages.size(), pageCount);
     QStringList body;
     for (int page = 0; page < pageCount; ++page) {
-        const QStringList printed = simplifiedLines(pages[page]);
+        const QStringList printed = PdfText::simplifiedLines(pages[page]);
         QCOMPARE(printed.mid(0, 3),
                  (QStringList{"Campinas", "Relatório PGMQ", "Período: 01/03/2024 a 31/03/2024"}));
         QCOMPARE(printed.last(),
@@ -241,7 +232,7 @@ void TestPgmqReport::longLineBreaksAtAnyCharacter()
     const QString path = pdfPath(QStringLiteral("long-line"));
     run.report.writePdf(path);
 
-    const QStringList printed = simplifiedLines(PdfText::layoutText(path));
+    const QStringList printed = PdfText::simplifiedLines(PdfText::layoutText(path));
     const int end = static_cast<int>(printed.indexOf(QStringLiteral("fim")));
     QVERIFY(end > 4);
     QCOMPARE(printed.mid(3, end - 3).join(QString()), longLine);
@@ -263,7 +254,7 @@ void TestPgmqReport::longHeaderValuesAreNotCut()
     const QString path = pdfPath(QStringLiteral("long-area"));
     run.report.writePdf(path);
 
-    const QStringList printed = simplifiedLines(PdfText::layoutText(path));
+    const QStringList printed = PdfText::simplifiedLines(PdfText::layoutText(path));
     QCOMPARE(printed.value(0), area);
     const QRectF aps = run.report.headerLayout().aps;
     QVERIFY(aps.width() > 100);
@@ -298,7 +289,7 @@ void TestPgmqReport::secondRunShowsOnlyTheCurrentRow()
     QVERIFY(!text.contains(QStringLiteral("Campinas")));
     QVERIFY(!text.contains(QStringLiteral("/03/2024")));
     QVERIFY(!text.contains(QStringLiteral("77")));
-    QCOMPARE(simplifiedLines(text).size(), simplifiedLines(PdfText::layoutText(pdfPath("first"))).size());
+    QCOMPARE(PdfText::simplifiedLines(text).size(), PdfText::simplifiedLines(PdfText::layoutText(pdfPath("first"))).size());
 }
 
 void TestPgmqReport::unwritablePath_data()
