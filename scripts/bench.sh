@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# Benchmarks against a real server with a large table (100,000 periods, 2,000,000 rows).
-# Prints medians; never part of the tests.
+# Benchmarks against real servers: the period commands on a table of 100,000 periods
+# (2,000,000 rows), start-up, the report and the batch export. Prints medians; never part
+# of the tests. BENCH_PEERS=1 also installs the peers the report is compared with.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 scripts/deps.sh
+# The peers that the report benchmarks compare with; LibreOffice is large, so only on request.
+if [ "${BENCH_PEERS:-0}" = 1 ]; then
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends enscript ghostscript libreoffice-writer-nogui
+fi
 build="$root/build-bench"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release > /dev/null
 ninja -C "$build" bench_periods
@@ -26,3 +31,10 @@ if [ "$(sql -N -e "select count(*) from information_schema.tables where table_sc
 fi
 sql bench -e "DELETE FROM pgmq WHERE dt_inicio >= '2200-01-01'"
 MYSQL_UNIX_PORT=$(cat "$dbdir/socket") "$build/bin/bench_periods" "$(cat "$dbdir/socket")" "$dbdir/root.cnf" bench "${ROUNDS:-50}"
+ninja -C "$build" bench_startup bench_report bench_batch tramelia-relatorio
+MYSQL_UNIX_PORT=$(cat "$dbdir/socket") "$build/bin/bench_startup" "$(cat "$dbdir/socket")" "$dbdir/root.cnf" bench 20
+"$build/bin/bench/bench_report" 200
+# The batch benchmark fills a database of its own on the server the tests use.
+scripts/dbserver.sh start "$build/testdb"
+trap 'scripts/dbserver.sh stop "$dbdir"; scripts/dbserver.sh stop "$build/testdb"' EXIT
+"$build/bin/bench/bench_batch" 30 3

@@ -74,7 +74,7 @@ start)
     # and drop the logins that only the host name would reach.
     mariadb --no-defaults -uroot --socket="$sock" <<SQL
 ALTER USER 'root'@'localhost' IDENTIFIED BY '$pw';
-DROP USER IF EXISTS 'root'@'127.0.0.1', 'root'@'::1', 'root'@'$(hostname)';
+DROP USER IF EXISTS 'root'@'127.0.0.1', 'root'@'::1', 'root'@'$(uname -n)';
 CREATE USER 'root'@'127.0.0.1' IDENTIFIED BY '$pw';
 GRANT ALL PRIVILEGES ON *.* TO 'root'@'127.0.0.1' WITH GRANT OPTION;
 FLUSH PRIVILEGES;
