@@ -23,8 +23,8 @@ int main(int argc, char* argv[])
 
     // Qt's own dialogs (print, file, preview) in Portuguese.
     QTranslator qtTranslator;
-    if (qtTranslator.load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"), QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (qtTranslator.load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"),
+                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&qtTranslator);
 
     SingleInstance instance;
@@ -44,7 +44,8 @@ int main(int argc, char* argv[])
     TfrmTramelia frmTramelia;
     // Queued: it may be asked before the event loop runs (a wrong password), and must
     // take effect once it does.
-    QObject::connect(&frmTramelia, &TfrmTramelia::endRequested, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    QObject::connect(&frmTramelia, &TfrmTramelia::endRequested, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
     instance.listen(&frmTramelia);
     frmTramelia.show();
     return QApplication::exec();

@@ -9,8 +9,10 @@
 ServerSettings ServerSettings::fromIni(const IniFile& ini)
 {
     const QString section = QStringLiteral("Servidor");
-    return {ini.readString(section, QStringLiteral("HostName")), ini.readString(section, QStringLiteral("Database")),
-            ini.readString(section, QStringLiteral("User")), ini.readString(section, QStringLiteral("Password"))};
+    return {ini.readString(section, QStringLiteral("HostName")),
+            ini.readString(section, QStringLiteral("Database")),
+            ini.readString(section, QStringLiteral("User")),
+            ini.readString(section, QStringLiteral("Password"))};
 }
 
 void ServerSettings::applyTo(db::Connection& connection) const

@@ -36,8 +36,9 @@ std::shared_ptr<const ClientLibrary> ClientLibrary::load(const QString& path)
     auto lib = std::make_unique<QLibrary>(path);
     if (!lib->load()) {
         const QString reason = lib->errorString();
-        throw AppError(QStringLiteral("Não foi possível carregar a biblioteca cliente do banco de dados \"%1\" (%2)")
-                           .arg(path, reason));
+        throw AppError(
+            QStringLiteral("Não foi possível carregar a biblioteca cliente do banco de dados \"%1\" (%2)")
+                .arg(path, reason));
     }
     auto api = std::make_unique<ClientApi>();
     resolve(*lib, api->server_init, "mysql_server_init");
@@ -71,7 +72,8 @@ std::shared_ptr<const ClientLibrary> ClientLibrary::load(const QString& path)
     resolve(*lib, api->stmt_insert_id, "mysql_stmt_insert_id");
 
     if (api->server_init(0, nullptr, nullptr) != 0)
-        throw AppError(QStringLiteral("A biblioteca cliente do banco de dados \"%1\" não pôde ser iniciada").arg(path));
+        throw AppError(
+            QStringLiteral("A biblioteca cliente do banco de dados \"%1\" não pôde ser iniciada").arg(path));
 
     std::shared_ptr<ClientLibrary> library(new ClientLibrary);
     library->m_path = path;

@@ -78,7 +78,8 @@ QVariant normalized(int type, const QVariant& v)
         return v.typeId() == QMetaType::QDate ? v : QVariant(v.toDate());
     }
     if (isDateTimeType(type))
-        return v.typeId() == QMetaType::QDate ? QVariant(QDateTime(v.toDate(), QTime(0, 0))) : QVariant(v.toDateTime());
+        return v.typeId() == QMetaType::QDate ? QVariant(QDateTime(v.toDate(), QTime(0, 0)))
+                                              : QVariant(v.toDateTime());
     if (v.typeId() == QMetaType::QString)
         return v;
     return v.toString();
@@ -377,7 +378,8 @@ QString Query::tableName() const
 {
     for (const Column& c : m_columns) {
         if (!c.table.isEmpty())
-            return c.database.isEmpty() ? quoted(c.table) : quoted(c.database) + QLatin1Char('.') + quoted(c.table);
+            return c.database.isEmpty() ? quoted(c.table)
+                                        : quoted(c.database) + QLatin1Char('.') + quoted(c.table);
     }
     fail(QStringLiteral("Não é possível gravar: o comando não indica a tabela"));
 }

@@ -21,7 +21,13 @@ class Query : public QObject, public FieldSource
     Q_OBJECT
 
 public:
-    enum class State { Inactive, Browse, Edit, Insert };
+    enum class State
+    {
+        Inactive,
+        Browse,
+        Edit,
+        Insert
+    };
     Q_ENUM(State)
 
     struct Column
@@ -74,11 +80,11 @@ public:
     void refresh();
 
 signals:
-    void reset();                  // opened, closed, refreshed: everything may differ
-    void rowsInserted(int row);    // a pending row was appended at `row`
-    void rowRemoved(int row);      // a pending new row was dropped
-    void rowChanged(int row);      // the values of one row changed
-    void currentChanged(int row);  // another row became current
+    void reset();                 // opened, closed, refreshed: everything may differ
+    void rowsInserted(int row);   // a pending row was appended at `row`
+    void rowRemoved(int row);     // a pending new row was dropped
+    void rowChanged(int row);     // the values of one row changed
+    void currentChanged(int row); // another row became current
     void stateChanged(db::Query::State state);
 
 private:

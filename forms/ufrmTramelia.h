@@ -32,7 +32,8 @@ class TfrmTramelia : public QMainWindow
 public:
     // `programFolder` is where pgmq.ini and the client library are looked for; the
     // prompter, when given, replaces the message boxes (tests answer from a script).
-    explicit TfrmTramelia(QString programFolder = {}, Prompter* prompter = nullptr, QWidget* parent = nullptr);
+    explicit TfrmTramelia(QString programFolder = {}, Prompter* prompter = nullptr,
+                          QWidget* parent = nullptr);
     ~TfrmTramelia() override;
 
     QString statusText() const;

@@ -60,8 +60,10 @@ int main(int argc, char** argv)
     qputenv("MYSQL_UNIX_PORT", argv[1]);
     QFile cnf(rootCnf);
     cnf.open(QIODevice::ReadOnly);
-    const QString password =
-        QRegularExpression(QStringLiteral("password=(.*)")).match(QString::fromUtf8(cnf.readAll())).captured(1).trimmed();
+    const QString password = QRegularExpression(QStringLiteral("password=(.*)"))
+                                 .match(QString::fromUtf8(cnf.readAll()))
+                                 .captured(1)
+                                 .trimmed();
 
     db::Connection c;
     c.setLibraryLocation(QStringLiteral(TRAMELIA_SYSTEM_CLIENT_LIBRARY));
@@ -108,15 +110,17 @@ int main(int argc, char** argv)
         "select * from pgmq where dt_inicio = '2000/01/01'and dt_termino = '2000/01/07' order by tx_aps;\n");
     QString insertSql = QStringLiteral("start transaction;\n");
     for (const QString& area : ServiceAreas::comboItems().mid(1))
-        insertSql += QStringLiteral("insert into pgmq (tx_aps,nr_assinantes,tp_situacao,dt_inicio,dt_termino) values "
-                                    "('%1',1,'C','2500-01-01' + interval %2 day,'2500-01-07' + interval %2 day);\n")
-                         .arg(area, QStringLiteral("%1"));
+        insertSql +=
+            QStringLiteral("insert into pgmq (tx_aps,nr_assinantes,tp_situacao,dt_inicio,dt_termino) values "
+                           "('%1',1,'C','2500-01-01' + interval %2 day,'2500-01-07' + interval %2 day);\n")
+                .arg(area, QStringLiteral("%1"));
     insertSql += QStringLiteral("commit;\n");
     QString updateSql;
     for (const QString& area : ServiceAreas::comboItems().mid(1))
-        updateSql += QStringLiteral("update pgmq set tp_situacao='E' where tx_aps='%1' and dt_inicio='2500-01-01' + "
-                                    "interval %2 day and dt_termino='2500-01-07' + interval %2 day;\n")
-                         .arg(area, QStringLiteral("%1"));
+        updateSql +=
+            QStringLiteral("update pgmq set tp_situacao='E' where tx_aps='%1' and dt_inicio='2500-01-01' + "
+                           "interval %2 day and dt_termino='2500-01-07' + interval %2 day;\n")
+                .arg(area, QStringLiteral("%1"));
 
     const double cliSelect = cliPerRound(rootCnf, database, selectSql, rounds);
     const double cliInsert = cliPerRound(rootCnf, database, insertSql, rounds);

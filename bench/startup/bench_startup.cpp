@@ -44,12 +44,15 @@ int main(int argc, char** argv)
     qputenv("MYSQL_UNIX_PORT", argv[1]);
     QFile cnf(QString::fromLocal8Bit(argv[2]));
     cnf.open(QIODevice::ReadOnly);
-    const QString password =
-        QRegularExpression(QStringLiteral("password=(.*)")).match(QString::fromUtf8(cnf.readAll())).captured(1).trimmed();
+    const QString password = QRegularExpression(QStringLiteral("password=(.*)"))
+                                 .match(QString::fromUtf8(cnf.readAll()))
+                                 .captured(1)
+                                 .trimmed();
     const int runs = QString::fromLocal8Bit(argv[4]).toInt();
 
     QTemporaryDir folder;
-    QFile::link(QStringLiteral(TRAMELIA_SYSTEM_CLIENT_LIBRARY), folder.filePath(ProgramFiles::preferredLibraryName()));
+    QFile::link(QStringLiteral(TRAMELIA_SYSTEM_CLIENT_LIBRARY),
+                folder.filePath(ProgramFiles::preferredLibraryName()));
     QFile ini(ProgramFiles::settingsPath(folder.path()));
     ini.open(QIODevice::WriteOnly);
     ini.write(QStringLiteral("[Servidor]\nHostName=localhost\nDatabase=%1\nUser=root\nPassword=%2\n")

@@ -58,7 +58,8 @@ private slots:
         f.write("[servidor]\r\nHOSTNAME=h\r\ndatabase=d\r\nUser=u\r\nPassword=p;w\r\n");
         f.close();
         const ServerSettings s = ServerSettings::fromIni(IniFile(ProgramFiles::settingsPath(dir.path())));
-        QCOMPARE(QStringList({s.hostName, s.database, s.user, s.password}), QStringList({"h", "d", "u", "p;w"}));
+        QCOMPARE(QStringList({s.hostName, s.database, s.user, s.password}),
+                 QStringList({"h", "d", "u", "p;w"}));
     }
 };
 

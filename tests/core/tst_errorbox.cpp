@@ -40,7 +40,8 @@ private slots:
     void guardShowsWhatFailedAndCarriesOn()
     {
         ScriptedPrompter prompter;
-        QVERIFY(!runGuarded(prompter, [] { throw AppError(QStringLiteral("tblPgmq: Campo 'nr_01' não encontrado")); }));
+        QVERIFY(!runGuarded(prompter,
+                            [] { throw AppError(QStringLiteral("tblPgmq: Campo 'nr_01' não encontrado")); }));
         QVERIFY(!runGuarded(prompter, [] { throw std::runtime_error("Floating point division by zero"); }));
         QVERIFY(runGuarded(prompter, [] {}));
         using Call = ScriptedPrompter::Call;

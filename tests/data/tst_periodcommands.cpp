@@ -15,7 +15,9 @@ namespace {
 
 PeriodInput period(QDate start, QDate end)
 {
-    const auto text = [](QDate d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); };
+    const auto text = [](QDate d) {
+        return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    };
     return {text(start), start, text(end), end};
 }
 
@@ -36,7 +38,10 @@ class TestPeriodCommands : public QObject
     ScriptedPrompter m_prompter;
     const QDate jan1{2024, 1, 1}, jan31{2024, 1, 31}, feb29{2024, 2, 29};
 
-    PeriodCommands commands() { return PeriodCommands(*m_query, m_prompter, QLocale(QLocale::Portuguese, QLocale::Brazil)); }
+    PeriodCommands commands()
+    {
+        return PeriodCommands(*m_query, m_prompter, QLocale(QLocale::Portuguese, QLocale::Brazil));
+    }
     QVariant server(const QString& sql) { return testdb::scalar(*m_other, sql); }
 
 private slots:
@@ -83,10 +88,10 @@ private slots:
 
     void selectsExactDatesNeverByOverlap()
     {
-        DB_TRY(m_conn->execute(QStringLiteral(
-            "INSERT INTO pgmq (tx_aps, dt_inicio, dt_termino) VALUES "
-            "('B','2024-01-01','2024-01-31'),('A','2024-01-01','2024-01-31'),"
-            "('C','2024-01-01','2024-02-29'),('D','2023-12-15','2024-01-31')")));
+        DB_TRY(m_conn->execute(
+            QStringLiteral("INSERT INTO pgmq (tx_aps, dt_inicio, dt_termino) VALUES "
+                           "('B','2024-01-01','2024-01-31'),('A','2024-01-01','2024-01-31'),"
+                           "('C','2024-01-01','2024-02-29'),('D','2023-12-15','2024-01-31')")));
         QCOMPARE(commands().select(period(jan1, jan31)), Result::Done);
         QCOMPARE(m_query->recordCount(), 2);
         QCOMPARE(m_query->asText(QStringLiteral("tx_aps")), QStringLiteral("A"));
@@ -104,10 +109,11 @@ private slots:
         QCOMPARE(commands().select(period(jan1, {})), Result::MissingEnd);
         m_prompter.setNextAnswers({true});
         QCOMPARE(commands().create(period({}, {}), ServiceAreas::comboItems()), Result::MissingStart);
-        QCOMPARE(m_prompter.calls(), QList<Call>({{Kind::Inform, QStringLiteral("Informe a Data de Início")},
-                                                  {Kind::Inform, QStringLiteral("Informe a Data de Término")},
-                                                  {Kind::Ask, askCriar},
-                                                  {Kind::Inform, QStringLiteral("Informe a Data de Início")}}));
+        QCOMPARE(m_prompter.calls(),
+                 QList<Call>({{Kind::Inform, QStringLiteral("Informe a Data de Início")},
+                              {Kind::Inform, QStringLiteral("Informe a Data de Término")},
+                              {Kind::Ask, askCriar},
+                              {Kind::Inform, QStringLiteral("Informe a Data de Início")}}));
         QVERIFY(!m_query->isOpen());
         QCOMPARE(server("select count(*) from pgmq").toInt(), 0);
     }
@@ -136,8 +142,9 @@ private slots:
         m_prompter.clear();
         m_prompter.setNextAnswers({true});
         QCOMPARE(commands().create(period(jan1, jan31), ServiceAreas::comboItems()), Result::Stopped);
-        QCOMPARE(m_prompter.calls(), QList<Call>({{Kind::Ask, askCriar},
-                                                  {Kind::Inform, QStringLiteral("Esse período de coleta já está criado")}}));
+        QCOMPARE(m_prompter.calls(),
+                 QList<Call>({{Kind::Ask, askCriar},
+                              {Kind::Inform, QStringLiteral("Esse período de coleta já está criado")}}));
         QCOMPARE(server("select count(*) from pgmq").toInt(), 20);
     }
 
@@ -145,7 +152,9 @@ private slots:
     {
         m_prompter.setNextAnswers({true});
         QCOMPARE(commands().create(period(jan31, jan1), ServiceAreas::comboItems()), Result::Done);
-        QCOMPARE(server("select count(*) from pgmq where dt_inicio='2024-01-31' and dt_termino='2024-01-01'").toInt(), 20);
+        QCOMPARE(server("select count(*) from pgmq where dt_inicio='2024-01-31' and dt_termino='2024-01-01'")
+                     .toInt(),
+                 20);
     }
 
     void naoEndsSilently()
@@ -160,10 +169,10 @@ private slots:
 
     void closingWalksEveryRowOfTheSelection()
     {
-        DB_TRY(m_conn->execute(QStringLiteral(
-            "INSERT INTO pgmq (tx_aps, dt_inicio, dt_termino, tp_situacao) VALUES "
-            "('A','2024-01-01','2024-01-31','C'),('B','2024-01-01','2024-01-31','A'),"
-            "('C','2024-01-01','2024-01-31',NULL),('D','2024-02-01','2024-02-29','C')")));
+        DB_TRY(m_conn->execute(
+            QStringLiteral("INSERT INTO pgmq (tx_aps, dt_inicio, dt_termino, tp_situacao) VALUES "
+                           "('A','2024-01-01','2024-01-31','C'),('B','2024-01-01','2024-01-31','A'),"
+                           "('C','2024-01-01','2024-01-31',NULL),('D','2024-02-01','2024-02-29','C')")));
         DB_TRY(commands().select(period(jan1, jan31)));
         m_prompter.setNextAnswers({true});
         QCOMPARE(commands().closePeriod(), Result::Done);
@@ -180,7 +189,8 @@ private slots:
 
     void closingOrRefreshingWithNothingSelectedFails()
     {
-        const QString closed = QStringLiteral("tblPgmq: Não é possível realizar esta operação em um arquivo fechado");
+        const QString closed =
+            QStringLiteral("tblPgmq: Não é possível realizar esta operação em um arquivo fechado");
         m_prompter.setNextAnswers({true});
         try {
             commands().closePeriod();
@@ -198,9 +208,9 @@ private slots:
 
     void aRefusedRowLeavesNoHalfPeriod()
     {
-        DB_TRY(m_conn->execute(QStringLiteral(
-            "CREATE TRIGGER refuse_one BEFORE INSERT ON pgmq FOR EACH ROW "
-            "IF NEW.tx_aps = 'PARAIBA DO SUL' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'recusado'; END IF")));
+        DB_TRY(m_conn->execute(QStringLiteral("CREATE TRIGGER refuse_one BEFORE INSERT ON pgmq FOR EACH ROW "
+                                              "IF NEW.tx_aps = 'PARAIBA DO SUL' THEN SIGNAL SQLSTATE '45000' "
+                                              "SET MESSAGE_TEXT = 'recusado'; END IF")));
         m_prompter.setNextAnswers({true});
         try {
             commands().create(period(jan1, jan31), ServiceAreas::comboItems());
@@ -224,8 +234,8 @@ private slots:
         // The other copy has begun writing the same period and not yet committed: this copy
         // sees no rows, starts its own inserts and waits on the other's first row.
         DB_TRY(m_other->execute(QStringLiteral("START TRANSACTION")));
-        DB_TRY(m_other->execute(QStringLiteral(
-            "INSERT INTO pgmq (tx_aps, dt_inicio, dt_termino) VALUES ('APUCARANA','2024-01-01','2024-01-31')")));
+        DB_TRY(m_other->execute(QStringLiteral("INSERT INTO pgmq (tx_aps, dt_inicio, dt_termino) VALUES "
+                                               "('APUCARANA','2024-01-01','2024-01-31')")));
         std::thread otherCopy([this] {
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             QStringList values;

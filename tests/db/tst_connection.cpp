@@ -86,7 +86,8 @@ private slots:
         QVERIFY(!c->isConnected());
         DB_TRY(c->reconnect());
         QVERIFY(c->isConnected());
-        QCOMPARE(testdb::scalar(*c, QStringLiteral("select database()")).toString(), QStringLiteral("tst_connection"));
+        QCOMPARE(testdb::scalar(*c, QStringLiteral("select database()")).toString(),
+                 QStringLiteral("tst_connection"));
         QCOMPARE(testdb::scalar(*c, QStringLiteral("select @@tx_isolation")).toString(),
                  QStringLiteral("READ-COMMITTED"));
         QCOMPARE(testdb::scalar(*c, QStringLiteral("select @@character_set_client")).toString(),

@@ -57,14 +57,16 @@ private slots:
             }
             QFAIL(qPrintable(QStringLiteral("no error, expected: ") + text));
         };
-        const QString closed = QStringLiteral("tblPgmq: Não é possível realizar esta operação em um arquivo fechado");
+        const QString closed =
+            QStringLiteral("tblPgmq: Não é possível realizar esta operação em um arquivo fechado");
         expectError([&] { q.recordCount(); }, closed);
         expectError([&] { q.refresh(); }, closed);
         expectError([&] { q.first(); }, closed);
         expectError([&] { q.append(); }, closed);
         expectError([&] { q.asInteger(QStringLiteral("nr_assinantes")); },
                     QStringLiteral("tblPgmq: Campo 'nr_assinantes' não encontrado"));
-        expectError([&] { q.post(); }, QStringLiteral("tblPgmq: Arquivo não está em modo de edição ou inserção"));
+        expectError([&] { q.post(); },
+                    QStringLiteral("tblPgmq: Arquivo não está em modo de edição ou inserção"));
         q.cancel(); // nothing pending: nothing happens
         QCOMPARE(q.state(), Query::State::Inactive);
     }
@@ -134,7 +136,8 @@ private slots:
         QVERIFY(!q->isModified());
         DB_TRY(q->moveTo(2));
         QCOMPARE(q->state(), Query::State::Browse);
-        QCOMPARE(server("select count(*) from pgmq where dt_atualizacao <> '2000-01-01 00:00:00'").toInt(), 0);
+        QCOMPARE(server("select count(*) from pgmq where dt_atualizacao <> '2000-01-01 00:00:00'").toInt(),
+                 0);
 
         // Cancel brings back what was read; NULL stays distinct from 0.
         DB_TRY(q->edit());
@@ -203,7 +206,8 @@ private slots:
             b->post();
             QFAIL("the second copy overwrote the first one's value");
         } catch (const AppError& e) {
-            QCOMPARE(e.text(), db::messages::prefixed(QStringLiteral("tblPgmq"), db::messages::changedByOtherUser()));
+            QCOMPARE(e.text(),
+                     db::messages::prefixed(QStringLiteral("tblPgmq"), db::messages::changedByOtherUser()));
         }
         QCOMPARE(b->state(), Query::State::Edit);
         QCOMPARE(b->asInteger(QStringLiteral("nr_02_a")), 7);
@@ -247,7 +251,8 @@ private slots:
             q->post();
             QFAIL("an out-of-range value was stored");
         } catch (const AppError& e) {
-            QVERIFY2(e.text().startsWith(QStringLiteral("tblPgmq: O servidor recusou o valor")), qPrintable(e.text()));
+            QVERIFY2(e.text().startsWith(QStringLiteral("tblPgmq: O servidor recusou o valor")),
+                     qPrintable(e.text()));
         }
         QCOMPARE(q->state(), Query::State::Edit);
         DB_TRY(q->setFieldValue(QStringLiteral("nr_02_a"), 8));

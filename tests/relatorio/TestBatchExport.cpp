@@ -89,7 +89,6 @@ QStringList periodArguments(const QDate& start, const QDate& end)
     return {QStringLiteral("--inicio"), ddmmyyyy(start), QStringLiteral("--termino"), ddmmyyyy(end)};
 }
 
-
 // What the program's report holds for each row of a period, in the program's order: the
 // period line and the summary lines, composed from the server's rows by the program's
 // own statement and code.

@@ -42,7 +42,6 @@ struct ReportRun
     }
 };
 
-
 } // namespace
 
 class TestPgmqReport : public QObject
@@ -289,7 +288,8 @@ void TestPgmqReport::secondRunShowsOnlyTheCurrentRow()
     QVERIFY(!text.contains(QStringLiteral("Campinas")));
     QVERIFY(!text.contains(QStringLiteral("/03/2024")));
     QVERIFY(!text.contains(QStringLiteral("77")));
-    QCOMPARE(PdfText::simplifiedLines(text).size(), PdfText::simplifiedLines(PdfText::layoutText(pdfPath("first"))).size());
+    QCOMPARE(PdfText::simplifiedLines(text).size(),
+             PdfText::simplifiedLines(PdfText::layoutText(pdfPath("first"))).size());
 }
 
 void TestPgmqReport::unwritablePath_data()

@@ -23,7 +23,14 @@ using Kind = ScriptedPrompter::Kind;
 
 namespace {
 
-enum class CloseBy { Ok, Enter, Cancelar, Esc, CloseBox };
+enum class CloseBy
+{
+    Ok,
+    Enter,
+    Cancelar,
+    Esc,
+    CloseBox
+};
 
 const QString conexaoFalhou = QStringLiteral("A conexão com o servidor do PGMQ não foi realizada.");
 const QStringList startStatuses = {QStringLiteral("Conectando ao servidor do PGMQ..."),
@@ -44,7 +51,8 @@ struct Run
     void create()
     {
         window = std::make_unique<TfrmTramelia>(folder.path(), &prompter);
-        QObject::connect(window.get(), &TfrmTramelia::statusChanged, [this](const QString& s) { statuses << s; });
+        QObject::connect(window.get(), &TfrmTramelia::statusChanged,
+                         [this](const QString& s) { statuses << s; });
         ended = std::make_unique<QSignalSpy>(window.get(), &TfrmTramelia::endRequested);
     }
 
@@ -67,7 +75,8 @@ struct Run
                 QTest::keyClick(edit, Qt::Key_Return);
                 break;
             case CloseBy::Cancelar:
-                QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btnCancelar")), Qt::LeftButton);
+                QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btnCancelar")),
+                                  Qt::LeftButton);
                 break;
             case CloseBy::Esc:
                 QTest::keyClick(edit, Qt::Key_Escape);
@@ -136,8 +145,8 @@ private slots:
             QVERIFY(run.window->isVisible());
             QTRY_COMPARE_WITH_TIMEOUT(run.statuses, startStatuses, 5000);
             QVERIFY(run.window->connection().isConnected());
-            for (QPushButton* b : {run.window->btnAdicionar, run.window->btnSelecionar, run.window->btnAtualizar,
-                                   run.window->btnApagar})
+            for (QPushButton* b : {run.window->btnAdicionar, run.window->btnSelecionar,
+                                   run.window->btnAtualizar, run.window->btnApagar})
                 QVERIFY(b->isEnabled());
             QCOMPARE(run.ended->count(), 0);
         } else {
@@ -256,15 +265,19 @@ private slots:
         QStringList titles;
         for (int i = 0; i < w.grdModel->columnCount(); ++i)
             titles << w.grdModel->headerData(i, Qt::Horizontal).toString();
-        QCOMPARE(titles, QStringList({"A.P.S.", "Início", "Término", "Situação", "Assinantes", "Prazo", "Instalações",
-                                      "Desconexões", "Atualização"}));
+        QCOMPARE(titles, QStringList({"A.P.S.", "Início", "Término", "Situação", "Assinantes", "Prazo",
+                                      "Instalações", "Desconexões", "Atualização"}));
         QCOMPARE(w.grdModel->rowCount(), 0);
 
         // Shown without the start-up steps, as a plain widget, to measure the layout.
         w.QMainWindow::setVisible(true);
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         const auto pos = [&w](QWidget* c) { return c->mapTo(&w, QPoint(0, 0)); };
-        const QList<QWidget*> stay = {w.Label1, w.Label2, w.Label4, w.edtAPS, static_cast<QWidget*>(w.edtDataInicial),
+        const QList<QWidget*> stay = {w.Label1,
+                                      w.Label2,
+                                      w.Label4,
+                                      w.edtAPS,
+                                      static_cast<QWidget*>(w.edtDataInicial),
                                       static_cast<QWidget*>(w.edtDataFinal)};
         const QList<QWidget*> right = {w.btnSelecionar, w.btnAdicionar, w.btnAtualizar};
         const QList<QWidget*> corner = {w.btnRelatorio, w.Button1, w.btnApagar};
@@ -287,10 +300,10 @@ private slots:
     {
         auto admin = testdb::connectRoot(m_db);
         DB_TRY(admin->execute(QStringLiteral("TRUNCATE pgmq")));
-        DB_TRY(admin->execute(QStringLiteral(
-            "INSERT INTO pgmq (tx_aps, dt_inicio, dt_termino, tp_situacao) VALUES "
-            "('A','2024-01-01','2024-01-31','C'),('B','2024-01-01','2024-01-31','X'),"
-            "('C','2024-01-01','2024-01-31',NULL),('D','2024-01-01','2024-01-31','E')")));
+        DB_TRY(admin->execute(
+            QStringLiteral("INSERT INTO pgmq (tx_aps, dt_inicio, dt_termino, tp_situacao) VALUES "
+                           "('A','2024-01-01','2024-01-31','C'),('B','2024-01-01','2024-01-31','X'),"
+                           "('C','2024-01-01','2024-01-31',NULL),('D','2024-01-01','2024-01-31','E')")));
         Run run;
         run.folder.addLibrary(ProgramFiles::preferredLibraryName());
         run.folder.writeIni(ProgramFolder::iniFor(m_db, testdb::rootPassword()));
@@ -300,7 +313,8 @@ private slots:
 
         // A missing date: the message, and the focus on the empty picker.
         QTest::mouseClick(w.btnSelecionar, Qt::LeftButton);
-        QCOMPARE(run.prompter.calls(), QList<Call>({{Kind::Inform, QStringLiteral("Informe a Data de Início")}}));
+        QCOMPARE(run.prompter.calls(),
+                 QList<Call>({{Kind::Inform, QStringLiteral("Informe a Data de Início")}}));
         QVERIFY(w.edtDataInicial->hasFocus() || w.edtDataInicial->isAncestorOf(QApplication::focusWidget()));
 
         w.edtDataInicial->setDate(QDate(2024, 1, 1));
@@ -313,7 +327,8 @@ private slots:
         for (int r = 0; r < 4; ++r)
             situations << w.grdModel->index(r, 3).data().toString();
         QCOMPARE(situations, QStringList({"Coletando", "", "", "Encerrado"}));
-        QCOMPARE(w.grdModel->index(0, 1).data().toString(), QDate(2024, 1, 1).toString(QStringLiteral("dd/MM/yyyy")));
+        QCOMPARE(w.grdModel->index(0, 1).data().toString(),
+                 QDate(2024, 1, 1).toString(QStringLiteral("dd/MM/yyyy")));
         QVERIFY(!(w.grdModel->flags(w.grdModel->index(0, 3)) & Qt::ItemIsEditable));
 
         // Moving the highlight moves the current row, and the other way round.
@@ -330,7 +345,8 @@ private slots:
         DB_TRY(w.query().edit());
         DB_TRY(w.query().setFieldValue(QStringLiteral("nr_01"), 5));
         QVERIFY(w.close());
-        QCOMPARE(testdb::scalar(*admin, QStringLiteral("select nr_01 from pgmq where tx_aps='A'")).toInt(), 5);
+        QCOMPARE(testdb::scalar(*admin, QStringLiteral("select nr_01 from pgmq where tx_aps='A'")).toInt(),
+                 5);
     }
 
     void reportAndDoubleClickRunTheSameGuardedCommand()

@@ -46,12 +46,14 @@ private slots:
         server(QStringLiteral("start"));
         qputenv("MYSQL_UNIX_PORT", serverFile(QStringLiteral("socket")).toLocal8Bit());
         QProcess sql;
-        sql.start(QStringLiteral("mariadb"),
-                  {QStringLiteral("--defaults-file=") + m_serverDir.filePath(QStringLiteral("root.cnf")),
-                   QStringLiteral("-e"),
-                   QStringLiteral("CREATE DATABASE pgmq; USE pgmq; SOURCE %1/sql/pgmq.sql; "
-                                  "INSERT INTO pgmq (tx_aps, dt_inicio, dt_termino) VALUES ('A','2024-01-01','2024-01-31');")
-                       .arg(qEnvironmentVariable("TRAMELIA_SOURCE_DIR"))});
+        sql.start(
+            QStringLiteral("mariadb"),
+            {QStringLiteral("--defaults-file=") + m_serverDir.filePath(QStringLiteral("root.cnf")),
+             QStringLiteral("-e"),
+             QStringLiteral(
+                 "CREATE DATABASE pgmq; USE pgmq; SOURCE %1/sql/pgmq.sql; "
+                 "INSERT INTO pgmq (tx_aps, dt_inicio, dt_termino) VALUES ('A','2024-01-01','2024-01-31');")
+                 .arg(qEnvironmentVariable("TRAMELIA_SOURCE_DIR"))});
         QVERIFY(sql.waitForFinished(30000));
         QCOMPARE(sql.exitCode(), 0);
     }
@@ -60,8 +62,9 @@ private slots:
 
     void reconnectsAfterTheServerComesBack()
     {
-        const QString rootPassword =
-            QRegularExpression(QStringLiteral("password=(.*)")).match(serverFile(QStringLiteral("root.cnf"))).captured(1);
+        const QString rootPassword = QRegularExpression(QStringLiteral("password=(.*)"))
+                                         .match(serverFile(QStringLiteral("root.cnf")))
+                                         .captured(1);
         ProgramFolder folder;
         folder.addLibrary(ProgramFiles::preferredLibraryName());
         folder.writeIni(ProgramFolder::iniFor(QStringLiteral("pgmq"), rootPassword));
@@ -69,12 +72,14 @@ private slots:
         TfrmTramelia w(folder.path(), &prompter);
         QTimer::singleShot(0, [] {
             if (auto* d = qobject_cast<TfrmAutenticacao*>(QApplication::activeModalWidget())) {
-                QTest::keyClicks(d->findChild<QLineEdit*>(QStringLiteral("edtSenha")), QStringLiteral("804279"));
+                QTest::keyClicks(d->findChild<QLineEdit*>(QStringLiteral("edtSenha")),
+                                 QStringLiteral("804279"));
                 d->accept();
             }
         });
         w.show();
-        QTRY_COMPARE_WITH_TIMEOUT(w.statusText(), QStringLiteral("Conectado ao sistema de Relatórios PGMQ."), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(w.statusText(), QStringLiteral("Conectado ao sistema de Relatórios PGMQ."),
+                                  5000);
         w.edtDataInicial->setDate(QDate(2024, 1, 1));
         w.edtDataFinal->setDate(QDate(2024, 1, 31));
         w.btnSelecionarClick();

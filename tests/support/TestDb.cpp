@@ -79,7 +79,8 @@ void recreateDatabase(const QString& database)
     c->execute(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(database));
     c->execute(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4").arg(database));
     c->execute(QStringLiteral("USE `%1`").arg(database));
-    const QString script = readFile(qEnvironmentVariable("TRAMELIA_SOURCE_DIR") + QStringLiteral("/sql/pgmq.sql"));
+    const QString script =
+        readFile(qEnvironmentVariable("TRAMELIA_SOURCE_DIR") + QStringLiteral("/sql/pgmq.sql"));
     QString statement;
     for (const QString& line : script.split(QLatin1Char('\n'))) {
         if (line.trimmed().startsWith(QStringLiteral("--")))

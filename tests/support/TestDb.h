@@ -8,13 +8,13 @@
 #include <memory>
 
 // Fails the test with the data layer's own text when a statement throws.
-#define DB_TRY(expr)                                                                                             \
-    do {                                                                                                         \
-        try {                                                                                                    \
-            expr;                                                                                                \
-        } catch (const AppError& e_) {                                                                           \
-            QFAIL(qPrintable(QStringLiteral("%1 failed: %2").arg(QStringLiteral(#expr), e_.text())));            \
-        }                                                                                                        \
+#define DB_TRY(expr)                                                                                         \
+    do {                                                                                                     \
+        try {                                                                                                \
+            expr;                                                                                            \
+        } catch (const AppError& e_) {                                                                       \
+            QFAIL(qPrintable(QStringLiteral("%1 failed: %2").arg(QStringLiteral(#expr), e_.text())));        \
+        }                                                                                                    \
     } while (false)
 
 // Where the private server of the test run is, and ways to reach it. A test that needs the
