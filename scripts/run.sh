@@ -24,7 +24,7 @@ scripts/deps.sh
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF > "$root/.local-cmake.log" 2>&1 ||
   { cat "$root/.local-cmake.log" >&2; exit 1; }
 rm -f "$root/.local-cmake.log"
-ninja -C "$build" tramelia tramelia-senha
+ninja -C "$build" tramelia tramelia-senha tramelia-relatorio
 
 mkdir -p "$root/.local"
 scripts/dbserver.sh start "$dbdir"
