@@ -1,13 +1,11 @@
 #include "widgets/DbComboBox.h"
 
-#include "core/CommandGuard.h"
 #include "db/DataSource.h"
 #include "db/Query.h"
 
 #include <QKeyEvent>
-#include <QScopedValueRollback>
 
-DbComboBox::DbComboBox(Prompter& prompter, QWidget* parent) : QComboBox(parent), m_prompter(prompter)
+DbComboBox::DbComboBox(Prompter& prompter, QWidget* parent) : QComboBox(parent), m_link(prompter)
 {
     setEditable(false);
     connect(this, &QComboBox::activated, this, &DbComboBox::userChose);
@@ -15,13 +13,7 @@ DbComboBox::DbComboBox(Prompter& prompter, QWidget* parent) : QComboBox(parent),
 
 void DbComboBox::setDataSource(db::DataSource* dataSource, const QString& field)
 {
-    if (m_dataSource)
-        disconnect(m_dataSource, nullptr, this, nullptr);
-    m_dataSource = dataSource;
-    m_field = field;
-    if (m_dataSource)
-        connect(m_dataSource, &db::DataSource::recordChanged, this, &DbComboBox::readField);
-    readField();
+    m_link.bind(dataSource, field, this, [this] { readField(); });
 }
 
 void DbComboBox::setItems(const QList<QPair<QString, QString>>& items)
@@ -34,28 +26,17 @@ void DbComboBox::setItems(const QList<QPair<QString, QString>>& items)
 
 void DbComboBox::readField()
 {
-    if (m_writing)
+    if (m_link.writing())
         return;
-    QVariant v;
-    if (m_dataSource && m_dataSource->query().isOpen()) {
-        const db::Query& q = m_dataSource->query();
-        v = q.value(q.currentRow(), q.columnIndex(m_field));
-    }
+    const QVariant v = m_link.value();
     setCurrentIndex(v.isNull() ? -1 : findData(v.toString()));
 }
 
 void DbComboBox::userChose(int index)
 {
-    if (!m_dataSource)
+    if (!m_link.dataSource())
         return;
-    const QString code = itemData(index).toString();
-    {
-        const QScopedValueRollback<bool> writing(m_writing, true);
-        runGuarded(m_prompter, [&] {
-            if (m_dataSource->startEdit())
-                m_dataSource->query().setFieldValue(m_field, code);
-        });
-    }
+    m_link.write(itemData(index).toString());
     // Shows what the row now holds: the choice, or the old code when it was refused.
     readField();
 }

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "db/DataSource.h"
+#include "widgets/FieldLink.h"
 
 #include <QComboBox>
 #include <QList>
 #include <QPair>
-#include <QPointer>
 
 class Prompter;
 
@@ -34,9 +33,6 @@ private:
     void readField();
     void userChose(int index);
 
-    Prompter& m_prompter;
-    QPointer<db::DataSource> m_dataSource;
-    QString m_field;
-    bool m_writing = false;
+    FieldLink m_link;
     bool m_autoDropDown = false;
 };

@@ -1,23 +1,11 @@
 #include "widgets/DbIntegerEdit.h"
 
-#include "core/CommandGuard.h"
 #include "db/DataSource.h"
 #include "db/Query.h"
 
 #include <QRegularExpressionValidator>
-#include <QScopedValueRollback>
 
 namespace {
-
-// The value of `field` in the current row (pending values included); NULL when the query
-// is closed, has no such column or no current row.
-QVariant currentValue(const db::DataSource* source, const QString& field)
-{
-    if (!source)
-        return {};
-    const db::Query& q = source->query();
-    return q.isOpen() ? q.value(q.currentRow(), q.columnIndex(field)) : QVariant();
-}
 
 bool sameValue(const QVariant& a, const QVariant& b)
 {
@@ -28,7 +16,7 @@ bool sameValue(const QVariant& a, const QVariant& b)
 
 } // namespace
 
-DbIntegerEdit::DbIntegerEdit(Prompter& prompter, QWidget* parent) : QLineEdit(parent), m_prompter(prompter)
+DbIntegerEdit::DbIntegerEdit(Prompter& prompter, QWidget* parent) : QLineEdit(parent), m_link(prompter)
 {
     // ASCII digits only: \d would also let other scripts' digits through.
     setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*")), this));
@@ -37,13 +25,7 @@ DbIntegerEdit::DbIntegerEdit(Prompter& prompter, QWidget* parent) : QLineEdit(pa
 
 void DbIntegerEdit::setDataSource(db::DataSource* dataSource, const QString& field)
 {
-    if (m_dataSource)
-        disconnect(m_dataSource, nullptr, this, nullptr);
-    m_dataSource = dataSource;
-    m_field = field;
-    if (m_dataSource)
-        connect(m_dataSource, &db::DataSource::recordChanged, this, &DbIntegerEdit::readField);
-    readField();
+    m_link.bind(dataSource, field, this, [this] { readField(); });
 }
 
 QVariant DbIntegerEdit::valueOf(const QString& text)
@@ -57,9 +39,9 @@ QVariant DbIntegerEdit::valueOf(const QString& text)
 
 void DbIntegerEdit::readField()
 {
-    if (m_writing)
+    if (m_link.writing())
         return;
-    const QVariant v = currentValue(m_dataSource, m_field);
+    const QVariant v = m_link.value();
     // Text that already stands for the value ("-", "007") is left as the user typed it.
     if (!sameValue(valueOf(text()), v))
         setText(v.isNull() ? QString() : v.toString());
@@ -67,19 +49,9 @@ void DbIntegerEdit::readField()
 
 void DbIntegerEdit::userEdited(const QString& text)
 {
-    if (!m_dataSource)
+    if (!m_link.dataSource())
         return;
-    bool written = false;
-    {
-        const QScopedValueRollback<bool> writing(m_writing, true);
-        runGuarded(m_prompter, [&] {
-            if (!m_dataSource->startEdit())
-                return;
-            m_dataSource->query().setFieldValue(m_field, valueOf(text));
-            written = true;
-        });
-    }
     // No row to edit, or the write failed: the box shows the field again.
-    if (!written)
-        setText(currentValue(m_dataSource, m_field).toString());
+    if (!m_link.write(valueOf(text)))
+        setText(m_link.value().toString());
 }

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "db/DataSource.h"
+#include "widgets/FieldLink.h"
 
 #include <QLineEdit>
-#include <QPointer>
 
 class Prompter;
 
@@ -20,8 +19,8 @@ public:
     explicit DbIntegerEdit(Prompter& prompter, QWidget* parent = nullptr);
 
     void setDataSource(db::DataSource* dataSource, const QString& field);
-    db::DataSource* dataSource() const { return m_dataSource; }
-    QString field() const { return m_field; }
+    db::DataSource* dataSource() const { return m_link.dataSource(); }
+    QString field() const { return m_link.field(); }
 
     // The value that `text` stands for: NULL for an empty box (or a lone minus), a whole
     // number, or the digits as text when they do not fit 64 bits (the server judges them).
@@ -31,8 +30,5 @@ private:
     void readField();
     void userEdited(const QString& text);
 
-    Prompter& m_prompter;
-    QPointer<db::DataSource> m_dataSource;
-    QString m_field;
-    bool m_writing = false;
+    FieldLink m_link;
 };
