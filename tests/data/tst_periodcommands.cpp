@@ -237,7 +237,7 @@ private slots:
         DB_TRY(m_other->execute(QStringLiteral("INSERT INTO pgmq (tx_aps, dt_inicio, dt_termino) VALUES "
                                                "('APUCARANA','2024-01-01','2024-01-31')")));
         std::thread otherCopy([this] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
             QStringList values;
             for (const QString& area : ServiceAreas::comboItems().mid(2))
                 values << QStringLiteral("('%1','2024-01-01','2024-01-31')").arg(area);
