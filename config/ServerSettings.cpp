@@ -23,6 +23,13 @@ void ServerSettings::applyTo(db::Connection& connection) const
     connection.setPassword(password);
 }
 
+void ServerSettings::connect(db::Connection& connection, const QString& programFolder, const IniFile& ini)
+{
+    connection.setLibraryLocation(ProgramFiles::clientLibrary(programFolder));
+    fromIni(ini).applyTo(connection);
+    connection.connect();
+}
+
 namespace ProgramFiles {
 
 namespace {

@@ -19,6 +19,10 @@ struct ServerSettings
     static ServerSettings fromIni(const IniFile& ini);
     // Hands the settings to the connection, in the order host, database, user, password.
     void applyTo(db::Connection& connection) const;
+
+    // Connects as the program does: the client library of the program's folder and the
+    // server settings of `ini`. Throws what connecting throws.
+    static void connect(db::Connection& connection, const QString& programFolder, const IniFile& ini);
 };
 
 namespace ProgramFiles {

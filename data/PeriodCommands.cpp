@@ -39,11 +39,12 @@ PeriodCommands::PeriodCommands(db::Query& query, Prompter& prompter, QLocale loc
 }
 
 QString PeriodCommands::selectionStatement(const QDate& start, const QDate& end, const QLocale& locale,
-                                           const std::function<QString(const QString&)>& escape)
+                                           db::Connection& connection)
 {
     const QString pattern = QStringLiteral("yyyy/MM/dd");
     const auto quoted = [&](const QDate& d) {
-        return QLatin1Char('\'') + escape(LocaleDates::format(d, pattern, locale)) + QLatin1Char('\'');
+        return QLatin1Char('\'') + connection.escape(LocaleDates::format(d, pattern, locale)) +
+               QLatin1Char('\'');
     };
     // Joined as the program always has: no blank between the first date and "and".
     return QStringLiteral("select * from pgmq where dt_inicio = ") + quoted(start) +
@@ -57,9 +58,7 @@ QString PeriodCommands::noRowsMessage()
 
 void PeriodCommands::openPeriod(const PeriodInput& period)
 {
-    db::Connection& c = m_query.connection();
-    m_query.setSql(selectionStatement(period.start, period.end, m_locale,
-                                      [&c](const QString& s) { return c.escape(s); }));
+    m_query.setSql(selectionStatement(period.start, period.end, m_locale, m_query.connection()));
     m_query.open();
 }
 

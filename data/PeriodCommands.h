@@ -4,12 +4,12 @@
 #include <QLocale>
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 class Prompter;
 namespace db {
+class Connection;
 class Query;
-}
+} // namespace db
 
 // A period as the two date pickers hold it: the text tells whether a date was given.
 struct PeriodInput
@@ -35,9 +35,10 @@ public:
 
     PeriodCommands(db::Query& query, Prompter& prompter, QLocale locale = QLocale::system());
 
-    // The statement that selects one period: exactly those two dates, in area-name order.
+    // The statement that selects one period: exactly those two dates, in area-name order,
+    // quoted by the connection's own escaping.
     static QString selectionStatement(const QDate& start, const QDate& end, const QLocale& locale,
-                                      const std::function<QString(const QString&)>& escape);
+                                      db::Connection& connection);
 
     // "Não existem registros para o período selecionado".
     static QString noRowsMessage();

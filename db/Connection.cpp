@@ -25,12 +25,6 @@ bool isLostConnection(unsigned e)
            e == 4031 /* disconnected by the server for inactivity */;
 }
 
-QByteArray utf8OrNull(const QString& s, bool& isNull)
-{
-    isNull = s.isEmpty();
-    return s.toUtf8();
-}
-
 } // namespace
 
 Connection::Connection(QObject* parent) : QObject(parent) {}
@@ -68,16 +62,14 @@ void Connection::open()
     a.options(m, MYSQL_OPT_WRITE_TIMEOUT, &ReadWriteTimeoutSeconds);
     a.options(m, MYSQL_INIT_COMMAND, "SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED");
 
-    bool noHost = false, noDb = false, noUser = false, noPassword = false;
-    const QByteArray host = utf8OrNull(m_hostName, noHost);
-    const QByteArray database = utf8OrNull(m_database, noDb);
-    const QByteArray user = utf8OrNull(m_user, noUser);
-    const QByteArray password = utf8OrNull(m_password, noPassword);
+    // An empty setting is handed on as none, so that the library applies its own default.
+    const QByteArray host = m_hostName.toUtf8(), database = m_database.toUtf8(), user = m_user.toUtf8(),
+                     password = m_password.toUtf8();
+    const auto orNull = [](const QByteArray& b) { return b.isEmpty() ? nullptr : b.constData(); };
     // Found rows, not changed rows: an update that matches its row but changes nothing
     // must not look like a row that another user changed.
-    if (!a.real_connect(m, noHost ? nullptr : host.constData(), noUser ? nullptr : user.constData(),
-                        noPassword ? nullptr : password.constData(), noDb ? nullptr : database.constData(), 0,
-                        nullptr, CLIENT_FOUND_ROWS)) {
+    if (!a.real_connect(m, orNull(host), orNull(user), orNull(password), orNull(database), 0, nullptr,
+                        CLIENT_FOUND_ROWS)) {
         const unsigned e = a.errnum(m);
         const QString text = QString::fromUtf8(a.error(m));
         a.close(m);

@@ -277,12 +277,6 @@ void Query::setFieldValue(const QString& name, const QVariant& v)
     emit rowChanged(m_current);
 }
 
-bool Query::isFieldChanged(const QString& name) const
-{
-    const int i = columnIndex(name);
-    return i >= 0 && i < m_changed.size() && m_changed.testBit(i);
-}
-
 bool Query::isModified() const
 {
     return (m_state == State::Edit || m_state == State::Insert) && m_changed.count(true) > 0;

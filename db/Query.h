@@ -62,7 +62,6 @@ public:
 
     const QVector<Column>& columns() const { return m_columns; }
     int columnIndex(const QString& name) const; // any letter case; -1 when absent
-    bool hasField(const QString& name) const { return columnIndex(name) >= 0; }
     // The value shown for `row` (the pending values for the pending row).
     QVariant value(int row, int column) const;
     int rowCount() const { return static_cast<int>(m_rows.size()); }
@@ -70,7 +69,6 @@ public:
     QVariant fieldValue(const QString& name) const override;
     // Sets a column of the pending row; throws when no row is pending.
     void setFieldValue(const QString& name, const QVariant& value);
-    bool isFieldChanged(const QString& name) const;
     bool isModified() const;
 
     void append();

@@ -307,9 +307,7 @@ void TfrmTramelia::tmrConexaoTimer()
     setStatus(msgConectando());
     stbStatus->repaint();
     try {
-        ZConnection.setLibraryLocation(ProgramFiles::clientLibrary(m_programFolder));
-        ServerSettings::fromIni(ini).applyTo(ZConnection);
-        ZConnection.connect();
+        ServerSettings::connect(ZConnection, m_programFolder, ini);
         setStatus(msgConexaoRealizada());
         stbStatus->repaint();
     } catch (const std::exception&) {

@@ -79,10 +79,9 @@ private slots:
     {
         QFETCH(QLocale, locale);
         QFETCH(QString, statement);
-        const auto escape = [this](const QString& s) { return m_conn->escape(s); };
-        QCOMPARE(PeriodCommands::selectionStatement(QDate(2024, 1, 5), feb29, locale, escape), statement);
+        QCOMPARE(PeriodCommands::selectionStatement(QDate(2024, 1, 5), feb29, locale, *m_conn), statement);
         // Whatever the separator, the server reads the date.
-        m_query->setSql(PeriodCommands::selectionStatement(QDate(2024, 1, 5), feb29, locale, escape));
+        m_query->setSql(PeriodCommands::selectionStatement(QDate(2024, 1, 5), feb29, locale, *m_conn));
         DB_TRY(m_query->open());
     }
 

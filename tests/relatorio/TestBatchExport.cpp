@@ -101,11 +101,9 @@ struct RowSummary
 QList<RowSummary> programSummaries(const QDate& start, const QDate& end, const QLocale& locale)
 {
     auto connection = testdb::connectRoot(database);
-    db::Connection& c = *connection;
-    db::Query query(c);
+    db::Query query(*connection);
     query.setObjectName(QStringLiteral("tblPgmq"));
-    query.setSql(PeriodCommands::selectionStatement(start, end, locale,
-                                                    [&c](const QString& s) { return c.escape(s); }));
+    query.setSql(PeriodCommands::selectionStatement(start, end, locale, *connection));
     query.open();
     QList<RowSummary> summaries;
     for (query.first(); !query.atEnd(); query.next())

@@ -11,7 +11,6 @@ bool ScriptedPrompter::ask(const QString& text)
 {
     m_calls.append({Kind::Ask, text});
     if (m_answers.isEmpty()) {
-        ++m_unanswered;
         qWarning("ScriptedPrompter: question without a queued answer: %s", qPrintable(text));
         return false;
     }
@@ -32,7 +31,6 @@ void ScriptedPrompter::clear()
 {
     m_calls.clear();
     m_answers.clear();
-    m_unanswered = 0;
 }
 
 char* toString(const ScriptedPrompter::Call& call)

@@ -7,7 +7,7 @@
 
 // A Prompter for tests: records every prompt in order and answers questions from a queue
 // of preset answers. A question with nothing queued is answered Não (the silent way out)
-// and counted, so the test can tell it was not expected.
+// and logged as a warning; the recorded calls show it was asked.
 class ScriptedPrompter : public Prompter
 {
 public:
@@ -32,14 +32,11 @@ public:
     void setNextAnswers(const QList<bool>& answers);
 
     const QList<Call>& calls() const { return m_calls; }
-    int unansweredQuestions() const { return m_unanswered; }
-    int pendingAnswers() const { return static_cast<int>(m_answers.size()); }
     void clear();
 
 private:
     QList<Call> m_calls;
     QList<bool> m_answers;
-    int m_unanswered = 0;
 };
 
 // Readable failures in QCOMPARE of calls.

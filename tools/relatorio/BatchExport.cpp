@@ -45,9 +45,7 @@ QString BatchExport::run()
     try {
         const QString iniPath =
             m_options.iniPath.isEmpty() ? ProgramFiles::settingsPath(m_programFolder) : m_options.iniPath;
-        connection.setLibraryLocation(ProgramFiles::clientLibrary(m_programFolder));
-        ServerSettings::fromIni(IniFile(iniPath)).applyTo(connection);
-        connection.connect();
+        ServerSettings::connect(connection, m_programFolder, IniFile(iniPath));
     } catch (const std::exception&) {
         // As in the program, the reason is not shown.
         throw BatchError(BatchError::NoConnection, messages::conexaoFalhou());
@@ -59,8 +57,7 @@ QString BatchExport::run()
     db::Query tblPgmq(connection);
     tblPgmq.setObjectName(QStringLiteral("tblPgmq"));
     tblPgmq.setSql(
-        PeriodCommands::selectionStatement(m_options.inicio, m_options.termino, locale,
-                                           [&connection](const QString& s) { return connection.escape(s); }));
+        PeriodCommands::selectionStatement(m_options.inicio, m_options.termino, locale, connection));
     tblPgmq.open();
 
     std::vector<int> rows;
