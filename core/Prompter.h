@@ -11,8 +11,13 @@ public:
     virtual ~Prompter() = default;
     // Information box with an OK button, captioned with the application title.
     virtual void inform(const QString& text) = 0;
-    // Question box "Confirmação" with Sim and Não; true for Sim.
-    virtual bool ask(const QString& text) = 0;
+    enum class Default
+    {
+        Sim,
+        Nao // for a question whose Sim throws away what the user typed
+    };
+    // Question box "Confirmação" with Sim and Não; true for Sim. Enter gives `preferred`.
+    virtual bool ask(const QString& text, Default preferred = Default::Sim) = 0;
     // Error box with the error icon, captioned with the application title.
     virtual void showError(const QString& text) = 0;
 };

@@ -103,7 +103,7 @@ QString quoted(const QString& identifier)
 
 Query::Query(Connection& connection, QObject* parent) : QObject(parent), m_connection(connection)
 {
-    QObject::connect(&m_connection, &Connection::closedAfterFailure, this, &Query::close);
+    QObject::connect(&m_connection, &Connection::closedAfterFailure, this, &Query::connectionLost);
 }
 
 void Query::fail(const QString& message) const
@@ -189,12 +189,27 @@ void Query::fetch()
     m_rows = std::move(rows);
 }
 
+void Query::connectionLost()
+{
+    // What the user typed outlives an outage: it is stored, through the same conflict
+    // check, once the connection is back.
+    if (m_state == State::Edit || m_state == State::Insert)
+        return;
+    close();
+}
+
+void Query::dropPending()
+{
+    m_pending.clear();
+    m_changed.clear();
+    m_pendingStale = false;
+}
+
 void Query::close()
 {
     if (m_state == State::Inactive)
         return;
-    m_pending.clear();
-    m_changed.clear();
+    dropPending();
     m_rows.clear();
     m_columns.clear();
     m_atEnd = true;
@@ -305,6 +320,7 @@ void Query::edit()
         fail(QStringLiteral("Não há registro para editar"));
     m_pending = m_rows[m_current];
     m_changed = QBitArray(m_columns.size());
+    m_pendingStale = false;
     setState(State::Edit);
 }
 
@@ -317,8 +333,7 @@ void Query::post()
     else if (isModified())
         updatePending();
     m_rows[m_current] = m_pending;
-    m_pending.clear();
-    m_changed.clear();
+    dropPending();
     setState(State::Browse);
     emit rowChanged(m_current);
 }
@@ -328,15 +343,13 @@ void Query::cancel()
     if (m_state == State::Insert) {
         const int row = m_current;
         m_rows.removeAt(row);
-        m_pending.clear();
-        m_changed.clear();
+        dropPending();
         setState(State::Browse);
         emit rowRemoved(row);
         setCurrent(qMin(row, static_cast<int>(m_rows.size()) - 1));
         m_atEnd = m_rows.isEmpty();
     } else if (m_state == State::Edit) {
-        m_pending.clear();
-        m_changed.clear();
+        dropPending();
         setState(State::Browse);
         emit rowChanged(m_current);
     }
@@ -345,7 +358,10 @@ void Query::cancel()
 void Query::refresh()
 {
     requireOpen();
-    leavePending();
+    if (m_pendingStale)
+        cancel();
+    else
+        leavePending();
     const int key = keyColumnOrMinus();
     const QVariant currentKey = key >= 0 && m_current >= 0 ? m_rows[m_current][key] : QVariant();
     const int oldRow = m_current;
@@ -445,8 +461,10 @@ void Query::updatePending()
     } catch (const AppError& e) {
         fail(e.text());
     }
-    if (result.affectedRows == 0)
+    if (result.affectedRows == 0) {
+        m_pendingStale = true;
         fail(messages::changedByOtherUser());
+    }
 }
 
 void Query::setState(State s)

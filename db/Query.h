@@ -70,11 +70,17 @@ public:
     // Sets a column of the pending row; throws when no row is pending.
     void setFieldValue(const QString& name, const QVariant& value);
     bool isModified() const;
+    // True after the server refused to store the pending row because its row changed or
+    // is gone since it was read: typing on cannot succeed, refresh drops the change.
+    bool isPendingStale() const { return m_pendingStale; }
 
     void append();
     void edit();
     void post();
     void cancel();
+    // Reads the rows again. A pending row is stored first, as a move would, unless the
+    // server already refused it as stale: the user was told so, and refresh is the way to
+    // see the server's row and type again, so that change is dropped.
     void refresh();
 
 signals:
@@ -90,6 +96,9 @@ private:
     void requireOpen() const;
     int requireField(const QString& name) const;
     void leavePending(); // stores a changed pending row, drops an unchanged one
+    void dropPending();
+    // The server could not be reached again: rows on screen go, unless one is being typed.
+    void connectionLost();
     void setState(State s);
     void setCurrent(int row);
     void fetch();
@@ -110,6 +119,7 @@ private:
     // The pending row.
     QVector<QVariant> m_pending;
     QBitArray m_changed;
+    bool m_pendingStale = false;
 };
 
 } // namespace db

@@ -1,12 +1,15 @@
 #include "forms/ufrmEditar.h"
 
 #include "core/CommandGuard.h"
+#include "core/Prompter.h"
 #include "data/Situacao.h"
 #include "db/DataSource.h"
 #include "db/Query.h"
+#include "forms/FormMessages.h"
 #include "widgets/DbComboBox.h"
 #include "widgets/DbIntegerEdit.h"
 
+#include <QCloseEvent>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -198,6 +201,8 @@ void TfrmEditar::Button1Click()
     // A refused row stays pending with what was typed, and the dialog stays open.
     if (runGuarded(m_prompter, [this] { m_dataSource.query().post(); }))
         close();
+    else
+        m_storeRefused = true;
 }
 
 void TfrmEditar::Button2Click()
@@ -214,6 +219,16 @@ void TfrmEditar::keyPressEvent(QKeyEvent* event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void TfrmEditar::closeEvent(QCloseEvent* event)
+{
+    if (m_storeRefused && m_dataSource.query().isModified() &&
+        !m_prompter.ask(formMessages::sairSemGravar(), Prompter::Default::Nao)) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 void TfrmEditar::showEvent(QShowEvent* event)

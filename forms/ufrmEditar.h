@@ -31,6 +31,9 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // After the server refused to store the row, closing asks first: the user may not
+    // know that what was typed is still only on screen.
+    void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -40,6 +43,7 @@ private:
     db::DataSource& m_dataSource;
     Prompter& m_prompter;
     bool m_centred = false;
+    bool m_storeRefused = false;
 
 public:
     // Controls, by the names the program has always used.

@@ -9,12 +9,14 @@
 #include "data/PeriodCommands.h"
 #include "data/ServiceAreas.h"
 #include "data/Situacao.h"
+#include "forms/FormMessages.h"
 #include "forms/ufrmAutenticacao.h"
 #include "forms/ufrmEditar.h"
 #include "report/PgmqSummary.h"
 #include "report/ReportPreviewDialog.h"
 #include "widgets/DataGrid.h"
 #include "widgets/DateEdit.h"
+#include "widgets/DropDownList.h"
 #include "widgets/MessageBoxPrompter.h"
 #include "widgets/QueryTableModel.h"
 
@@ -25,6 +27,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
@@ -49,6 +52,11 @@ QString msgReconectado()
 {
     return QStringLiteral("Reconectado...");
 }
+QString msgDataInvalida(const QString& typed)
+{
+    return QStringLiteral("Data inválida: %1").arg(typed);
+}
+constexpr int cueMilliseconds = 8000;
 
 QPushButton* makeButton(const QString& name, const QString& caption, int width, QWidget* parent)
 {
@@ -57,6 +65,9 @@ QPushButton* makeButton(const QString& name, const QString& caption, int width, 
     // At least the classic width, wider where the system font needs it.
     b->setMinimumWidth(std::max(width, b->sizeHint().width()));
     b->setAutoDefault(false);
+    // A click leaves the focus where the user was typing: a date still being typed is
+    // read (or refused, with the reason shown) by the command itself, never behind it.
+    b->setFocusPolicy(Qt::TabFocus);
     return b;
 }
 
@@ -150,7 +161,7 @@ void TfrmTramelia::buildControls()
     btnApagar =
         makeButton(QStringLiteral("btnApagar"), QStringLiteral("Atualizar Informações"), 131, central);
     // Draws the grid's Situação codes by name; never shown on its own.
-    edtSituacao = new QComboBox(central);
+    edtSituacao = new DropDownList(central);
     edtSituacao->setObjectName(QStringLiteral("edtSituacao"));
     for (const Situacao& s : Situacao::all())
         edtSituacao->addItem(s.name, s.code);
@@ -160,12 +171,13 @@ void TfrmTramelia::buildControls()
                               QStringLiteral("Encerrar este Período de Coleta"), 169, central);
     btnAdicionar = makeButton(QStringLiteral("btnAdicionar"), QStringLiteral("Criar Novo Período de Coleta"),
                               169, central);
-    edtAPS = new QComboBox(central);
+    edtAPS = new DropDownList(central);
     edtAPS->setObjectName(QStringLiteral("edtAPS"));
     QStringList areas = ServiceAreas::comboItems();
     areas.sort(); // the list keeps its items sorted; "> Todas <" sorts before the letters
     edtAPS->addItems(areas);
     edtAPS->setMaxVisibleItems(8);
+    edtAPS->setAutoDropDown(true);
     edtAPS->setFixedWidth(199);
     edtAPS->setCurrentIndex(0);
     btnSelecionar =
@@ -181,6 +193,16 @@ void TfrmTramelia::buildControls()
     Label1->setBuddy(edtAPS);
     Label2->setBuddy(edtDataInicial);
     Label4->setBuddy(edtDataFinal);
+    edtDataInicial->setFieldName(Label2->text());
+    edtDataFinal->setFieldName(Label4->text());
+    for (DateEdit* picker : {edtDataInicial, edtDataFinal}) {
+        connect(picker, &DateEdit::textRefused, this, [this, picker](const QString& typed) {
+            // The picker went back to its last date: say why, and let the user retype.
+            stbStatus->showMessage(msgDataInvalida(typed), cueMilliseconds);
+            picker->setFocus();
+            picker->lineEdit()->selectAll();
+        });
+    }
 
     // Top row: the area list and the two dates keep to the left, the three period
     // buttons to the right edge; the grid takes the rest; the other three buttons keep to
@@ -275,8 +297,7 @@ bool TfrmTramelia::FormShow()
 void TfrmTramelia::closeEvent(QCloseEvent* event)
 {
     if (tblPgmq.isModified() && !runGuarded(*m_prompter, [this] { tblPgmq.post(); }) &&
-        !m_prompter->ask(
-            QStringLiteral("As alterações do registro atual não foram gravadas. Deseja sair mesmo assim?"))) {
+        !m_prompter->ask(formMessages::sairSemGravar(), Prompter::Default::Nao)) {
         event->ignore();
         return;
     }
@@ -336,6 +357,11 @@ void TfrmTramelia::tmrReconectaTimer()
     m_watchShowingError = false;
 }
 
+bool TfrmTramelia::takeTypedDates()
+{
+    return edtDataInicial->commitTypedText() && edtDataFinal->commitTypedText();
+}
+
 PeriodInput TfrmTramelia::periodInput() const
 {
     return {edtDataInicial->text(), edtDataInicial->date(), edtDataFinal->text(), edtDataFinal->date()};
@@ -343,6 +369,8 @@ PeriodInput TfrmTramelia::periodInput() const
 
 void TfrmTramelia::btnSelecionarClick()
 {
+    if (!takeTypedDates())
+        return;
     runGuarded(*m_prompter, [this] {
         const auto result = PeriodCommands(tblPgmq, *m_prompter).select(periodInput());
         if (result == PeriodCommands::Result::MissingStart)
@@ -354,6 +382,8 @@ void TfrmTramelia::btnSelecionarClick()
 
 void TfrmTramelia::btnAdicionarClick()
 {
+    if (!takeTypedDates())
+        return;
     runGuarded(*m_prompter, [this] {
         QStringList items;
         for (int i = 0; i < edtAPS->count(); ++i)

@@ -5,6 +5,7 @@
 #include "db/Query.h"
 #include "report/PgmqPipeline.h"
 #include "report/PgmqReport.h"
+#include "widgets/DropDownList.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -14,7 +15,6 @@
 class DataGrid;
 class DateEdit;
 class Prompter;
-class QComboBox;
 class QLabel;
 class QPushButton;
 class QStatusBar;
@@ -78,6 +78,8 @@ private:
     bool FormShow();
     void buildControls();
     void setStatus(const QString& text);
+    // Reads the dates typed so far; false when one was refused (the user is told why).
+    bool takeTypedDates();
     PeriodInput periodInput() const;
     void endProgram();
 
@@ -107,10 +109,10 @@ public:
     QStatusBar* stbStatus = nullptr;
     QLabel* stbText = nullptr;
     QPushButton* btnApagar = nullptr;
-    QComboBox* edtSituacao = nullptr;
+    DropDownList* edtSituacao = nullptr;
     QPushButton* btnAtualizar = nullptr;
     QPushButton* btnAdicionar = nullptr;
-    QComboBox* edtAPS = nullptr;
+    DropDownList* edtAPS = nullptr;
     QPushButton* btnSelecionar = nullptr;
     QPushButton* btnRelatorio = nullptr;
     DateEdit* edtDataInicial = nullptr;

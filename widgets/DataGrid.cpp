@@ -1,7 +1,7 @@
 #include "widgets/DataGrid.h"
 
-#include "core/CommandGuard.h"
 #include "db/Query.h"
+#include "widgets/QueryRowSelection.h"
 #include "widgets/QueryTableModel.h"
 
 #include <QHeaderView>
@@ -13,6 +13,9 @@ DataGrid::DataGrid(Prompter& prompter, QWidget* parent) : QTableView(parent), m_
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab and Shift+Tab go to the neighbouring controls, as in the rest of the window,
+    // instead of walking every cell and storing rows on the way.
+    setTabKeyNavigation(false);
     setWordWrap(true);
     setShowGrid(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -31,9 +34,11 @@ void DataGrid::setQueryModel(QueryTableModel* model)
 {
     m_model = model;
     setModel(model);
+    QItemSelectionModel* standard = selectionModel();
+    m_selection = new QueryRowSelection(model, m_prompter, this);
+    setSelectionModel(m_selection);
+    delete standard;
     applyColumnWidths();
-    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) { highlightMoved(current); });
     connect(&model->query(), &db::Query::currentChanged, this, &DataGrid::followQuery);
     connect(model, &QAbstractItemModel::modelReset, this, &DataGrid::followQuery);
 }
@@ -51,10 +56,12 @@ void DataGrid::applyColumnWidths()
 
 void DataGrid::followQuery()
 {
-    if (!m_model || m_syncing)
+    if (!m_model)
+        return;
+    if (m_selection->isFollowing())
         return;
     const int row = m_model->query().currentRow();
-    m_syncing = true;
+    m_selection->setFollowing(true);
     if (row >= 0 && row < m_model->rowCount()) {
         const int column = currentIndex().isValid() ? currentIndex().column() : 0;
         setCurrentIndex(m_model->index(row, column));
@@ -62,23 +69,16 @@ void DataGrid::followQuery()
     } else {
         clearSelection();
     }
-    m_syncing = false;
-}
-
-void DataGrid::highlightMoved(const QModelIndex& current)
-{
-    if (m_syncing || !m_model || !current.isValid())
-        return;
-    db::Query& q = m_model->query();
-    if (current.row() == q.currentRow())
-        return;
-    // Moving off a changed row stores it; if the server refuses, the highlight stays put.
-    runGuarded(m_prompter, [&] { q.moveTo(current.row()); });
-    followQuery();
+    m_selection->setFollowing(false);
 }
 
 void DataGrid::mouseDoubleClickEvent(QMouseEvent* event)
 {
     QTableView::mouseDoubleClickEvent(event);
+    // Only a double-click that ended on the highlighted row acts on it: when the query
+    // refused to move there, the row clicked is not the row the report would describe.
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (m_model && index.isValid() && index.row() != m_model->query().currentRow())
+        return;
     emit gridDoubleClicked();
 }

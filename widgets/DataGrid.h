@@ -3,12 +3,14 @@
 #include <QTableView>
 
 class Prompter;
+class QueryRowSelection;
 class QueryTableModel;
 
 // A read-only grid over a query: whole rows are selected, nothing is edited in place and
 // the keyboard neither inserts nor deletes rows. The highlighted row is the query's current
 // row both ways: moving the highlight moves the query (storing a changed pending row
-// first), and a query that moves moves the highlight.
+// first; when that is refused, the highlight stays), and a query that moves moves the
+// highlight.
 class DataGrid : public QTableView
 {
     Q_OBJECT
@@ -27,9 +29,8 @@ protected:
 
 private:
     void followQuery();
-    void highlightMoved(const QModelIndex& current);
 
     Prompter& m_prompter;
     QueryTableModel* m_model = nullptr;
-    bool m_syncing = false;
+    QueryRowSelection* m_selection = nullptr;
 };

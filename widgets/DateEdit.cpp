@@ -1,5 +1,7 @@
 #include "widgets/DateEdit.h"
 
+#include "core/LocaleDates.h"
+
 #include <QCalendarWidget>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -11,7 +13,7 @@
 
 namespace {
 
-const QString displayFormat = QStringLiteral("dd/MM/yyyy");
+const QString displayPattern = QStringLiteral("dd/MM/yyyy");
 
 bool allDigits(QStringView text)
 {
@@ -54,7 +56,7 @@ DateEdit::DateEdit(QWidget* parent)
 
     m_edit->setObjectName(QStringLiteral("edit"));
     m_edit->installEventFilter(this);
-    connect(m_edit, &QLineEdit::editingFinished, this, &DateEdit::commitTypedText);
+    connect(m_edit, &QLineEdit::editingFinished, this, [this] { commitTypedText(); });
 
     m_button->setObjectName(QStringLiteral("calendarButton"));
     m_button->setArrowType(Qt::DownArrow);
@@ -87,16 +89,27 @@ void DateEdit::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
 }
 
+QString DateEdit::shown(QDate date) const
+{
+    return date.isValid() ? LocaleDates::format(date, displayPattern, locale()) : QString();
+}
+
 QString DateEdit::text() const
 {
-    return m_date.isValid() ? m_date.toString(displayFormat) : QString();
+    return shown(m_date);
+}
+
+void DateEdit::setFieldName(const QString& name)
+{
+    setAccessibleName(name);
+    m_edit->setAccessibleName(name);
 }
 
 void DateEdit::setDate(QDate date)
 {
     const QDate held = date.isValid() ? date : QDate();
     // The box is rewritten even when the date stays, so refused text disappears.
-    m_edit->setText(held.isValid() ? held.toString(displayFormat) : QString());
+    m_edit->setText(shown(held));
     if (held == m_date)
         return;
     m_date = held;
@@ -117,20 +130,31 @@ QDate DateEdit::parse(const QString& text)
         const QStringView digits(trimmed);
         return makeDate(digits.mid(0, 2), digits.mid(2, 2), digits.mid(4));
     }
-    const QList<QStringView> parts = QStringView(trimmed).split(u'/');
+    // Any separator a user may type, the locale's own among them.
+    QString unified = trimmed;
+    for (const QString& s : {QStringLiteral("-"), QStringLiteral("."), LocaleDates::separator(QLocale())})
+        unified.replace(s, QStringLiteral("/"));
+    const QList<QStringView> parts = QStringView(unified).split(u'/');
     if (parts.size() != 3)
         return {};
     return makeDate(parts[0], parts[1], parts[2]);
 }
 
-void DateEdit::commitTypedText()
+bool DateEdit::commitTypedText()
 {
-    if (m_edit->text().trimmed().isEmpty()) {
+    const QString typed = m_edit->text();
+    if (typed.trimmed().isEmpty()) {
         clear();
-        return;
+        return true;
     }
-    const QDate typed = parse(m_edit->text());
-    setDate(typed.isValid() ? typed : m_date);
+    const QDate date = parse(typed);
+    if (date.isValid()) {
+        setDate(date);
+        return true;
+    }
+    setDate(m_date);
+    emit textRefused(typed.trimmed());
+    return false;
 }
 
 void DateEdit::showCalendar()

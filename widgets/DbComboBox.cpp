@@ -3,11 +3,8 @@
 #include "db/DataSource.h"
 #include "db/Query.h"
 
-#include <QKeyEvent>
-
-DbComboBox::DbComboBox(Prompter& prompter, QWidget* parent) : QComboBox(parent), m_link(prompter)
+DbComboBox::DbComboBox(Prompter& prompter, QWidget* parent) : DropDownList(parent), m_link(prompter)
 {
-    setEditable(false);
     connect(this, &QComboBox::activated, this, &DbComboBox::userChose);
 }
 
@@ -39,11 +36,4 @@ void DbComboBox::userChose(int index)
     m_link.write(itemData(index).toString());
     // Shows what the row now holds: the choice, or the old code when it was refused.
     readField();
-}
-
-void DbComboBox::keyPressEvent(QKeyEvent* event)
-{
-    QComboBox::keyPressEvent(event);
-    if (m_autoDropDown && !event->text().trimmed().isEmpty() && event->text().at(0).isPrint())
-        showPopup();
 }

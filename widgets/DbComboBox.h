@@ -1,8 +1,8 @@
 #pragma once
 
+#include "widgets/DropDownList.h"
 #include "widgets/FieldLink.h"
 
-#include <QComboBox>
 #include <QList>
 #include <QPair>
 
@@ -13,7 +13,7 @@ class Prompter;
 // the user puts the row into edit mode through the data source (refused when there is no
 // row to edit) and writes the chosen code to the pending row. A failed write goes to the
 // error box.
-class DbComboBox : public QComboBox
+class DbComboBox : public DropDownList
 {
     Q_OBJECT
 
@@ -23,16 +23,10 @@ public:
     void setDataSource(db::DataSource* dataSource, const QString& field);
     // Pairs of shown name and stored code.
     void setItems(const QList<QPair<QString, QString>>& items);
-    // When on, typing a letter also opens the list.
-    void setAutoDropDown(bool on) { m_autoDropDown = on; }
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void readField();
     void userChose(int index);
 
     FieldLink m_link;
-    bool m_autoDropDown = false;
 };

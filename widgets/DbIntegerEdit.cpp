@@ -3,9 +3,40 @@
 #include "db/DataSource.h"
 #include "db/Query.h"
 
-#include <QRegularExpressionValidator>
+#include <QValidator>
+#include <limits>
 
 namespace {
+
+// ASCII digits with an optional leading minus, and only numbers the column can hold: a
+// keystroke that would leave the range is refused like a letter, so the server never has
+// to refuse (or, when lax, silently change) a count.
+class WholeNumberValidator : public QValidator
+{
+public:
+    WholeNumberValidator(qlonglong minimum, qlonglong maximum, QObject* parent)
+        : QValidator(parent), m_minimum(minimum), m_maximum(maximum)
+    {
+    }
+
+    State validate(QString& input, int&) const override
+    {
+        const QStringView digits = QStringView(input).mid(input.startsWith(u'-') ? 1 : 0);
+        for (const QChar c : digits) {
+            if (c < u'0' || c > u'9')
+                return Invalid;
+        }
+        if (digits.isEmpty())
+            return input.isEmpty() || m_minimum < 0 ? Acceptable : Invalid;
+        bool ok = false;
+        const qlonglong n = input.toLongLong(&ok);
+        return ok && n >= m_minimum && n <= m_maximum ? Acceptable : Invalid;
+    }
+
+private:
+    qlonglong m_minimum;
+    qlonglong m_maximum;
+};
 
 bool sameValue(const QVariant& a, const QVariant& b)
 {
@@ -18,8 +49,9 @@ bool sameValue(const QVariant& a, const QVariant& b)
 
 DbIntegerEdit::DbIntegerEdit(Prompter& prompter, QWidget* parent) : QLineEdit(parent), m_link(prompter)
 {
-    // ASCII digits only: \d would also let other scripts' digits through.
-    setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*")), this));
+    // The range of the INT columns that hold the counts.
+    setValidator(new WholeNumberValidator(std::numeric_limits<qint32>::min(),
+                                          std::numeric_limits<qint32>::max(), this));
     connect(this, &QLineEdit::textEdited, this, &DbIntegerEdit::userEdited);
 }
 

@@ -7,9 +7,9 @@
 class Prompter;
 
 // A one-line box bound to a whole-number field of the current row. It takes only digits
-// with an optional leading minus; anything else, typed or pasted, is refused and the box
-// keeps its last valid text. The first change puts the row into edit mode through the data
-// source (and is refused when there is no row to edit); every change is written to the
+// with an optional leading minus, within the range of a 32-bit column; anything else,
+// typed or pasted, is refused and the box keeps its last valid text. The first change puts the row into edit
+// mode through the data source (and is refused when there is no row to edit); every change is written to the
 // pending row at once, an empty box as NULL. A failed write goes to the error box.
 class DbIntegerEdit : public QLineEdit
 {

@@ -13,14 +13,14 @@ void MessageBoxPrompter::inform(const QString& text)
     box.exec();
 }
 
-bool MessageBoxPrompter::ask(const QString& text)
+bool MessageBoxPrompter::ask(const QString& text, Default preferred)
 {
     QMessageBox box(QMessageBox::Question, QStringLiteral("Confirmação"), text,
                     QMessageBox::Yes | QMessageBox::No, m_owner);
     // Set here rather than left to the loaded translation, which may be missing.
     box.button(QMessageBox::Yes)->setText(QStringLiteral("&Sim"));
     box.button(QMessageBox::No)->setText(QStringLiteral("&Não"));
-    box.setDefaultButton(QMessageBox::Yes);
+    box.setDefaultButton(preferred == Default::Nao ? QMessageBox::No : QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
 }
 

@@ -13,7 +13,7 @@ public:
     explicit MessageBoxPrompter(QWidget* owner = nullptr);
 
     void inform(const QString& text) override;
-    bool ask(const QString& text) override;
+    bool ask(const QString& text, Default preferred = Default::Sim) override;
     void showError(const QString& text) override;
 
 private:

@@ -89,19 +89,25 @@ void TestMessageBoxPrompter::initTestCase()
 void TestMessageBoxPrompter::ask_data()
 {
     QTest::addColumn<QString>("response");
+    QTest::addColumn<Prompter::Default>("preferred");
     QTest::addColumn<bool>("answer");
+    const auto sim = Prompter::Default::Sim;
+    const auto nao = Prompter::Default::Nao;
 
     // clang-format off
-    QTest::newRow("Sim clicked")   << QStringLiteral("&Sim") << true;
-    QTest::newRow("Não clicked")   << QStringLiteral("&Não") << false;
-    QTest::newRow("Enter pressed") << QStringLiteral("Enter") << true;
-    QTest::newRow("Escape")        << QStringLiteral("Escape") << false;
+    QTest::newRow("Sim clicked")            << QStringLiteral("&Sim")   << sim << true;
+    QTest::newRow("Não clicked")            << QStringLiteral("&Não")   << sim << false;
+    QTest::newRow("Enter pressed")          << QStringLiteral("Enter")  << sim << true;
+    QTest::newRow("Escape")                 << QStringLiteral("Escape") << sim << false;
+    QTest::newRow("Enter, Não preferred")   << QStringLiteral("Enter")  << nao << false;
+    QTest::newRow("Sim, Não preferred")     << QStringLiteral("&Sim")   << nao << true;
     // clang-format on
 }
 
 void TestMessageBoxPrompter::ask()
 {
     QFETCH(QString, response);
+    QFETCH(Prompter::Default, preferred);
     QFETCH(bool, answer);
     const QString question = QStringLiteral("O TRAMELIA já está aberto, deseja abrir novamente?");
 
@@ -116,7 +122,7 @@ void TestMessageBoxPrompter::ask()
         }
     });
     MessageBoxPrompter prompter;
-    QCOMPARE(prompter.ask(question), answer);
+    QCOMPARE(prompter.ask(question, preferred), answer);
 
     QVERIFY(seen.seen);
     QCOMPARE(seen.caption, QStringLiteral("Confirmação"));
@@ -124,7 +130,8 @@ void TestMessageBoxPrompter::ask()
     QCOMPARE(seen.icon, QMessageBox::Question);
     QCOMPARE(seen.standardButtons, QMessageBox::Yes | QMessageBox::No);
     QCOMPARE(seen.buttons, (QStringList{QStringLiteral("&Não"), QStringLiteral("&Sim")}));
-    QCOMPARE(seen.defaultButton, QStringLiteral("&Sim"));
+    QCOMPARE(seen.defaultButton,
+             preferred == Prompter::Default::Nao ? QStringLiteral("&Não") : QStringLiteral("&Sim"));
     QCOMPARE(seen.owner, nullptr);
 }
 

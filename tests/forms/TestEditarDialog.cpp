@@ -1,6 +1,7 @@
 #include "db/Query.h"
 #include "forms/ufrmEditar.h"
 #include "forms/ufrmTramelia.h"
+#include "tests/forms/MainWindowFixture.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestDb.h"
 #include "widgets/DataGrid.h"
@@ -15,164 +16,33 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
 using Call = ScriptedPrompter::Call;
 using Kind = ScriptedPrompter::Kind;
 using State = db::Query::State;
-using Rows = QList<QVariantList>;
 
 namespace {
 
-const QStringList countColumns = {
-    QStringLiteral("nr_assinantes"), QStringLiteral("nr_01"),    QStringLiteral("nr_02_a"),
-    QStringLiteral("nr_02_b"),       QStringLiteral("nr_03_a"),  QStringLiteral("nr_03_b"),
-    QStringLiteral("nr_03_c"),       QStringLiteral("nr_04_a"),  QStringLiteral("nr_04_b"),
-    QStringLiteral("nr_04_c"),       QStringLiteral("nr_05_a"),  QStringLiteral("nr_05_b"),
-    QStringLiteral("nr_08_a"),       QStringLiteral("nr_09_a"),  QStringLiteral("nr_09_b"),
-    QStringLiteral("nr_09_c"),       QStringLiteral("nr_10_a"),  QStringLiteral("nr_10_b"),
-    QStringLiteral("nr_10_c"),       QStringLiteral("nr_prazo"), QStringLiteral("nr_instalacoes"),
-    QStringLiteral("nr_desconexoes")};
-
 const QString notEditing = QStringLiteral("tblPgmq: Arquivo não está em modo de edição ou inserção.");
-
-// Selects all of a box's text and types over it, as a user does.
-void typeOver(QWidget* field, const QString& text)
-{
-    field->setFocus();
-    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(field, text);
-}
-
-DbIntegerEdit* field(TfrmEditar& dialog, const QString& name)
-{
-    return dialog.findChild<DbIntegerEdit*>(name);
-}
 
 } // namespace
 
 // The editing dialog opened from the real main window, over the real server, driven with
 // the mouse and keyboard.
-class TestEditarDialog : public QObject
+class TestEditarDialog : public MainWindowFixture
 {
     Q_OBJECT
 
-    const QString m_db = QStringLiteral("tst_editar");
-    std::unique_ptr<db::Connection> m_server;
-    ScriptedPrompter m_prompter;
-    std::unique_ptr<TfrmTramelia> m_main;
-
-    // A main window on its own connection, as one copy of the program, with January 2024
-    // selected unless `select` is false.
-    std::unique_ptr<TfrmTramelia> makeMain(bool select = true)
-    {
-        auto w = std::make_unique<TfrmTramelia>(QDir::tempPath(), &m_prompter);
-        db::Connection& c = w->connection();
-        testdb::pointClientAtServer();
-        c.setLibraryLocation(testdb::systemClientLibrary());
-        c.setHostName(QStringLiteral("localhost"));
-        c.setUser(QStringLiteral("root"));
-        c.setPassword(testdb::rootPassword());
-        c.setDatabase(m_db);
-        c.connect();
-        if (select) {
-            w->edtDataInicial->setDate(QDate(2024, 1, 1));
-            w->edtDataFinal->setDate(QDate(2024, 1, 31));
-            w->btnSelecionarClick();
-        }
-        return w;
-    }
-
-    // Clicks "Editar Relatório PGMQ" and runs `drive` on the modal dialog. True when the
-    // dialog was still open after `drive`; it is then hidden so that the test goes on.
-    bool openEditor(TfrmTramelia& main, const std::function<void(TfrmEditar&)>& drive)
-    {
-        bool ran = false;
-        bool leftOpen = false;
-        QTimer driver;
-        driver.setSingleShot(true);
-        connect(&driver, &QTimer::timeout, this, [&] {
-            QPointer<TfrmEditar> d = qobject_cast<TfrmEditar*>(QApplication::activeModalWidget());
-            if (!d)
-                return;
-            ran = true;
-            drive(*d);
-            if (d && d->isVisible()) {
-                leftOpen = true;
-                d->hide();
-            }
-        });
-        driver.start(0);
-        QTest::mouseClick(main.Button1, Qt::LeftButton);
-        [&] { QVERIFY2(ran, "no modal editing dialog opened"); }();
-        return leftOpen;
-    }
-
-    // Every row as the server holds it, in key order, without the update time.
-    Rows serverRows()
-    {
-        db::Query q(*m_server);
-        q.setSql(
-            QStringLiteral("select id, tx_aps, dt_inicio, dt_termino, tp_situacao, %1 from pgmq order by id")
-                .arg(countColumns.join(QLatin1Char(','))));
-        q.open();
-        Rows rows;
-        for (int r = 0; r < q.rowCount(); ++r) {
-            QVariantList row;
-            for (int c = 0; c < q.columns().size(); ++c)
-                row << q.value(r, c);
-            rows << row;
-        }
-        return rows;
-    }
-    // The server's value of `column` in the row of `area` in January 2024.
-    QVariant serverValue(const QString& area, const QString& column)
-    {
-        return testdb::scalar(*m_server, QStringLiteral("select %1 from pgmq where tx_aps = '%2' and "
-                                                        "dt_inicio = '2024-01-01'")
-                                             .arg(column, area));
-    }
-    int gridColumn(const QString& title) const
-    {
-        for (int c = 0; c < m_main->grdModel->columnCount(); ++c) {
-            if (m_main->grdModel->headerData(c, Qt::Horizontal).toString() == title)
-                return c;
-        }
-        return -1;
-    }
-    QString gridText(int row, const QString& title) const
-    {
-        return m_main->grdModel->index(row, gridColumn(title)).data().toString();
-    }
+public:
+    TestEditarDialog() : MainWindowFixture(QStringLiteral("tst_editar")) {}
 
 private slots:
-    void initTestCase()
-    {
-        DB_TRY(testdb::recreateDatabase(m_db));
-        DB_TRY(m_server = testdb::connectRoot(m_db));
-    }
-
-    void init()
-    {
-        DB_TRY(m_server->execute(QStringLiteral("TRUNCATE pgmq")));
-        DB_TRY(m_server->execute(QStringLiteral(
-            "INSERT INTO pgmq (tx_aps, dt_inicio, dt_termino, tp_situacao) VALUES "
-            "('COLOMBO','2024-02-01','2024-02-29','C'),('CURITIBA','2024-01-01','2024-01-31','C'),"
-            "('COLOMBO','2024-01-01','2024-01-31','C'),('APUCARANA','2024-01-01','2024-01-31','C'),"
-            "('COLATINA','2024-01-01','2024-01-31','C')")));
-        // A different value in every count of every row: a write to a wrong column shows.
-        QStringList sets;
-        for (int i = 0; i < countColumns.size(); ++i)
-            sets << QStringLiteral("%1 = id * 100 + %2").arg(countColumns[i]).arg(i);
-        DB_TRY(m_server->execute(QStringLiteral("UPDATE pgmq SET ") + sets.join(QLatin1Char(','))));
-        m_prompter.clear();
-        DB_TRY(m_main = makeMain());
-        QCOMPARE(m_main->query().recordCount(), 4);
-        m_prompter.clear();
-    }
-
-    void cleanup() { m_main.reset(); }
+    void initTestCase() { prepareDatabase(); }
+    void init() { resetRowsAndOpenMain(); }
+    void cleanup() { closeMain(); }
 
     void editsThirdRowOnly()
     {
@@ -421,9 +291,9 @@ private slots:
         QTest::addColumn<bool>("serverGone");
         QTest::addColumn<QString>("error");
         // clang-format off
-        QTest::newRow("beyond INT")  << "99999999999" << false
-                                     << "tblPgmq: O servidor recusou o valor: fora do intervalo permitido (erro 1264: ";
-        QTest::newRow("server gone") << "12"          << true
+        QTest::newRow("value refused") << "5000" << false
+                                       << "tblPgmq: O servidor do banco de dados informou um erro (erro 4025: ";
+        QTest::newRow("server gone")   << "12"   << true
                                      << "tblPgmq: A conexão com o servidor do banco de dados foi perdida (erro ";
         // clang-format on
     }
@@ -434,6 +304,11 @@ private slots:
         QFETCH(bool, serverGone);
         QFETCH(QString, error);
 
+        // A rule of the server's own that the dialog cannot know of refuses the value.
+        DB_TRY(m_server->execute(
+            QStringLiteral("ALTER TABLE pgmq ADD CONSTRAINT limite CHECK (nr_02_a < 1000)")));
+        const auto dropRule = qScopeGuard(
+            [this] { DB_TRY(m_server->execute(QStringLiteral("ALTER TABLE pgmq DROP CONSTRAINT limite"))); });
         const Rows before = serverRows();
         const bool leftOpen = openEditor(*m_main, [&](TfrmEditar& d) {
             DbIntegerEdit* nr02a = field(d, QStringLiteral("edtNr02A"));

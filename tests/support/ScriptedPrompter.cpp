@@ -7,9 +7,9 @@ void ScriptedPrompter::inform(const QString& text)
     m_calls.append({Kind::Inform, text});
 }
 
-bool ScriptedPrompter::ask(const QString& text)
+bool ScriptedPrompter::ask(const QString& text, Default preferred)
 {
-    m_calls.append({Kind::Ask, text});
+    m_calls.append({Kind::Ask, text, preferred});
     if (m_answers.isEmpty()) {
         qWarning("ScriptedPrompter: question without a queued answer: %s", qPrintable(text));
         return false;
@@ -38,5 +38,9 @@ char* toString(const ScriptedPrompter::Call& call)
     const char* kind = call.kind == ScriptedPrompter::Kind::Inform ? "inform"
                        : call.kind == ScriptedPrompter::Kind::Ask  ? "ask"
                                                                    : "showError";
-    return QTest::toString(QStringLiteral("%1(\"%2\")").arg(QLatin1String(kind), call.text));
+    const QString preferred =
+        call.kind == ScriptedPrompter::Kind::Ask && call.preferred == Prompter::Default::Nao
+            ? QStringLiteral(", Não")
+            : QString();
+    return QTest::toString(QStringLiteral("%1(\"%2\"%3)").arg(QLatin1String(kind), call.text, preferred));
 }

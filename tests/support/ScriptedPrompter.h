@@ -21,11 +21,12 @@ public:
     {
         Kind kind;
         QString text;
+        Default preferred = Default::Sim; // of a question
         bool operator==(const Call&) const = default;
     };
 
     void inform(const QString& text) override;
-    bool ask(const QString& text) override;
+    bool ask(const QString& text, Default preferred = Default::Sim) override;
     void showError(const QString& text) override;
 
     // The answers to the next questions, in order (true is Sim); replaces any left over.

@@ -119,7 +119,12 @@ private slots:
         QTest::newRow("other script digit")  << "\u0663"       << false << "10"           << ten;
         QTest::newRow("lone minus")          << "-"            << false << "-"            << null;
         QTest::newRow("emptied")             << "\b"           << false << ""             << null;
-        QTest::newRow("beyond INT")          << "99999999999"  << false << "99999999999"  << QVariant(99999999999LL);
+        QTest::newRow("largest INT")         << "2147483647"   << false << "2147483647"   << QVariant(2147483647LL);
+        QTest::newRow("beyond INT")          << "99999999999"  << false << "999999999"    << QVariant(999999999LL);
+        QTest::newRow("just beyond INT")     << "2147483648"   << false << "214748364"    << QVariant(214748364LL);
+        QTest::newRow("smallest INT")        << "-2147483648"  << false << "-2147483648"  << QVariant(-2147483648LL);
+        QTest::newRow("below INT")           << "-2147483649"  << false << "-214748364"   << QVariant(-214748364LL);
+        QTest::newRow("pasted beyond INT")   << "99999999999"  << true  << "10"           << ten;
         QTest::newRow("pasted digits")       << "123"          << true  << "123"          << QVariant(123LL);
         QTest::newRow("pasted negative")     << "-42"          << true  << "-42"          << QVariant(-42LL);
         QTest::newRow("pasted with letter")  << "12a"          << true  << "10"           << ten;

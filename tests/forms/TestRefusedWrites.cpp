@@ -1,0 +1,391 @@
+#include "db/Query.h"
+#include "forms/ufrmEditar.h"
+#include "forms/ufrmTramelia.h"
+#include "report/PgmqPipeline.h"
+#include "tests/forms/MainWindowFixture.h"
+#include "tests/support/TestDb.h"
+#include "widgets/DataGrid.h"
+#include "widgets/DateEdit.h"
+#include "widgets/DbIntegerEdit.h"
+#include "widgets/QueryTableModel.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+
+using Call = ScriptedPrompter::Call;
+using Kind = ScriptedPrompter::Kind;
+using State = db::Query::State;
+
+namespace {
+
+const Call conflict{
+    Kind::ShowError,
+    QStringLiteral("tblPgmq: O registro foi alterado por outro usuário. Atualize as informações e "
+                   "tente novamente.")};
+const QString sairSemGravar =
+    QStringLiteral("As alterações do registro atual não foram gravadas. Deseja sair mesmo assim?");
+
+enum class MoveBy
+{
+    Click,
+    ArrowDown,
+    ArrowUp,
+    PageDown,
+    Home,
+    End,
+    SelectionModel
+};
+
+} // namespace
+
+// What the user sees and what the server holds after the server refuses to store a row:
+// another copy changed it meanwhile, the connection could not be made again, or a date was
+// mistyped. Driven through the real widgets with real input events.
+class TestRefusedWrites : public MainWindowFixture
+{
+    Q_OBJECT
+
+public:
+    TestRefusedWrites() : MainWindowFixture(QStringLiteral("tst_refused")) {}
+
+private:
+    // Shows the main window as a plain widget (without the password and connection steps,
+    // which the fixture did its own way), so that it takes focus and input.
+    void showMain()
+    {
+        m_main->QMainWindow::setVisible(true);
+        m_main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+    }
+
+    // COLOMBO (third row) typed into and left pending, while the server's COLOMBO is
+    // changed behind the program's back: storing it is refused.
+    void leaveStaleRowPending()
+    {
+        m_main->grdSolicitacoes->selectRow(2);
+        DB_TRY(m_main->query().edit());
+        DB_TRY(m_main->query().setFieldValue(QStringLiteral("nr_assinantes"), 777));
+        DB_TRY(m_server->execute(QStringLiteral(
+            "UPDATE pgmq SET nr_assinantes = 555 WHERE tx_aps = 'COLOMBO' AND dt_inicio = '2024-01-01'")));
+    }
+
+    QString indicator(int row) const { return m_main->grdModel->headerData(row, Qt::Vertical).toString(); }
+    QList<int> highlightedRows() const
+    {
+        QList<int> rows;
+        for (const QModelIndex& i : m_main->grdSolicitacoes->selectionModel()->selectedRows())
+            rows << i.row();
+        return rows;
+    }
+
+    // The area that "Emitir Relatório PGMQ" puts in the report's header.
+    QString reportedArea()
+    {
+        QString area;
+        QMetaObject::Connection seen = connect(m_main.get(), &TfrmTramelia::reportReady, this, [&] {
+            area = m_main->pplConfiguracaoGetFieldValue(PgmqPipeline::apsField()).toString();
+            QTimer::singleShot(0, [] {
+                if (QWidget* preview = QApplication::activeModalWidget())
+                    preview->close();
+            });
+        });
+        QTest::mouseClick(m_main->btnRelatorio, Qt::LeftButton);
+        disconnect(seen);
+        return area;
+    }
+
+private slots:
+    void initTestCase() { prepareDatabase(); }
+    void init() { resetRowsAndOpenMain(); }
+    void cleanup() { closeMain(); }
+
+    void refusedMoveKeepsHighlightOnPendingRow_data()
+    {
+        QTest::addColumn<MoveBy>("how");
+        // clang-format off
+        QTest::newRow("mouse click")     << MoveBy::Click;
+        QTest::newRow("arrow down")      << MoveBy::ArrowDown;
+        QTest::newRow("arrow up")        << MoveBy::ArrowUp;
+        QTest::newRow("page down")       << MoveBy::PageDown;
+        QTest::newRow("home")            << MoveBy::Home;
+        QTest::newRow("end")             << MoveBy::End;
+        QTest::newRow("selection model") << MoveBy::SelectionModel;
+        // clang-format on
+    }
+
+    void refusedMoveKeepsHighlightOnPendingRow()
+    {
+        QFETCH(MoveBy, how);
+        showMain();
+        leaveStaleRowPending();
+        DataGrid* grid = m_main->grdSolicitacoes;
+        grid->setFocus();
+        switch (how) {
+        case MoveBy::Click: {
+            const QRect cell = grid->visualRect(m_main->grdModel->index(1, 0));
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+            break;
+        }
+        case MoveBy::ArrowDown:
+            QTest::keyClick(grid, Qt::Key_Down);
+            break;
+        case MoveBy::ArrowUp:
+            QTest::keyClick(grid, Qt::Key_Up);
+            break;
+        case MoveBy::PageDown:
+            QTest::keyClick(grid, Qt::Key_PageDown);
+            break;
+        case MoveBy::Home:
+            QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+            break;
+        case MoveBy::End:
+            QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+            break;
+        case MoveBy::SelectionModel:
+            grid->selectionModel()->setCurrentIndex(m_main->grdModel->index(0, 0),
+                                                    QItemSelectionModel::ClearAndSelect |
+                                                        QItemSelectionModel::Rows);
+            break;
+        }
+
+        QCOMPARE(m_prompter.calls(), QList<Call>({conflict}));
+        QCOMPARE(m_main->query().currentRow(), 2);
+        QCOMPARE(m_main->query().state(), State::Edit);
+        QCOMPARE(grid->currentIndex().row(), 2);
+        QCOMPARE(highlightedRows(), QList<int>({2}));
+        QCOMPARE(indicator(2), QStringLiteral("✎"));
+        QCOMPARE(gridText(2, QStringLiteral("Assinantes")), QStringLiteral("777"));
+        QCOMPARE(serverValue(QStringLiteral("COLOMBO"), QStringLiteral("nr_assinantes")).toInt(), 555);
+        // The report describes the row the user sees highlighted.
+        QCOMPARE(reportedArea(), QStringLiteral("COLOMBO"));
+    }
+
+    void acceptedMoveStoresAndFollows()
+    {
+        showMain();
+        m_main->grdSolicitacoes->selectRow(2);
+        DB_TRY(m_main->query().edit());
+        DB_TRY(m_main->query().setFieldValue(QStringLiteral("nr_assinantes"), 777));
+        const QRect cell = m_main->grdSolicitacoes->visualRect(m_main->grdModel->index(0, 0));
+        QTest::mouseClick(m_main->grdSolicitacoes->viewport(), Qt::LeftButton, {}, cell.center());
+        QVERIFY(m_prompter.calls().isEmpty());
+        QCOMPARE(m_main->query().currentRow(), 0);
+        QCOMPARE(highlightedRows(), QList<int>({0}));
+        QCOMPARE(indicator(0), QStringLiteral("▶"));
+        QCOMPARE(serverValue(QStringLiteral("COLOMBO"), QStringLiteral("nr_assinantes")).toInt(), 777);
+        QCOMPARE(reportedArea(), QStringLiteral("APUCARANA"));
+    }
+
+    void conflictThenRefreshShowsServerAndTypingStores()
+    {
+        std::unique_ptr<TfrmTramelia> other;
+        DB_TRY(other = makeMain());
+        m_main->grdSolicitacoes->selectRow(2);
+        other->grdSolicitacoes->selectRow(2);
+        m_prompter.setNextAnswers({true});
+        openEditor(*m_main, [&](TfrmEditar& mine) {
+            typeOver(mine.wwDBEdit1, QStringLiteral("777"));
+            // Meanwhile the other copy stores its own count of subscribers for COLOMBO.
+            openEditor(*other, [&](TfrmEditar& theirs) {
+                typeOver(theirs.wwDBEdit1, QStringLiteral("555"));
+                QTest::mouseClick(theirs.Button1, Qt::LeftButton);
+            });
+            QTest::mouseClick(mine.Button1, Qt::LeftButton);
+            QVERIFY(mine.isVisible());
+            // Closing now asks first, and Enter would keep the dialog open.
+            mine.close();
+        });
+        QCOMPARE(m_prompter.calls(),
+                 QList<Call>({conflict, {Kind::Ask, sairSemGravar, Prompter::Default::Nao}}));
+        QCOMPARE(indicator(2), QStringLiteral("✎"));
+
+        m_prompter.clear();
+        QTest::mouseClick(m_main->btnApagar, Qt::LeftButton);
+        QCOMPARE(m_prompter.calls(), QList<Call>());
+        QCOMPARE(m_main->query().state(), State::Browse);
+        QCOMPARE(m_main->query().currentRow(), 2);
+        QCOMPARE(gridText(2, QStringLiteral("Assinantes")), QStringLiteral("555"));
+        QCOMPARE(indicator(2), QStringLiteral("▶"));
+
+        openEditor(*m_main, [&](TfrmEditar& mine) {
+            QCOMPARE(mine.wwDBEdit1->text(), QStringLiteral("555"));
+            typeOver(mine.wwDBEdit1, QStringLiteral("888"));
+            QTest::mouseClick(mine.Button1, Qt::LeftButton);
+        });
+        QCOMPARE(m_prompter.calls(), QList<Call>());
+        QCOMPARE(serverValue(QStringLiteral("COLOMBO"), QStringLiteral("nr_assinantes")).toInt(), 888);
+    }
+
+    void refreshKeepsStoringWhatWasNotRefused()
+    {
+        // A change the server never refused is stored by a refresh, as by a move.
+        m_main->grdSolicitacoes->selectRow(1);
+        DB_TRY(m_main->query().edit());
+        DB_TRY(m_main->query().setFieldValue(QStringLiteral("nr_01"), 42));
+        QTest::mouseClick(m_main->btnApagar, Qt::LeftButton);
+        QCOMPARE(m_prompter.calls(), QList<Call>());
+        QCOMPARE(serverValue(QStringLiteral("COLATINA"), QStringLiteral("nr_01")).toInt(), 42);
+    }
+
+    void conflictWhileClosingThenRefreshAndCloseAgain()
+    {
+        DB_TRY(m_server->execute(QStringLiteral(
+            "UPDATE pgmq SET tp_situacao = 'A' WHERE tx_aps = 'COLOMBO' AND dt_inicio = '2024-01-01'")));
+        m_prompter.setNextAnswers({true});
+        QTest::mouseClick(m_main->btnAtualizar, Qt::LeftButton);
+        QCOMPARE(m_prompter.calls().size(), 2);
+        QCOMPARE(m_prompter.calls().last(), conflict);
+        QCOMPARE(m_main->query().currentRow(), 2);
+        QCOMPARE(indicator(2), QStringLiteral("✎")); // "Encerrado" only as typed, not as stored
+        QCOMPARE(serverValue(QStringLiteral("COLOMBO"), QStringLiteral("tp_situacao")).toString(),
+                 QStringLiteral("A"));
+
+        m_prompter.clear();
+        QTest::mouseClick(m_main->btnApagar, Qt::LeftButton);
+        QCOMPARE(m_prompter.calls(), QList<Call>());
+        QCOMPARE(gridText(2, QStringLiteral("Situação")), QStringLiteral("Ajustar"));
+
+        m_prompter.setNextAnswers({true});
+        QTest::mouseClick(m_main->btnAtualizar, Qt::LeftButton);
+        QCOMPARE(m_prompter.calls().size(), 1);
+        QCOMPARE(
+            testdb::scalar(*m_server, QStringLiteral("select group_concat(distinct tp_situacao) from pgmq "
+                                                     "where dt_inicio = '2024-01-01'"))
+                .toString(),
+            QStringLiteral("E"));
+    }
+
+    void tabLeavesTheGridWithoutMoving_data()
+    {
+        QTest::addColumn<bool>("backwards");
+        QTest::newRow("Tab") << false;
+        QTest::newRow("Shift+Tab") << true;
+    }
+
+    void tabLeavesTheGridWithoutMoving()
+    {
+        QFETCH(bool, backwards);
+        showMain();
+        leaveStaleRowPending();
+        DataGrid* grid = m_main->grdSolicitacoes;
+        grid->setFocus();
+        QTRY_VERIFY(grid->hasFocus());
+        QTest::keyClick(grid, backwards ? Qt::Key_Backtab : Qt::Key_Tab,
+                        backwards ? Qt::ShiftModifier : Qt::NoModifier);
+        QWidget* expected = backwards ? static_cast<QWidget*>(m_main->Button1) : m_main->btnApagar;
+        QCOMPARE(QApplication::focusWidget(), expected);
+        QCOMPARE(m_main->query().currentRow(), 2);
+        QCOMPARE(m_main->query().state(), State::Edit);
+        QCOMPARE(m_prompter.calls(), QList<Call>()); // nothing was tried on the way
+    }
+
+    void closingOverRefusedRowAsksWithNaoPreferred()
+    {
+        leaveStaleRowPending();
+        m_prompter.setNextAnswers({false});
+        QVERIFY(!m_main->close());
+        QCOMPARE(m_prompter.calls(),
+                 QList<Call>({conflict, {Kind::Ask, sairSemGravar, Prompter::Default::Nao}}));
+        QCOMPARE(m_main->query().state(), State::Edit);
+        QCOMPARE(serverValue(QStringLiteral("COLOMBO"), QStringLiteral("nr_assinantes")).toInt(), 555);
+    }
+
+    void mistypedDateRunsNoCommand_data()
+    {
+        QTest::addColumn<bool>("create");
+        QTest::newRow("Selecionar Coleta") << false;
+        QTest::newRow("Criar Novo Período") << true;
+    }
+
+    void mistypedDateRunsNoCommand()
+    {
+        QFETCH(bool, create);
+        showMain();
+        QSignalSpy reads(&m_main->query(), &db::Query::reset);
+        DateEdit* picker = m_main->edtDataInicial;
+        typeOver(picker->lineEdit(), QStringLiteral("31/02/2024"));
+        QTest::mouseClick(create ? m_main->btnAdicionar : m_main->btnSelecionar, Qt::LeftButton);
+
+        QCOMPARE(m_prompter.calls(), QList<Call>());
+        QCOMPARE(reads.count(), 0);
+        QCOMPARE(m_main->query().recordCount(), 4);
+        QCOMPARE(m_main->statusBar()->currentMessage(), QStringLiteral("Data inválida: 31/02/2024"));
+        QCOMPARE(picker->lineEdit()->text(), QDate(2024, 1, 1).toString(QStringLiteral("dd/MM/yyyy")));
+        QCOMPARE(picker->date(), QDate(2024, 1, 1));
+        QVERIFY(picker->lineEdit()->hasFocus());
+
+        // The date shown is the date taken: the next click runs on it.
+        QTest::mouseClick(m_main->btnSelecionar, Qt::LeftButton);
+        QVERIFY(reads.count() > 0);
+    }
+
+    void mistypedDateLeftByTabIsShown()
+    {
+        showMain();
+        DateEdit* picker = m_main->edtDataFinal;
+        typeOver(picker->lineEdit(), QStringLiteral("32/01/2024"));
+        QTest::keyClick(picker->lineEdit(), Qt::Key_Tab);
+        QCOMPARE(m_main->statusBar()->currentMessage(), QStringLiteral("Data inválida: 32/01/2024"));
+        QCOMPARE(picker->date(), QDate(2024, 1, 31));
+        QVERIFY(picker->lineEdit()->hasFocus());
+        QCOMPARE(picker->lineEdit()->accessibleName(), QStringLiteral("Data de Término"));
+    }
+
+    void typedCountsOutliveAFailedReconnect_data()
+    {
+        QTest::addColumn<bool>("changedMeanwhile");
+        QTest::newRow("row unchanged") << false;
+        QTest::newRow("row changed meanwhile") << true;
+    }
+
+    void typedCountsOutliveAFailedReconnect()
+    {
+        QFETCH(bool, changedMeanwhile);
+        m_main->grdSolicitacoes->selectRow(2);
+        db::Connection& c = m_main->connection();
+        const QString password = testdb::rootPassword();
+        openEditor(*m_main, [&](TfrmEditar& d) {
+            typeOver(field(d, QStringLiteral("edtNr02A")), QStringLiteral("777"));
+            typeOver(field(d, QStringLiteral("edtNr03A")), QStringLiteral("555"));
+            // The connection drops, and the watch cannot make it again.
+            const QVariant id = testdb::scalar(c, QStringLiteral("select connection_id()"));
+            DB_TRY(m_server->execute(QStringLiteral("KILL CONNECTION %1").arg(id.toLongLong())));
+            c.setPassword(QStringLiteral("not the password"));
+            m_main->tmrReconectaTimer();
+            QCOMPARE(m_prompter.calls().size(), 1);
+            QCOMPARE(m_prompter.calls().first().kind, Kind::ShowError);
+            QCOMPARE(field(d, QStringLiteral("edtNr02A"))->text(), QStringLiteral("777"));
+            QCOMPARE(field(d, QStringLiteral("edtNr03A"))->text(), QStringLiteral("555"));
+            QCOMPARE(m_main->query().state(), State::Edit);
+            if (changedMeanwhile)
+                DB_TRY(m_server->execute(QStringLiteral(
+                    "UPDATE pgmq SET nr_02_a = 1 WHERE tx_aps = 'COLOMBO' AND dt_inicio = '2024-01-01'")));
+
+            // The server takes logins again; the next tick reconnects and OK stores.
+            c.setPassword(password);
+            m_prompter.clear();
+            m_main->tmrReconectaTimer();
+            QVERIFY(c.isConnected());
+            QTest::mouseClick(d.Button1, Qt::LeftButton);
+            if (changedMeanwhile) {
+                QCOMPARE(m_prompter.calls(), QList<Call>({conflict}));
+                QVERIFY(d.isVisible());
+            } else {
+                QCOMPARE(m_prompter.calls(), QList<Call>());
+            }
+        });
+        QCOMPARE(serverValue(QStringLiteral("COLOMBO"), QStringLiteral("nr_02_a")).toInt(),
+                 changedMeanwhile ? 1 : 777);
+        QCOMPARE(serverValue(QStringLiteral("COLOMBO"), QStringLiteral("nr_03_a")).toInt(),
+                 changedMeanwhile ? 304 : 555);
+    }
+};
+
+QTEST_MAIN(TestRefusedWrites)
+#include "TestRefusedWrites.moc"
