@@ -6,6 +6,7 @@
 #include "data/PgmqRow.h"
 #include "data/Situacao.h"
 #include "db/Connection.h"
+#include "db/Messages.h"
 #include "db/Query.h"
 
 namespace {
@@ -29,6 +30,23 @@ QString askCriar()
 QString askEncerrar()
 {
     return QStringLiteral("Deseja ENCERRAR este período de coleta?");
+}
+QString msgCriadoApesarDaQueda()
+{
+    return QStringLiteral("A conexão com o servidor caiu ao confirmar a criação, mas o período de coleta foi "
+                          "criado.");
+}
+QString msgNaoCriadoPelaQueda()
+{
+    return QStringLiteral(
+        "A conexão com o servidor caiu ao confirmar a criação e o período de coleta não foi "
+        "criado. Tente novamente.");
+}
+QString msgCriacaoIncerta()
+{
+    return QStringLiteral(
+        "A conexão com o servidor caiu ao confirmar a criação. Selecione o período quando a "
+        "conexão voltar para saber se ele foi criado.");
 }
 
 } // namespace
@@ -85,12 +103,17 @@ PeriodCommands::Result PeriodCommands::create(const PeriodInput& period, const Q
     const Result selected = select(period);
     if (selected != Result::Done)
         return selected;
+    // The connection watch closes the query when the server went away while the
+    // selection's message was on screen.
+    if (!m_query.isOpen())
+        throw AppError(db::messages::connectionLost());
     if (m_query.recordCount() > 0) {
         m_prompter.inform(msgJaCriado());
         return Result::Stopped;
     }
     // All twenty rows or none: a period created halfway could never be completed, since
     // creation refuses once any row of the period exists.
+    bool commitLost = false;
     try {
         db::Transaction transaction(m_query.connection());
         for (qsizetype i = 1; i < areaItems.size(); ++i) {
@@ -102,7 +125,14 @@ PeriodCommands::Result PeriodCommands::create(const PeriodInput& period, const Q
             m_query.setFieldValue(pgmq::DtTermino, period.end);
             m_query.post();
         }
-        transaction.commit();
+        try {
+            transaction.commit();
+        } catch (const AppError&) {
+            // A commit whose answer was lost may have been stored all the same.
+            if (m_query.connection().isConnected())
+                throw;
+            commitLost = true;
+        }
     } catch (const AppError&) {
         // Show what the server holds, not the rows that were rolled back.
         try {
@@ -112,7 +142,24 @@ PeriodCommands::Result PeriodCommands::create(const PeriodInput& period, const Q
         }
         throw;
     }
+    if (commitLost)
+        return settleLostCommit(period, static_cast<int>(areaItems.size()) - 1);
     openPeriod(period);
+    return Result::Done;
+}
+
+PeriodCommands::Result PeriodCommands::settleLostCommit(const PeriodInput& period, int rowCount)
+{
+    try {
+        m_query.connection().reconnect();
+        openPeriod(period);
+    } catch (const AppError&) {
+        m_query.close();
+        throw AppError(msgCriacaoIncerta());
+    }
+    if (m_query.recordCount() < rowCount)
+        throw AppError(msgNaoCriadoPelaQueda());
+    m_prompter.inform(msgCriadoApesarDaQueda());
     return Result::Done;
 }
 

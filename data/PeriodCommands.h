@@ -51,6 +51,9 @@ public:
 
 private:
     void openPeriod(const PeriodInput& period);
+    // After the answer to the commit was lost: finds out from the server whether the
+    // period was stored, and says which.
+    Result settleLostCommit(const PeriodInput& period, int rowCount);
 
     db::Query& m_query;
     Prompter& m_prompter;

@@ -23,6 +23,10 @@ inline QString changedByOtherUser()
     return QStringLiteral(
         "O registro foi alterado por outro usuário. Atualize as informações e tente novamente.");
 }
+inline QString connectionLost()
+{
+    return QStringLiteral("A conexão com o servidor do banco de dados foi perdida");
+}
 inline QString prefixed(const QString& owner, const QString& message)
 {
     return QStringLiteral("%1: %2").arg(owner, message);

@@ -4,6 +4,7 @@
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestDb.h"
 
+#include <QScopeGuard>
 #include <QTest>
 #include <thread>
 
@@ -226,6 +227,33 @@ private slots:
         m_prompter.setNextAnswers({true});
         QCOMPARE(commands().create(period(jan1, jan31), ServiceAreas::comboItems()), Result::Done);
         QCOMPARE(server("select count(*) from pgmq").toInt(), 20);
+    }
+
+    void serverLostWhileNoRowsMessageIsShown()
+    {
+        // While "Não existem registros…" waits for the user, the server drops the connection
+        // and the watch cannot make it again: creation says so, not "arquivo fechado".
+        m_prompter.setNextAnswers({true});
+        const qlonglong id = testdb::scalar(*m_conn, QStringLiteral("select connection_id()")).toLongLong();
+        m_prompter.setWhileShown([this, id](const Call& call) {
+            if (call.text != semRegistros)
+                return;
+            DB_TRY(m_other->execute(QStringLiteral("KILL CONNECTION %1").arg(id)));
+            m_conn->setPassword(QStringLiteral("not the password"));
+            QVERIFY_THROWS_EXCEPTION(AppError, m_conn->reconnect());
+        });
+        const auto restore = qScopeGuard([this] {
+            m_conn->setPassword(testdb::rootPassword());
+            DB_TRY(m_conn->reconnect());
+        });
+        QString error;
+        try {
+            commands().create(period(jan1, jan31), ServiceAreas::comboItems());
+        } catch (const AppError& e) {
+            error = e.text();
+        }
+        QCOMPARE(error, QStringLiteral("A conexão com o servidor do banco de dados foi perdida"));
+        QCOMPARE(server("select count(*) from pgmq").toInt(), 0);
     }
 
     void twoCopiesCreatingOnePeriodAtOnceLeaveTwenty()

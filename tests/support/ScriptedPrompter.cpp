@@ -4,12 +4,12 @@
 
 void ScriptedPrompter::inform(const QString& text)
 {
-    m_calls.append({Kind::Inform, text});
+    record({Kind::Inform, text});
 }
 
 bool ScriptedPrompter::ask(const QString& text, Default preferred)
 {
-    m_calls.append({Kind::Ask, text, preferred});
+    record({Kind::Ask, text, preferred});
     if (m_answers.isEmpty()) {
         qWarning("ScriptedPrompter: question without a queued answer: %s", qPrintable(text));
         return false;
@@ -19,7 +19,14 @@ bool ScriptedPrompter::ask(const QString& text, Default preferred)
 
 void ScriptedPrompter::showError(const QString& text)
 {
-    m_calls.append({Kind::ShowError, text});
+    record({Kind::ShowError, text});
+}
+
+void ScriptedPrompter::record(const Call& call)
+{
+    m_calls.append(call);
+    if (m_whileShown)
+        m_whileShown(call);
 }
 
 void ScriptedPrompter::setNextAnswers(const QList<bool>& answers)
@@ -31,6 +38,7 @@ void ScriptedPrompter::clear()
 {
     m_calls.clear();
     m_answers.clear();
+    m_whileShown = nullptr;
 }
 
 char* toString(const ScriptedPrompter::Call& call)

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 
 // A Prompter for tests: records every prompt in order and answers questions from a queue
 // of preset answers. A question with nothing queued is answered Não (the silent way out)
@@ -32,12 +33,19 @@ public:
     // The answers to the next questions, in order (true is Sim); replaces any left over.
     void setNextAnswers(const QList<bool>& answers);
 
+    // Runs while a prompt is "on screen", as timers and other copies do while a real box
+    // waits for the user.
+    void setWhileShown(std::function<void(const Call&)> action) { m_whileShown = std::move(action); }
+
     const QList<Call>& calls() const { return m_calls; }
     void clear();
 
 private:
     QList<Call> m_calls;
     QList<bool> m_answers;
+    std::function<void(const Call&)> m_whileShown;
+
+    void record(const Call& call);
 };
 
 // Readable failures in QCOMPARE of calls.
