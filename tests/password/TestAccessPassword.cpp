@@ -1,6 +1,7 @@
 #include "config/AccessPassword.h"
 #include "config/IniFile.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTest>
 
@@ -69,6 +70,9 @@ private slots:
     void verify();
     void setting_data();
     void setting();
+    void iterationBound_data();
+    void iterationBound();
+    void makeHashKeepsToTheBound();
     void knownAnswer();
     void freshHashIsSaltedAndSlow();
     void hashFromTool_data();
@@ -158,6 +162,44 @@ void TestAccessPassword::setting()
     // An unknown password lets nothing in, not even the empty text.
     QCOMPARE(password.verify(storedPassword), configured);
     QVERIFY(!password.verify(QString()));
+}
+
+void TestAccessPassword::iterationBound_data()
+{
+    QTest::addColumn<int>("iterations");
+    QTest::addColumn<bool>("configured");
+
+    // clang-format off
+    QTest::newRow("the most allowed") << 2000000  << true;
+    QTest::newRow("one more")         << 2000001  << false;
+    QTest::newRow("ten million")      << 10000000 << false;
+    // clang-format on
+}
+
+// The count is judged when the setting is read: a count that would hold the login for
+// many seconds is refused at once, with no rounds run. An accepted count is not verified
+// here, as two million rounds take seconds.
+void TestAccessPassword::iterationBound()
+{
+    QFETCH(int, iterations);
+    QFETCH(bool, configured);
+
+    QElapsedTimer timer;
+    timer.start();
+    const AccessPassword password = fromSetting(withPart(1, QString::number(iterations)));
+    QCOMPARE(password.isConfigured(), configured);
+    if (!configured) {
+        QVERIFY(!password.verify(storedPassword));
+        QVERIFY2(timer.elapsed() < 1000, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
+    }
+}
+
+void TestAccessPassword::makeHashKeepsToTheBound()
+{
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, AccessPassword::makeHash(storedPassword, fixedSalt,
+                                                                         AccessPassword::maxIterations + 1));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, AccessPassword::makeHash(storedPassword, fixedSalt,
+                                                                         AccessPassword::minIterations - 1));
 }
 
 void TestAccessPassword::knownAnswer()
