@@ -41,10 +41,12 @@ struct ToolRun
     QByteArray err;
 };
 
-ToolRun runTool(const QByteArray& input)
+ToolRun runTool(const QByteArray& input, const QStringList& arguments = {}, const QString& stdoutFile = {})
 {
     QProcess tool;
-    tool.start(toolPath(), {});
+    if (!stdoutFile.isEmpty())
+        tool.setStandardOutputFile(stdoutFile);
+    tool.start(toolPath(), arguments);
     ToolRun run;
     if (!tool.waitForStarted())
         return run;
@@ -79,6 +81,9 @@ private slots:
     void hashFromTool();
     void toolRefusesEmpty_data();
     void toolRefusesEmpty();
+    void toolFailsWhenOutputIsLost();
+    void toolHelp_data();
+    void toolHelp();
 };
 
 void TestAccessPassword::initTestCase()
@@ -282,6 +287,33 @@ void TestAccessPassword::toolRefusesEmpty()
     QCOMPARE(run.exitCode, 1);
     QVERIFY(run.out.isEmpty());
     QCOMPARE(QString::fromUtf8(run.err).trimmed(), QStringLiteral("A senha não pode ser vazia."));
+}
+
+// A hash line that never reached its reader is a failure, not a success.
+void TestAccessPassword::toolFailsWhenOutputIsLost()
+{
+    const ToolRun run = runTool("s3nha\ns3nha\n", {}, QStringLiteral("/dev/full"));
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(QString::fromUtf8(run.err), QStringLiteral("Não foi possível escrever na saída padrão.\n"));
+}
+
+void TestAccessPassword::toolHelp_data()
+{
+    QTest::addColumn<QString>("option");
+
+    QTest::newRow("long") << QStringLiteral("--help");
+    QTest::newRow("short") << QStringLiteral("-h");
+}
+
+void TestAccessPassword::toolHelp()
+{
+    QFETCH(QString, option);
+
+    const ToolRun run = runTool("s3nha\n", {option});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.startsWith("Uso: tramelia-senha"), run.out.constData());
+    QVERIFY(!run.out.contains("$120000$"));
+    QCOMPARE(run.err, QByteArray());
 }
 
 QTEST_GUILESS_MAIN(TestAccessPassword)
