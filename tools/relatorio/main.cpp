@@ -2,6 +2,7 @@
 // on standard output, without a window. See BatchOptions::usage() for the interface.
 
 #include "core/ErrorText.h"
+#include "core/QtTranslation.h"
 #include "tools/ConsoleOutput.h"
 #include "tools/relatorio/BatchError.h"
 #include "tools/relatorio/BatchExport.h"
@@ -9,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QTranslator>
 
 #include <cstdio>
 
@@ -78,6 +80,9 @@ int main(int argc, char* argv[])
     defaultHandler = qInstallMessageHandler(startupMessages);
     QGuiApplication app(argc, argv);
     qInstallMessageHandler(defaultHandler);
+    // The reason Qt gives when the PDF cannot be written, in Portuguese like the rest.
+    QTranslator qtTranslator;
+    installQtTranslation(qtTranslator);
 
     try {
         const BatchOptions options = BatchOptions::parse(QCoreApplication::arguments().mid(1));
