@@ -1,13 +1,12 @@
 #include "app/AppIcon.h"
 #include "app/SingleInstance.h"
 #include "app/StartupQuestion.h"
+#include "core/QtTranslation.h"
 #include "db/BusyScope.h"
 #include "forms/ufrmTramelia.h"
 #include "widgets/MessageBoxPrompter.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QTranslator>
 
 int main(int argc, char* argv[])
@@ -23,9 +22,7 @@ int main(int argc, char* argv[])
 
     // Qt's own dialogs (print, file, preview) in Portuguese.
     QTranslator qtTranslator;
-    if (qtTranslator.load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"),
-                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&qtTranslator);
+    installQtTranslation(qtTranslator);
 
     SingleInstance instance;
     {

@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 
 #include <array>
+#include <stdexcept>
 
 namespace {
 
@@ -18,10 +19,6 @@ constexpr qsizetype hashLength = 32;
 constexpr qsizetype saltLength = 16;
 constexpr qsizetype minSaltLength = 8;
 constexpr qsizetype maxSaltLength = 64;
-// Fewer rounds make the hash cheap to attack; more would keep the program from starting
-// for minutes on an ordinary machine.
-constexpr int minIterations = 1000;
-constexpr int maxIterations = 10000000;
 
 QByteArray derive(const QString& password, const QByteArray& salt, int iterations)
 {
@@ -65,7 +62,7 @@ bool parseIterations(const QString& text, int& out)
             return false;
     }
     const int value = text.toInt();
-    if (value < minIterations || value > maxIterations)
+    if (value < AccessPassword::minIterations || value > AccessPassword::maxIterations)
         return false;
     out = value;
     return true;
@@ -116,7 +113,8 @@ QString AccessPassword::makeHash(const QString& password)
 
 QString AccessPassword::makeHash(const QString& password, const QByteArray& salt, int iterations)
 {
-    Q_ASSERT(iterations > 0);
+    if (iterations < minIterations || iterations > maxIterations)
+        throw std::out_of_range("PBKDF2 iteration count out of range");
     return scheme.toString() + separator + QString::number(iterations) + separator +
            QString::fromLatin1(salt.toBase64()) + separator +
            QString::fromLatin1(derive(password, salt, iterations).toBase64());

@@ -13,7 +13,12 @@ class IniFile;
 class AccessPassword
 {
 public:
+    // Fewer rounds make the hash cheap to attack. More than the maximum would hold the
+    // login for many seconds on an ordinary machine, so such a setting counts as malformed.
+    static constexpr int minIterations = 1000;
+    static constexpr int maxIterations = 2000000;
     static constexpr int defaultIterations = 120000;
+    static_assert(minIterations <= defaultIterations && defaultIterations <= maxIterations);
 
     static AccessPassword fromIni(const IniFile& ini);
 
@@ -24,6 +29,8 @@ public:
     // A new setting value for the password, with a fresh random salt.
     static QString makeHash(const QString& password);
     // The same with a given salt and iteration count, so that a result can be reproduced.
+    // Throws std::out_of_range for a count outside minIterations..maxIterations, which
+    // would make a setting that fromIni refuses.
     static QString makeHash(const QString& password, const QByteArray& salt, int iterations);
 
     static QString notConfiguredMessage();

@@ -6,8 +6,13 @@
 
 namespace {
 
-QString decode(const QByteArray& bytes)
+QString decode(QByteArrayView bytes)
 {
+    // An editor may put the byte-order mark before text that is not UTF-8 after all (one
+    // character typed in an old code page): it is dropped before the encoding is judged,
+    // so that it never turns into text in front of the first section.
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes = bytes.sliced(3);
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     const QString text = utf8.decode(bytes);
     if (!utf8.hasError())
@@ -55,9 +60,7 @@ IniFile IniFile::fromBytes(const QByteArray& bytes)
 
 void IniFile::parse(const QByteArray& bytes)
 {
-    QString text = decode(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
+    const QString text = decode(bytes);
     QString section;
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (QString line : lines) {

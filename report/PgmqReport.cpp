@@ -5,6 +5,7 @@
 #include "report/PgmqPipeline.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
@@ -43,9 +44,16 @@ QString pageNumberText(int page, int count)
     return QStringLiteral("Página %1 de %2").arg(page).arg(count);
 }
 
-QString cannotWriteText(const QString& path)
+// `reason` is the system's, such as a missing folder, a refused permission or a full disk.
+QString cannotWriteText(const QString& path, const QString& reason)
 {
-    return QStringLiteral("Não foi possível gravar o arquivo \"%1\"").arg(QDir::toNativeSeparators(path));
+    return QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
+        .arg(QDir::toNativeSeparators(path), reason);
+}
+
+QString notARegularFileText()
+{
+    return QStringLiteral("não é um arquivo comum");
 }
 
 // Hinting fits glyphs to a screen's pixels; on paper and in PDF it only costs time.
@@ -281,9 +289,10 @@ void PgmqReport::writePdf(const std::vector<PgmqReport*>& reports, const QString
 {
     // The header values are asked for before the disk is touched.
     paginateWhereNeeded(reports);
+    checkPdfTarget(path);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw AppError(cannotWriteText(path));
+        throw AppError(cannotWriteText(path, file.errorString()));
     {
         QPdfWriter writer(&file);
         writer.setTitle(documentName());
@@ -291,5 +300,12 @@ void PgmqReport::writePdf(const std::vector<PgmqReport*>& reports, const QString
         render(reports, writer);
     }
     if (!file.commit())
-        throw AppError(cannotWriteText(path));
+        throw AppError(cannotWriteText(path, file.errorString()));
+}
+
+void PgmqReport::checkPdfTarget(const QString& path)
+{
+    const QFileInfo target(path);
+    if (target.exists() && !target.isFile())
+        throw AppError(cannotWriteText(path, notARegularFileText()));
 }

@@ -66,6 +66,10 @@ public:
     static void render(const std::vector<PgmqReport*>& reports, QPagedPaintDevice& device);
     // Several reports in one PDF, written whole or not at all, as writePdf above.
     static void writePdf(const std::vector<PgmqReport*>& reports, const QString& path);
+    // Throws when `path` names something other than a regular file (symbolic links
+    // followed): the rename that ends writePdf would turn a device or a FIFO into a plain
+    // file. writePdf checks it too; a caller can check before any work.
+    static void checkPdfTarget(const QString& path);
 
 private:
     static void paginateWhereNeeded(const std::vector<PgmqReport*>& reports);

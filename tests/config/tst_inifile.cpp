@@ -27,6 +27,9 @@ private slots:
         QTest::newRow("quoted")           << QByteArray("[Servidor]\nPassword=\" x; \"\n")      << "Password" << " x; ";
         QTest::newRow("UTF-8 with BOM")   << QByteArray("\xEF\xBB\xBF[Servidor]\nUser=jo\xC3\xA3o\n") << "User" << "joão";
         QTest::newRow("Windows-1252")     << QByteArray("[Servidor]\nUser=jo\xE3o\n")           << "User"     << "joão";
+        // A byte-order mark before text that turns out to be Windows-1252 after all.
+        QTest::newRow("BOM, then 1252")   << QByteArray("\xEF\xBB\xBF[Servidor]\nUser=jo\xE3o\n") << "User" << "joão";
+        QTest::newRow("BOM, 1252 euro")   << QByteArray("\xEF\xBB\xBF[Servidor]\r\nPassword=10\x80\r\n") << "Password" << "10€";
         QTest::newRow("comment lines")    << QByteArray("; x\n# y\n[Servidor]\n;User=a\nUser=b\n") << "User"  << "b";
         QTest::newRow("first one wins")   << QByteArray("[Servidor]\nUser=a\nUser=b\n")         << "User"     << "a";
         QTest::newRow("other section")    << QByteArray("[Outro]\nUser=a\n")                    << "User"     << "";

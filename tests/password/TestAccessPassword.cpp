@@ -1,6 +1,7 @@
 #include "config/AccessPassword.h"
 #include "config/IniFile.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTest>
 
@@ -40,10 +41,12 @@ struct ToolRun
     QByteArray err;
 };
 
-ToolRun runTool(const QByteArray& input)
+ToolRun runTool(const QByteArray& input, const QStringList& arguments = {}, const QString& stdoutFile = {})
 {
     QProcess tool;
-    tool.start(toolPath(), {});
+    if (!stdoutFile.isEmpty())
+        tool.setStandardOutputFile(stdoutFile);
+    tool.start(toolPath(), arguments);
     ToolRun run;
     if (!tool.waitForStarted())
         return run;
@@ -69,12 +72,18 @@ private slots:
     void verify();
     void setting_data();
     void setting();
+    void iterationBound_data();
+    void iterationBound();
+    void makeHashKeepsToTheBound();
     void knownAnswer();
     void freshHashIsSaltedAndSlow();
     void hashFromTool_data();
     void hashFromTool();
     void toolRefusesEmpty_data();
     void toolRefusesEmpty();
+    void toolFailsWhenOutputIsLost();
+    void toolHelp_data();
+    void toolHelp();
 };
 
 void TestAccessPassword::initTestCase()
@@ -160,6 +169,44 @@ void TestAccessPassword::setting()
     QVERIFY(!password.verify(QString()));
 }
 
+void TestAccessPassword::iterationBound_data()
+{
+    QTest::addColumn<int>("iterations");
+    QTest::addColumn<bool>("configured");
+
+    // clang-format off
+    QTest::newRow("the most allowed") << 2000000  << true;
+    QTest::newRow("one more")         << 2000001  << false;
+    QTest::newRow("ten million")      << 10000000 << false;
+    // clang-format on
+}
+
+// The count is judged when the setting is read: a count that would hold the login for
+// many seconds is refused at once, with no rounds run. An accepted count is not verified
+// here, as two million rounds take seconds.
+void TestAccessPassword::iterationBound()
+{
+    QFETCH(int, iterations);
+    QFETCH(bool, configured);
+
+    QElapsedTimer timer;
+    timer.start();
+    const AccessPassword password = fromSetting(withPart(1, QString::number(iterations)));
+    QCOMPARE(password.isConfigured(), configured);
+    if (!configured) {
+        QVERIFY(!password.verify(storedPassword));
+        QVERIFY2(timer.elapsed() < 1000, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
+    }
+}
+
+void TestAccessPassword::makeHashKeepsToTheBound()
+{
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, AccessPassword::makeHash(storedPassword, fixedSalt,
+                                                                         AccessPassword::maxIterations + 1));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, AccessPassword::makeHash(storedPassword, fixedSalt,
+                                                                         AccessPassword::minIterations - 1));
+}
+
 void TestAccessPassword::knownAnswer()
 {
     // PBKDF2-HMAC-SHA256 of a published test vector: pins the stored format and algorithm,
@@ -240,6 +287,33 @@ void TestAccessPassword::toolRefusesEmpty()
     QCOMPARE(run.exitCode, 1);
     QVERIFY(run.out.isEmpty());
     QCOMPARE(QString::fromUtf8(run.err).trimmed(), QStringLiteral("A senha não pode ser vazia."));
+}
+
+// A hash line that never reached its reader is a failure, not a success.
+void TestAccessPassword::toolFailsWhenOutputIsLost()
+{
+    const ToolRun run = runTool("s3nha\ns3nha\n", {}, QStringLiteral("/dev/full"));
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(QString::fromUtf8(run.err), QStringLiteral("Não foi possível escrever na saída padrão.\n"));
+}
+
+void TestAccessPassword::toolHelp_data()
+{
+    QTest::addColumn<QString>("option");
+
+    QTest::newRow("long") << QStringLiteral("--help");
+    QTest::newRow("short") << QStringLiteral("-h");
+}
+
+void TestAccessPassword::toolHelp()
+{
+    QFETCH(QString, option);
+
+    const ToolRun run = runTool("s3nha\n", {option});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.startsWith("Uso: tramelia-senha"), run.out.constData());
+    QVERIFY(!run.out.contains("$120000$"));
+    QCOMPARE(run.err, QByteArray());
 }
 
 QTEST_GUILESS_MAIN(TestAccessPassword)

@@ -11,7 +11,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -52,6 +55,8 @@ struct RunSetup
     QString locale = QStringLiteral("pt_BR.UTF-8");
     QString stdoutFile;
     QString stderrFile;
+    // Bytes any one file of the command may hold; more fail as on a full disk. 0: no limit.
+    rlim_t fileSizeLimit = 0;
 };
 
 // Runs the command as a scheduler would: no display, the server's socket for "localhost".
@@ -65,6 +70,14 @@ ToolRun runTool(const QStringList& arguments, const RunSetup& setup = {})
     env.insert(QStringLiteral("MYSQL_UNIX_PORT"), testdb::socketPath());
     QProcess tool;
     tool.setProcessEnvironment(env);
+    if (const rlim_t limit = setup.fileSizeLimit) {
+        tool.setChildProcessModifier([limit] {
+            // A write past the limit then fails with an error instead of ending the command.
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit fileSize{limit, limit};
+            setrlimit(RLIMIT_FSIZE, &fileSize);
+        });
+    }
     if (!setup.stdoutFile.isEmpty())
         tool.setStandardOutputFile(setup.stdoutFile);
     if (!setup.stderrFile.isEmpty())
@@ -113,7 +126,8 @@ QList<RowSummary> programSummaries(const QDate& start, const QDate& end, const Q
 
 QStringList entries(const QString& folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden,
+                                  QDir::Name);
 }
 
 } // namespace
@@ -133,6 +147,10 @@ private slots:
     void failures();
     void failureKeepsTheExistingFile_data();
     void failureKeepsTheExistingFile();
+    void targetNotARegularFile_data();
+    void targetNotARegularFile();
+    void linkToAFileIsFollowed();
+    void failedWriteSaysWhy();
     void programFolder_data();
     void programFolder();
     void progressOnATerminal();
@@ -309,7 +327,6 @@ void TestBatchExport::failures_data()
     const QStringList pdf = {"--pdf", "{out}/relatorio.pdf"};
     const QStringList texto = {"--texto"};
     const QString noSubscribers = QStringLiteral("PARAIBA DO SUL: Floating point division by zero.");
-    const QString cannotWrite = QStringLiteral("Não foi possível gravar o arquivo");
 
     // clang-format off
     QTest::newRow("no arguments")            << QStringList{}                                 << false << 2 << "Informe a opção --inicio DD/MM/AAAA.";
@@ -340,8 +357,8 @@ void TestBatchExport::failures_data()
     QTest::newRow("eleventh area, PDF")      << april + pdf                                   << false << 5 << noSubscribers;
     QTest::newRow("eleventh area, text")     << april + texto                                 << false << 5 << noSubscribers;
     QTest::newRow("folder not there")        << march + QStringList{"--pdf", "{out}/falta/relatorio.pdf"}
-                                                                                              << false << 6 << cannotWrite;
-    QTest::newRow("target is a folder")      << march + QStringList{"--pdf", "{out}/pasta"}  << false << 6 << cannotWrite;
+                                                                                              << false << 6 << "falta/relatorio.pdf\": Não existe o arquivo ou pasta.";
+    QTest::newRow("target is a folder")      << march + QStringList{"--pdf", "{out}/pasta"}  << false << 6 << "pasta\": não é um arquivo comum.";
     QTest::newRow("no pgmq table")           << QStringList{"--ini", "{vazio}", "--inicio", "01/03/2024", "--termino", "31/03/2024"} + pdf
                                                                                               << false << 1 << "tblPgmq: ";
     QTest::newRow("standard output full")    << march + texto                                 << true  << 6 << "Não foi possível escrever na saída padrão.";
@@ -401,6 +418,104 @@ void TestBatchExport::failureKeepsTheExistingFile()
 
     const ToolRun run = runTool(arguments << QStringLiteral("--pdf") << pdf);
     QCOMPARE(run.exitCode, exitCode);
+    QFile after(pdf);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), before);
+    QCOMPARE(entries(out.path()), QStringList{QStringLiteral("relatorio.pdf")});
+}
+
+void TestBatchExport::targetNotARegularFile_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("ini");
+
+    // With a login that would be refused, only a check made before connecting gives 6, and
+    // the target is never in danger should that check be missing.
+    // clang-format off
+    QTest::newRow("FIFO")            << "{out}/fila"    << "{ini}";
+    QTest::newRow("link to a FIFO")  << "{out}/ligacao" << "{errada}";
+    QTest::newRow("device")          << "/dev/null"     << "{errada}";
+    // clang-format on
+}
+
+void TestBatchExport::targetNotARegularFile()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, ini);
+    QTemporaryDir out;
+    const QString fifo = out.filePath(QStringLiteral("fila"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QVERIFY(QFile::link(fifo, out.filePath(QStringLiteral("ligacao"))));
+    target.replace(QStringLiteral("{out}"), out.path());
+    ini.replace(QStringLiteral("{ini}"), m_ini).replace(QStringLiteral("{errada}"), m_wrongPasswordIni);
+    const QByteArray name = QFile::encodeName(target);
+    struct stat before = {};
+    QCOMPARE(::stat(name.constData(), &before), 0);
+
+    const ToolRun run = runTool({"--ini", ini, "--inicio", "01/03/2024", "--termino", "31/03/2024", "--aps",
+                                 "COLATINA", "--pdf", target});
+    QCOMPARE(run.exitCode, 6);
+    QCOMPARE(
+        run.err,
+        QStringLiteral("Não foi possível gravar o arquivo \"%1\": não é um arquivo comum.\n").arg(target));
+    QCOMPARE(run.out, QString());
+    struct stat after = {};
+    QCOMPARE(::stat(name.constData(), &after), 0);
+    QCOMPARE(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QVERIFY(S_ISFIFO(after.st_mode) || S_ISCHR(after.st_mode));
+    QVERIFY(QFileInfo(out.filePath(QStringLiteral("ligacao"))).isSymLink());
+    QCOMPARE(entries(out.path()), (QStringList{QStringLiteral("fila"), QStringLiteral("ligacao")}));
+}
+
+// A link to a regular file is a regular file to write: the file it points to gets the
+// report and the link stays.
+void TestBatchExport::linkToAFileIsFollowed()
+{
+    QTemporaryDir out;
+    const QString file = out.filePath(QStringLiteral("relatorio.pdf"));
+    const QString link = out.filePath(QStringLiteral("atalho.pdf"));
+    {
+        QFile old(file);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("relatório anterior");
+    }
+    QVERIFY(QFile::link(file, link));
+
+    const ToolRun run = runTool(
+        withIni(periodArguments(marchStart, marchEnd) + QStringList{"--aps", "COLATINA", "--pdf", link}));
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QString());
+    QVERIFY(QFileInfo(link).isSymLink());
+    const QStringList pages = PdfText::pages(file);
+    QCOMPARE(pages.size(), 1);
+    QCOMPARE(PdfText::simplifiedLines(pages[0]).value(0), QStringLiteral("COLATINA"));
+    QCOMPARE(entries(out.path()),
+             (QStringList{QStringLiteral("atalho.pdf"), QStringLiteral("relatorio.pdf")}));
+}
+
+// The disk fills up while the PDF is written: the message gives the system's reason, and
+// the previous report is kept with no temporary file left beside it.
+void TestBatchExport::failedWriteSaysWhy()
+{
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("relatorio.pdf"));
+    const QByteArray before = "relatório do mês anterior";
+    {
+        QFile old(pdf);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(before);
+    }
+    RunSetup setup;
+    setup.fileSizeLimit = 16 * 1024;
+
+    const ToolRun run = runTool(
+        withIni(periodArguments(marchStart, marchEnd) + QStringList{QStringLiteral("--pdf"), pdf}), setup);
+    QCOMPARE(run.exitCode, 6);
+    const QString prefix = QStringLiteral("Não foi possível gravar o arquivo \"%1\": ").arg(pdf);
+    QVERIFY2(run.err.startsWith(prefix) && run.err.endsWith(QStringLiteral(".\n")), qPrintable(run.err));
+    const QString reason = run.err.mid(prefix.size()).chopped(2);
+    QVERIFY2(!reason.trimmed().isEmpty() && !reason.contains(u'\n'), qPrintable(run.err));
     QFile after(pdf);
     QVERIFY(after.open(QIODevice::ReadOnly));
     QCOMPARE(after.readAll(), before);

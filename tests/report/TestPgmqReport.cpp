@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
@@ -72,6 +74,7 @@ private:
 void TestPgmqReport::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    QCOMPARE(::mkfifo(QFile::encodeName(m_dir.filePath(QStringLiteral("fila"))).constData(), 0600), 0);
     Clock::setSource([] { return QDateTime(QDate(2024, 12, 13), QTime(14, 35, 20)); });
 }
 
@@ -295,16 +298,26 @@ void TestPgmqReport::secondRunShowsOnlyTheCurrentRow()
 void TestPgmqReport::unwritablePath_data()
 {
     QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("reason");
 
+    const QString notRegular = QStringLiteral("não é um arquivo comum");
+    // The system's reason comes through Qt, untranslated in this test.
     // clang-format off
-    QTest::newRow("missing folder") << m_dir.filePath(QStringLiteral("nao-existe/Report.pdf"));
-    QTest::newRow("a folder")       << m_dir.path();
+    QTest::newRow("missing folder") << m_dir.filePath(QStringLiteral("nao-existe/Report.pdf")) << "No such file or directory";
+    QTest::newRow("a folder")       << m_dir.path()                                           << notRegular;
+    QTest::newRow("a FIFO")         << m_dir.filePath(QStringLiteral("fila"))                 << notRegular;
     // clang-format on
 }
 
+// Nothing is written, and whatever was at the path is still there, of the same kind: a
+// FIFO is not replaced by a plain file.
 void TestPgmqReport::unwritablePath()
 {
     QFETCH(QString, path);
+    QFETCH(QString, reason);
+    const QByteArray name = QFile::encodeName(path);
+    struct stat before = {};
+    const bool existed = ::stat(name.constData(), &before) == 0;
 
     ReportRun run;
     run.compose();
@@ -312,9 +325,12 @@ void TestPgmqReport::unwritablePath()
         run.report.writePdf(path);
         QFAIL("no error");
     } catch (const AppError& e) {
-        QCOMPARE(e.text(), QStringLiteral("Não foi possível gravar o arquivo \"%1\"").arg(path));
+        QCOMPARE(e.text(), QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(path, reason));
     }
-    QVERIFY(!QFile::exists(path) || QFileInfo(path).isDir());
+    struct stat after = {};
+    QCOMPARE(::stat(name.constData(), &after) == 0, existed);
+    if (existed)
+        QCOMPARE(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
 }
 
 void TestPgmqReport::headerValueErrorWritesNothing()

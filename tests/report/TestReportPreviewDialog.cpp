@@ -132,7 +132,8 @@ void TestReportPreviewDialog::unwritablePathKeepsThePreviewOpen()
 
     const ScriptedPrompter::Call expected{
         ScriptedPrompter::Kind::ShowError,
-        QStringLiteral("Não foi possível gravar o arquivo \"%1\"").arg(dialog.savePath)};
+        QStringLiteral("Não foi possível gravar o arquivo \"%1\": No such file or directory")
+            .arg(dialog.savePath)};
     QCOMPARE(m_prompter.calls(), {expected});
     QVERIFY(dialog.isVisible());
     QCOMPARE(dialog.result(), 0);

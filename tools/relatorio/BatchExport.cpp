@@ -41,6 +41,15 @@ BatchExport::BatchExport(BatchOptions options, QString programFolder)
 
 QString BatchExport::run()
 {
+    // A target that cannot be written is found before the server is asked for anything.
+    if (!m_options.texto) {
+        try {
+            PgmqReport::checkPdfTarget(m_options.pdfPath);
+        } catch (const AppError& e) {
+            throw BatchError(BatchError::CannotWrite, e.text());
+        }
+    }
+
     db::Connection connection;
     try {
         const QString iniPath =

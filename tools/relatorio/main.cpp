@@ -2,12 +2,15 @@
 // on standard output, without a window. See BatchOptions::usage() for the interface.
 
 #include "core/ErrorText.h"
+#include "core/QtTranslation.h"
+#include "tools/ConsoleOutput.h"
 #include "tools/relatorio/BatchError.h"
 #include "tools/relatorio/BatchExport.h"
 #include "tools/relatorio/BatchOptions.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QTranslator>
 
 #include <cstdio>
 
@@ -22,10 +25,6 @@ namespace {
 QString msgUseHelp()
 {
     return QStringLiteral("Use --help para ver como usar o comando.");
-}
-QString msgSaidaPadrao()
-{
-    return QStringLiteral("Não foi possível escrever na saída padrão");
 }
 QString msgProgresso(int place, int count, const QString& aps)
 {
@@ -61,20 +60,12 @@ void startupMessages(QtMsgType type, const QMessageLogContext& context, const QS
         defaultHandler(type, context, message);
 }
 
-bool write(std::FILE* stream, const QString& text)
-{
-    const QByteArray bytes = text.toLocal8Bit();
-    const bool written = std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream) ==
-                         static_cast<std::size_t>(bytes.size());
-    return std::fflush(stream) == 0 && written;
-}
-
 int fail(const BatchError& error)
 {
     QString text = errorBoxText(error.text()) + QLatin1Char('\n');
     if (error.exitCode() == BatchError::BadArguments)
         text += msgUseHelp() + QLatin1Char('\n');
-    write(stderr, text);
+    console::write(stderr, text);
     return error.exitCode();
 }
 
@@ -89,23 +80,28 @@ int main(int argc, char* argv[])
     defaultHandler = qInstallMessageHandler(startupMessages);
     QGuiApplication app(argc, argv);
     qInstallMessageHandler(defaultHandler);
+    // The reason Qt gives when the PDF cannot be written, in Portuguese like the rest.
+    QTranslator qtTranslator;
+    installQtTranslation(qtTranslator);
 
     try {
         const BatchOptions options = BatchOptions::parse(QCoreApplication::arguments().mid(1));
         if (options.action == BatchOptions::Action::Help)
-            return write(stdout, BatchOptions::usage()) ? 0 : BatchError::CannotWrite;
+            return console::write(stdout, BatchOptions::usage()) ? 0 : BatchError::CannotWrite;
         if (options.action == BatchOptions::Action::Version)
-            return write(stdout, BatchOptions::version() + QLatin1Char('\n')) ? 0 : BatchError::CannotWrite;
+            return console::write(stdout, BatchOptions::version() + QLatin1Char('\n'))
+                       ? 0
+                       : BatchError::CannotWrite;
 
         BatchExport batch(options, QCoreApplication::applicationDirPath());
         if (stderrIsTerminal()) {
             batch.setProgress([](int place, int count, const QString& aps) {
-                write(stderr, msgProgresso(place, count, aps) + QLatin1Char('\n'));
+                console::write(stderr, msgProgresso(place, count, aps) + QLatin1Char('\n'));
             });
         }
         const QString text = batch.run();
-        if (options.texto && !write(stdout, text))
-            throw BatchError(BatchError::CannotWrite, msgSaidaPadrao());
+        if (options.texto && !console::write(stdout, text))
+            throw BatchError(BatchError::CannotWrite, console::saidaPadraoFalhou());
         return BatchError::Success;
     } catch (const BatchError& e) {
         return fail(e);

@@ -3,6 +3,8 @@
 // piped input gives it as its first line.
 
 #include "config/AccessPassword.h"
+#include "core/ErrorText.h"
+#include "tools/ConsoleOutput.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -90,6 +92,17 @@ QString readLine()
     return QString::fromLocal8Bit(line);
 }
 
+QString usage()
+{
+    return QStringLiteral("Uso: tramelia-senha\n"
+                          "\n"
+                          "Pede a nova senha de acesso duas vezes, sem mostrá-la, e escreve na saída\n"
+                          "padrão a linha Senha=pbkdf2-sha256$... para a seção [Acesso] do pgmq.ini.\n"
+                          "Quando a entrada padrão não é um terminal, a senha é a primeira linha lida.\n"
+                          "\n"
+                          "  -h, --help   mostra esta ajuda\n");
+}
+
 QString readHidden(const char* prompt)
 {
     std::cerr << prompt << std::flush;
@@ -109,6 +122,10 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
 
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h")))
+        return console::write(stdout, usage()) ? 0 : 1;
+
     QString password;
     if (stdinIsTerminal()) {
         restoreEchoOnInterrupt();
@@ -126,6 +143,11 @@ int main(int argc, char* argv[])
         return 1;
     }
 
-    std::cout << "Senha=" << AccessPassword::makeHash(password).toStdString() << '\n';
+    // The line is the whole result: if it cannot be written, nothing was done.
+    if (!console::write(stdout,
+                        QStringLiteral("Senha=") + AccessPassword::makeHash(password) + QLatin1Char('\n'))) {
+        console::write(stderr, errorBoxText(console::saidaPadraoFalhou()) + QLatin1Char('\n'));
+        return 1;
+    }
     return 0;
 }
