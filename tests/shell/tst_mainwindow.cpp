@@ -8,6 +8,7 @@
 #include "widgets/DateEdit.h"
 #include "widgets/QueryTableModel.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
@@ -294,6 +295,25 @@ private slots:
             QCOMPARE(pos(c), before[i++] + QPoint(200, 0));
         for (QWidget* c : corner)
             QCOMPARE(pos(c), before[i++] + QPoint(200, 100));
+    }
+
+    void areaListOpensOnTypingWithEightRows()
+    {
+        Run run;
+        run.create();
+        TfrmTramelia& w = *run.window;
+        w.QMainWindow::setVisible(true);
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.edtAPS->setFocus();
+        QTest::keyClicks(w.edtAPS, QStringLiteral("COLO"));
+        QTRY_VERIFY(w.edtAPS->view()->isVisible());
+        QCOMPARE(w.edtAPS->currentText(), QStringLiteral("COLOMBO"));
+        QAbstractItemView* list = w.edtAPS->view();
+        const int rowsShown = list->viewport()->height() / list->sizeHintForRow(0);
+        QVERIFY2(rowsShown <= 8, qPrintable(QString::number(rowsShown)));
+        QVERIFY(rowsShown >= 7);
+        w.edtAPS->hidePopup();
     }
 
     void gridShowsSituationNamesAndSelectsByDates()
