@@ -61,6 +61,10 @@ void Connection::open()
     a.options(m, MYSQL_OPT_READ_TIMEOUT, &ReadWriteTimeoutSeconds);
     a.options(m, MYSQL_OPT_WRITE_TIMEOUT, &ReadWriteTimeoutSeconds);
     a.options(m, MYSQL_INIT_COMMAND, "SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED");
+    // A value that does not fit its column is refused, never stored as another number,
+    // whatever mode the server was set up with.
+    a.options(m, MYSQL_INIT_COMMAND,
+              "SET SESSION sql_mode = CONCAT_WS(',', NULLIF(@@SESSION.sql_mode, ''), 'STRICT_ALL_TABLES')");
 
     // An empty setting is handed on as none, so that the library applies its own default.
     const QByteArray host = m_hostName.toUtf8(), database = m_database.toUtf8(), user = m_user.toUtf8(),

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # A private MariaDB server in a folder of our own: never the system service.
-#   dbserver.sh start DIR   creates (first time) and starts the server; reuses a running one
-#   dbserver.sh stop DIR    stops it cleanly
+#   dbserver.sh start DIR [OPTION...]   creates (first time) and starts the server, with
+#                                       any further server options; reuses a running one
+#   dbserver.sh stop DIR                stops it cleanly (a server held with SIGSTOP too)
 # DIR holds: data/, mysqld.sock (or a link to a shorter path), port, root.cnf (client
 # options with the generated root password, mode 600) and mariadbd.log.
 set -euo pipefail
 cmd=${1:?uso: dbserver.sh start|stop DIR}
 dir=${2:?uso: dbserver.sh start|stop DIR}
+shift 2
 mkdir -p "$dir"
 dir=$(cd "$dir" && pwd)
 pidfile="$dir/mariadbd.pid"
@@ -55,7 +57,7 @@ start)
     --port="$port" --bind-address=127.0.0.1 --pid-file="$pidfile" \
     --log-error="$dir/mariadbd.log" --skip-name-resolve \
     --innodb-buffer-pool-size=64M --innodb-log-file-size=16M \
-    --innodb-flush-log-at-trx-commit=2 >/dev/null 2>&1 &
+    --innodb-flush-log-at-trx-commit=2 "$@" >/dev/null 2>&1 &
   for _ in $(seq 1 300); do
     [ -S "$sock" ] && break
     if ! kill -0 $! 2>/dev/null; then
@@ -93,6 +95,8 @@ SQL
 stop)
   if running; then
     pid=$(cat "$pidfile")
+    # A server held still by a test that ended early must run again to shut down.
+    kill -CONT "$pid" 2>/dev/null || true
     kill -TERM "$pid" 2>/dev/null || true
     for _ in $(seq 1 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
     kill -0 "$pid" 2>/dev/null && kill -KILL "$pid" 2>/dev/null || true
@@ -100,7 +104,7 @@ stop)
   exit 0
   ;;
 *)
-  echo "uso: dbserver.sh start|stop DIR" >&2
+  echo "uso: dbserver.sh start|stop DIR [OPTION...]" >&2
   exit 2
   ;;
 esac

@@ -1,8 +1,11 @@
 #include "config/ServerSettings.h"
+#include "db/Connection.h"
+#include "db/Query.h"
 #include "forms/ufrmAutenticacao.h"
 #include "forms/ufrmTramelia.h"
 #include "tests/shell/ProgramFolder.h"
 #include "tests/support/ScriptedPrompter.h"
+#include "tests/support/TestDb.h"
 #include "widgets/DateEdit.h"
 #include "widgets/QueryTableModel.h"
 
@@ -14,8 +17,9 @@
 #include <QTest>
 #include <QTimer>
 
-// The connection watch across a real server stop and restart. This suite runs a private
-// server of its own, since it stops it in the middle.
+// The connection's faults that need a server of the suite's own: one stopped and started
+// again, and one set up without strict mode. The server starts non-strict for the whole
+// suite, as some installations are.
 class TestWatch : public QObject
 {
     Q_OBJECT
@@ -27,7 +31,10 @@ class TestWatch : public QObject
     {
         QProcess p;
         p.setProcessChannelMode(QProcess::ForwardedChannels);
-        p.start(m_script, {command, m_serverDir.path()});
+        QStringList args{command, m_serverDir.path()};
+        if (command == QStringLiteral("start"))
+            args << QStringLiteral("--sql-mode=");
+        p.start(m_script, args);
         QVERIFY(p.waitForFinished(60000));
         QCOMPARE(p.exitCode(), 0);
     }
@@ -46,19 +53,49 @@ private slots:
         server(QStringLiteral("start"));
         qputenv("MYSQL_UNIX_PORT", serverFile(QStringLiteral("socket")).toLocal8Bit());
         QProcess sql;
-        sql.start(
-            QStringLiteral("mariadb"),
-            {QStringLiteral("--defaults-file=") + m_serverDir.filePath(QStringLiteral("root.cnf")),
-             QStringLiteral("-e"),
-             QStringLiteral(
-                 "CREATE DATABASE pgmq; USE pgmq; SOURCE %1/sql/pgmq.sql; "
-                 "INSERT INTO pgmq (tx_aps, dt_inicio, dt_termino) VALUES ('A','2024-01-01','2024-01-31');")
-                 .arg(qEnvironmentVariable("TRAMELIA_SOURCE_DIR"))});
+        sql.start(QStringLiteral("mariadb"),
+                  {QStringLiteral("--defaults-file=") + m_serverDir.filePath(QStringLiteral("root.cnf")),
+                   QStringLiteral("-e"),
+                   QStringLiteral("CREATE DATABASE pgmq; USE pgmq; SOURCE %1/sql/pgmq.sql; "
+                                  "INSERT INTO pgmq (tx_aps, dt_inicio, dt_termino, nr_assinantes) "
+                                  "VALUES ('A','2024-01-01','2024-01-31', 5);")
+                       .arg(qEnvironmentVariable("TRAMELIA_SOURCE_DIR"))});
         QVERIFY(sql.waitForFinished(30000));
         QCOMPARE(sql.exitCode(), 0);
     }
 
     void cleanupTestCase() { server(QStringLiteral("stop")); }
+
+    void outOfRangeRefusedOnANonStrictServer()
+    {
+        db::Connection c;
+        c.setLibraryLocation(testdb::systemClientLibrary());
+        c.setHostName(QStringLiteral("localhost"));
+        c.setUser(QStringLiteral("root"));
+        c.setPassword(QRegularExpression(QStringLiteral("password=(.*)"))
+                          .match(serverFile(QStringLiteral("root.cnf")))
+                          .captured(1));
+        c.setDatabase(QStringLiteral("pgmq"));
+        DB_TRY(c.connect());
+        // The server itself would store the nearest number with only a warning.
+        QVERIFY(!testdb::scalar(c, QStringLiteral("select @@GLOBAL.sql_mode"))
+                     .toString()
+                     .contains(QStringLiteral("STRICT")));
+
+        db::Query q(c);
+        q.setObjectName(QStringLiteral("tblPgmq"));
+        q.setSql(QStringLiteral("select * from pgmq"));
+        DB_TRY(q.open());
+        DB_TRY(q.edit());
+        DB_TRY(q.setFieldValue(QStringLiteral("nr_assinantes"), 99999999999LL));
+        try {
+            q.post();
+            QFAIL("an out-of-range value was stored");
+        } catch (const AppError& e) {
+            QVERIFY2(e.text().contains(QStringLiteral("erro 1264")), qPrintable(e.text()));
+        }
+        QCOMPARE(testdb::scalar(c, QStringLiteral("select nr_assinantes from pgmq")).toInt(), 5);
+    }
 
     void reconnectsAfterTheServerComesBack()
     {
