@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QtConcurrent/QtConcurrentRun>
 #include <deque>
 #include <errmsg.h>
 #include <vector>
@@ -27,11 +28,31 @@ bool isLostConnection(unsigned e)
 
 } // namespace
 
-Connection::Connection(QObject* parent) : QObject(parent) {}
+Connection::Connection(QObject* parent) : QObject(parent)
+{
+    QObject::connect(&m_watcher, &QFutureWatcher<Outcome>::finished, this, &Connection::workFinished);
+}
 
 Connection::~Connection()
 {
-    closeHandle();
+    if (m_work == Work::None) {
+        closeHandle();
+        return;
+    }
+    // The worker may still be waiting on the server: rather than keep the closing window
+    // waiting too, whatever it holds is closed when it ends, by the thread that ends it.
+    auto library = m_library;
+    const QList<MYSQL_STMT*> statements = m_statements.values();
+    MYSQL* const handle = m_handle;
+    m_future.then(QtFuture::Launch::Sync, [library, statements, handle](const Outcome& outcome) {
+        const ClientApi& a = library->api();
+        for (MYSQL_STMT* st : statements)
+            a.stmt_close(st);
+        if (handle)
+            a.close(handle);
+        if (outcome.handle)
+            a.close(outcome.handle);
+    });
 }
 
 const ClientApi& Connection::api() const
@@ -43,19 +64,23 @@ const ClientApi& Connection::api() const
 
 void Connection::connect()
 {
+    dropWork();
     closeHandle();
     m_library = ClientLibrary::load(m_libraryLocation);
     open();
     m_everConnected = true;
 }
 
-void Connection::open()
+Connection::Settings Connection::settings() const
 {
-    const ClientApi& a = m_library->api();
-    BusyScope busy;
+    return {m_hostName.toUtf8(), m_database.toUtf8(), m_user.toUtf8(), m_password.toUtf8()};
+}
+
+Connection::Outcome Connection::openHandle(const ClientApi& a, const Settings& s)
+{
     MYSQL* m = a.init(nullptr);
     if (!m)
-        throw AppError(QStringLiteral("Memória insuficiente para a conexão com o servidor"));
+        return {nullptr, false, QStringLiteral("Memória insuficiente para a conexão com o servidor")};
     a.options(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
     a.options(m, MYSQL_OPT_CONNECT_TIMEOUT, &ConnectTimeoutSeconds);
     a.options(m, MYSQL_OPT_READ_TIMEOUT, &ReadWriteTimeoutSeconds);
@@ -67,20 +92,26 @@ void Connection::open()
               "SET SESSION sql_mode = CONCAT_WS(',', NULLIF(@@SESSION.sql_mode, ''), 'STRICT_ALL_TABLES')");
 
     // An empty setting is handed on as none, so that the library applies its own default.
-    const QByteArray host = m_hostName.toUtf8(), database = m_database.toUtf8(), user = m_user.toUtf8(),
-                     password = m_password.toUtf8();
     const auto orNull = [](const QByteArray& b) { return b.isEmpty() ? nullptr : b.constData(); };
     // Found rows, not changed rows: an update that matches its row but changes nothing
     // must not look like a row that another user changed.
-    if (!a.real_connect(m, orNull(host), orNull(user), orNull(password), orNull(database), 0, nullptr,
+    if (!a.real_connect(m, orNull(s.host), orNull(s.user), orNull(s.password), orNull(s.database), 0, nullptr,
                         CLIENT_FOUND_ROWS)) {
-        const unsigned e = a.errnum(m);
-        const QString text = QString::fromUtf8(a.error(m));
+        Outcome failed{nullptr, false, describeError(a.errnum(m), QString::fromUtf8(a.error(m)))};
         a.close(m);
-        throw AppError(describeError(e, text));
+        return failed;
     }
     a.autocommit(m, 1);
-    m_handle = m;
+    return {m, true, {}};
+}
+
+void Connection::open()
+{
+    BusyScope busy;
+    const Outcome opened = openHandle(m_library->api(), settings());
+    if (!opened.ok)
+        throw AppError(opened.error);
+    m_handle = opened.handle;
     m_closed = false;
 }
 
@@ -99,6 +130,7 @@ void Connection::closeHandle()
 
 bool Connection::isConnected()
 {
+    waitForCheck();
     if (!m_handle || m_closed)
         return false;
     BusyScope busy;
@@ -115,6 +147,7 @@ void Connection::reconnect()
 {
     if (!m_everConnected)
         return;
+    dropWork();
     closeHandle();
     try {
         open();
@@ -126,11 +159,99 @@ void Connection::reconnect()
 
 void Connection::disconnect()
 {
+    dropWork();
     closeHandle();
+}
+
+bool Connection::checkInBackground()
+{
+    if (m_work != Work::None || m_signalDue != Work::None || !m_handle || m_closed)
+        return false;
+    startWork(Work::Check, [library = m_library, handle = m_handle] {
+        return Outcome{nullptr, library->api().ping(handle) == 0, {}};
+    });
+    return true;
+}
+
+bool Connection::reconnectInBackground()
+{
+    if (!m_everConnected || m_work != Work::None || m_signalDue != Work::None)
+        return false;
+    closeHandle();
+    startWork(Work::Reconnect,
+              [library = m_library, s = settings()] { return openHandle(library->api(), s); });
+    return true;
+}
+
+void Connection::startWork(Work work, std::function<Outcome()> job)
+{
+    m_work = work;
+    m_signalDue = work;
+    m_future = QtConcurrent::run(std::move(job));
+    m_watcher.setFuture(m_future);
+}
+
+void Connection::waitForWork()
+{
+    if (m_future.isFinished())
+        return;
+    BusyScope busy;
+    m_future.waitForFinished();
+}
+
+void Connection::waitForCheck()
+{
+    if (m_work != Work::Check)
+        return;
+    waitForWork();
+    m_work = Work::None;
+    // The handle stays, marked closed: the next reconnect closes it.
+    if (!m_future.result().ok)
+        m_closed = true;
+}
+
+void Connection::dropWork()
+{
+    waitForCheck();
+    if (m_work != Work::Reconnect)
+        return;
+    // A connect or reconnect of the caller's own takes its place.
+    waitForWork();
+    m_work = Work::None;
+    if (MYSQL* opened = m_future.result().handle)
+        api().close(opened);
+    m_reconnectError.clear();
+}
+
+void Connection::workFinished()
+{
+    waitForCheck();
+    if (m_work == Work::Reconnect) {
+        m_work = Work::None;
+        const Outcome opened = m_future.result();
+        if (opened.ok) {
+            m_handle = opened.handle;
+            m_closed = false;
+        } else {
+            m_reconnectError = opened.error;
+            emit closedAfterFailure();
+        }
+    }
+    switch (std::exchange(m_signalDue, Work::None)) {
+    case Work::Check:
+        emit checkFinished(m_handle && !m_closed);
+        break;
+    case Work::Reconnect:
+        emit reconnectFinished(std::exchange(m_reconnectError, {}));
+        break;
+    case Work::None:
+        break;
+    }
 }
 
 MYSQL* Connection::handle()
 {
+    waitForCheck();
     if (!m_handle || m_closed)
         throw AppError(describeError(CR_SERVER_GONE_ERROR, QStringLiteral("não conectado")));
     return m_handle;

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QFuture>
+#include <QFutureWatcher>
 #include <QHash>
 #include <QObject>
 #include <QString>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 
 struct ClientApi;
@@ -36,12 +39,25 @@ public:
 
     void connect();
     // True while the client connection exists and the server still answers; a connection
-    // the server dropped is marked closed here, so the watch can act on it.
+    // the server dropped is marked closed here, so the watch can act on it. Asks the
+    // server on this thread: it waits as long as the server takes to answer.
     bool isConnected();
     // Does nothing if no connection was ever made; otherwise closes and opens it again.
     // On failure every query on the connection is closed and the error is thrown.
     void reconnect();
     void disconnect();
+
+    // The watch's work, done on a worker thread so that a server that hangs never freezes
+    // the window; one piece of work at a time, each ending with its signal. A command that
+    // needs the connection meanwhile waits for a check to end, and fails at once while a
+    // reconnect is under way (the connection is closed until the new one is in place).
+    //
+    // Asks the server whether it still answers; checkFinished tells. False, with no
+    // signal, when there is no open connection to ask about or other work is under way.
+    bool checkInBackground();
+    // Closes the connection and opens a new one; reconnectFinished tells. False, with no
+    // signal, when no connection was ever made or other work is under way.
+    bool reconnectInBackground();
 
     // For the data layer's own use.
     const ClientApi& api() const;
@@ -67,10 +83,40 @@ public:
 signals:
     // Emitted when a reconnect failed: the queries close themselves.
     void closedAfterFailure();
+    void checkFinished(bool connected);
+    // `error` is the failure's text; empty when the new connection is in place.
+    void reconnectFinished(const QString& error);
 
 private:
+    struct Settings
+    {
+        QByteArray host, database, user, password;
+    };
+    // What a piece of work found: for a check, whether the server answered; for an open,
+    // the new handle or why there is none.
+    struct Outcome
+    {
+        st_mysql* handle = nullptr;
+        bool ok = false;
+        QString error;
+    };
+    enum class Work
+    {
+        None,
+        Check,
+        Reconnect
+    };
+
+    Settings settings() const;
+    // Touches nothing but its arguments, so that it can run on a worker thread.
+    static Outcome openHandle(const ClientApi& api, const Settings& settings);
     void open();
     void closeHandle();
+    void startWork(Work work, std::function<Outcome()> job);
+    void waitForWork();
+    void waitForCheck();
+    void dropWork();
+    void workFinished();
 
     QString m_libraryLocation, m_hostName, m_database, m_user, m_password;
     std::shared_ptr<const ClientLibrary> m_library;
@@ -78,6 +124,17 @@ private:
     bool m_everConnected = false;
     bool m_closed = true;
     QHash<QByteArray, st_mysql_stmt*> m_statements;
+
+    // Work whose outcome is not yet applied; the worker uses only the handle it was given
+    // and the library's functions, and this thread leaves that handle alone until the work
+    // has ended.
+    Work m_work = Work::None;
+    // The signal that the end of the last work still owes (its outcome may be applied
+    // before, by a command that waited for it).
+    Work m_signalDue = Work::None;
+    QString m_reconnectError;
+    QFuture<Outcome> m_future;
+    QFutureWatcher<Outcome> m_watcher;
 };
 
 // Groups several writes: they all reach the server or none does. A Transaction that is

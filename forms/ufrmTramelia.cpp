@@ -5,6 +5,7 @@
 #include "config/Messages.h"
 #include "config/ServerSettings.h"
 #include "core/CommandGuard.h"
+#include "core/ErrorText.h"
 #include "core/Prompter.h"
 #include "data/PeriodCommands.h"
 #include "data/ServiceAreas.h"
@@ -119,6 +120,8 @@ TfrmTramelia::TfrmTramelia(QString programFolder, Prompter* prompter, QWidget* p
     tmrReconecta.setObjectName(QStringLiteral("tmrReconecta"));
     tmrReconecta.setInterval(10000);
     connect(&tmrReconecta, &QTimer::timeout, this, &TfrmTramelia::tmrReconectaTimer);
+    connect(&ZConnection, &db::Connection::checkFinished, this, &TfrmTramelia::watchChecked);
+    connect(&ZConnection, &db::Connection::reconnectFinished, this, &TfrmTramelia::watchReconnected);
     tmrReconecta.start();
 
     pplConfiguracao.setValueHandler(
@@ -347,14 +350,46 @@ void TfrmTramelia::tmrConexaoTimer()
 
 void TfrmTramelia::tmrReconectaTimer()
 {
-    // One error box at a time: while the last failure is still on screen, the watch
-    // waits instead of stacking another box every ten seconds.
-    if (m_watchShowingError || ZConnection.isConnected())
+    // The server is asked on a worker thread: a server that hangs must not freeze the
+    // window. The tick goes on in watchChecked.
+    if (m_watchBusy)
         return;
+    m_watchBusy = true;
+    if (!ZConnection.checkInBackground())
+        watchReconnect();
+}
+
+void TfrmTramelia::watchChecked(bool connected)
+{
+    if (!m_watchBusy)
+        return;
+    if (connected)
+        finishWatch();
+    else
+        watchReconnect();
+}
+
+void TfrmTramelia::watchReconnect()
+{
     setStatus(msgReconectado());
-    m_watchShowingError = true;
-    runGuarded(*m_prompter, [this] { ZConnection.reconnect(); });
-    m_watchShowingError = false;
+    // Before the first connect there is nothing to reconnect.
+    if (!ZConnection.reconnectInBackground())
+        finishWatch();
+}
+
+void TfrmTramelia::watchReconnected(const QString& error)
+{
+    if (!m_watchBusy)
+        return;
+    if (!error.isEmpty())
+        m_prompter->showError(errorBoxText(error));
+    finishWatch();
+}
+
+void TfrmTramelia::finishWatch()
+{
+    m_watchBusy = false;
+    emit watchFinished();
 }
 
 bool TfrmTramelia::takeTypedDates()

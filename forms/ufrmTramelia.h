@@ -64,6 +64,8 @@ signals:
     void statusChanged(const QString& text);
     // The report is laid out and about to be previewed (tests look at it here).
     void reportReady(PgmqReport& report);
+    // A tick of the connection watch has run to its end, error box included.
+    void watchFinished();
 
 protected:
     // A row still pending when the window closes is stored first, so that closing never
@@ -82,19 +84,25 @@ private:
     bool takeTypedDates();
     PeriodInput periodInput() const;
     void endProgram();
+    void watchChecked(bool connected);
+    void watchReconnect();
+    void watchReconnected(const QString& error);
+    void finishWatch();
 
     QString m_programFolder;
     std::unique_ptr<Prompter> m_ownPrompter;
     Prompter* m_prompter;
     bool m_shownOnce = false;
-    bool m_watchShowingError = false;
+    // A watch tick is under way: its check, its reconnect or its error box. The next
+    // ticks wait instead of stacking another box every ten seconds.
+    bool m_watchBusy = false;
 
     // Shared objects; the destructor removes the controls bound to them first.
     db::Connection ZConnection;
     db::Query tblPgmq{ZConnection};
     db::DataSource dtsPgmq{tblPgmq};
     QTimer tmrConexao;
-    QTimer tmrReconecta;
+    QTimer tmrReconecta{this}; // a child, so that tests can find it by name and hold it
     PgmqPipeline pplConfiguracao;
     PgmqReport repPGMQ;
     QString strPeriodo;

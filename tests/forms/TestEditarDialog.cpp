@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -334,10 +335,13 @@ private slots:
             QCOMPARE(serverRows(), before);
 
             // The cause goes away: the value is corrected, or the watch reconnects.
-            if (serverGone)
+            if (serverGone) {
+                QSignalSpy watched(m_main.get(), &TfrmTramelia::watchFinished);
                 m_main->tmrReconectaTimer();
-            else
+                QTRY_COMPARE(watched.count(), 1);
+            } else {
                 typeOver(nr02a, QStringLiteral("12"));
+            }
             QTest::mouseClick(d.Button1, Qt::LeftButton);
         });
         QVERIFY(!leftOpen);

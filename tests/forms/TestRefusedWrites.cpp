@@ -75,6 +75,14 @@ private:
             "UPDATE pgmq SET nr_assinantes = 555 WHERE tx_aps = 'COLOMBO' AND dt_inicio = '2024-01-01'")));
     }
 
+    // One tick of the connection watch, to its end (its work runs off the interface thread).
+    void tickWatch()
+    {
+        QSignalSpy finished(m_main.get(), &TfrmTramelia::watchFinished);
+        m_main->tmrReconectaTimer();
+        QVERIFY(finished.count() > 0 || finished.wait(20000));
+    }
+
     QString indicator(int row) const { return m_main->grdModel->headerData(row, Qt::Vertical).toString(); }
     QList<int> highlightedRows() const
     {
@@ -357,7 +365,7 @@ private slots:
             const QVariant id = testdb::scalar(c, QStringLiteral("select connection_id()"));
             DB_TRY(m_server->execute(QStringLiteral("KILL CONNECTION %1").arg(id.toLongLong())));
             c.setPassword(QStringLiteral("not the password"));
-            m_main->tmrReconectaTimer();
+            tickWatch();
             QCOMPARE(m_prompter.calls().size(), 1);
             QCOMPARE(m_prompter.calls().first().kind, Kind::ShowError);
             QCOMPARE(field(d, QStringLiteral("edtNr02A"))->text(), QStringLiteral("777"));
@@ -370,7 +378,7 @@ private slots:
             // The server takes logins again; the next tick reconnects and OK stores.
             c.setPassword(password);
             m_prompter.clear();
-            m_main->tmrReconectaTimer();
+            tickWatch();
             QVERIFY(c.isConnected());
             QTest::mouseClick(d.Button1, Qt::LeftButton);
             if (changedMeanwhile) {

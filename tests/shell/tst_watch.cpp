@@ -1,4 +1,5 @@
 #include "config/ServerSettings.h"
+#include "db/BusyScope.h"
 #include "db/Connection.h"
 #include "db/Query.h"
 #include "forms/ufrmAutenticacao.h"
@@ -10,22 +11,108 @@
 #include "widgets/QueryTableModel.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <csignal>
+
+using Kind = ScriptedPrompter::Kind;
+
+namespace {
+
+const QString conectado = QStringLiteral("Conectado ao sistema de Relatórios PGMQ.");
+const QString reconectado = QStringLiteral("Reconectado...");
+
+// Holds the server still (SIGSTOP) for as long as it lives: it keeps its connections but
+// answers nothing, as a server that hangs. It always lets the server run again.
+class FrozenServer
+{
+public:
+    explicit FrozenServer(qint64 pid) : m_pid(static_cast<pid_t>(pid))
+    {
+        ::kill(m_pid, SIGSTOP);
+        // The signal takes a moment to reach every thread, and a thread still running
+        // would answer the next request.
+        m_stopped = QTest::qWaitFor([this] { return allThreadsStopped(); }, 5000);
+    }
+    ~FrozenServer() { thaw(); }
+    FrozenServer(const FrozenServer&) = delete;
+    FrozenServer& operator=(const FrozenServer&) = delete;
+    bool stopped() const { return m_stopped; }
+    void thaw()
+    {
+        if (m_pid > 0)
+            ::kill(m_pid, SIGCONT);
+        m_pid = 0;
+    }
+
+private:
+    bool allThreadsStopped() const
+    {
+        const QDir tasks(QStringLiteral("/proc/%1/task").arg(m_pid));
+        const QStringList ids = tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString& id : ids) {
+            QFile stat(tasks.filePath(id + QStringLiteral("/stat")));
+            if (!stat.open(QIODevice::ReadOnly))
+                return false;
+            // The state follows the command name, which is in parentheses.
+            const QByteArray line = stat.readAll();
+            const qsizetype state = line.lastIndexOf(')') + 2;
+            if (state < 2 || state >= line.size() || line.at(state) != 'T')
+                return false;
+        }
+        return !ids.isEmpty();
+    }
+
+    pid_t m_pid;
+    bool m_stopped = false;
+};
+
+// The longest time the event loop went without serving a 50 ms timer: how long the window
+// looked frozen to the user.
+class GapMeter
+{
+public:
+    GapMeter()
+    {
+        m_timer.setInterval(50);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const qint64 now = m_clock.elapsed();
+            m_longest = std::max(m_longest, now - m_last);
+            m_last = now;
+        });
+        m_clock.start();
+        m_timer.start();
+    }
+    qint64 longest() const { return std::max(m_longest, m_clock.elapsed() - m_last); }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+};
+
+} // namespace
 
 // The connection's faults that need a server of the suite's own: one stopped and started
-// again, and one set up without strict mode. The server starts non-strict for the whole
-// suite, as some installations are.
+// again, one held still, and one set up without strict mode. The server starts
+// non-strict for the whole suite, as some installations are.
 class TestWatch : public QObject
 {
     Q_OBJECT
 
     QTemporaryDir m_serverDir;
     QString m_script;
+    ProgramFolder m_folder;
 
     void server(const QString& command)
     {
@@ -45,6 +132,53 @@ class TestWatch : public QObject
             return {};
         return QString::fromUtf8(f.readAll()).trimmed();
     }
+    QString rootPassword()
+    {
+        return QRegularExpression(QStringLiteral("password=(.*)"))
+            .match(serverFile(QStringLiteral("root.cnf")))
+            .captured(1);
+    }
+    qint64 serverPid() { return serverFile(QStringLiteral("mariadbd.pid")).toLongLong(); }
+    void connectRoot(db::Connection& c, const QString& database)
+    {
+        c.setLibraryLocation(testdb::systemClientLibrary());
+        c.setHostName(QStringLiteral("localhost"));
+        c.setUser(QStringLiteral("root"));
+        c.setPassword(rootPassword());
+        c.setDatabase(database);
+        c.connect();
+    }
+
+    // The main window as the program opens it, the access password typed, connected and
+    // with the suite's period selected.
+    std::unique_ptr<TfrmTramelia> openWindow(ScriptedPrompter& prompter)
+    {
+        auto w = std::make_unique<TfrmTramelia>(m_folder.path(), &prompter);
+        QTimer::singleShot(0, [] {
+            if (auto* d = qobject_cast<TfrmAutenticacao*>(QApplication::activeModalWidget())) {
+                QTest::keyClicks(d->findChild<QLineEdit*>(QStringLiteral("edtSenha")),
+                                 QStringLiteral("804279"));
+                d->accept();
+            }
+        });
+        // The tests tick the watch themselves.
+        w->findChild<QTimer*>(QStringLiteral("tmrReconecta"))->stop();
+        w->show();
+        if (!QTest::qWaitFor([&] { return w->statusText() == conectado; }, 5000))
+            return nullptr;
+        w->edtDataInicial->setDate(QDate(2024, 1, 1));
+        w->edtDataFinal->setDate(QDate(2024, 1, 31));
+        w->btnSelecionarClick();
+        return w;
+    }
+
+    // One tick of the watch, run to its end.
+    static bool tick(TfrmTramelia& w, int timeoutMs = 5000)
+    {
+        QSignalSpy finished(&w, &TfrmTramelia::watchFinished);
+        w.tmrReconectaTimer();
+        return QTest::qWaitFor([&] { return finished.count() == 1; }, timeoutMs);
+    }
 
 private slots:
     void initTestCase()
@@ -62,6 +196,8 @@ private slots:
                        .arg(qEnvironmentVariable("TRAMELIA_SOURCE_DIR"))});
         QVERIFY(sql.waitForFinished(30000));
         QCOMPARE(sql.exitCode(), 0);
+        m_folder.addLibrary(ProgramFiles::preferredLibraryName());
+        m_folder.writeIni(ProgramFolder::iniFor(QStringLiteral("pgmq"), rootPassword()));
     }
 
     void cleanupTestCase() { server(QStringLiteral("stop")); }
@@ -69,14 +205,7 @@ private slots:
     void outOfRangeRefusedOnANonStrictServer()
     {
         db::Connection c;
-        c.setLibraryLocation(testdb::systemClientLibrary());
-        c.setHostName(QStringLiteral("localhost"));
-        c.setUser(QStringLiteral("root"));
-        c.setPassword(QRegularExpression(QStringLiteral("password=(.*)"))
-                          .match(serverFile(QStringLiteral("root.cnf")))
-                          .captured(1));
-        c.setDatabase(QStringLiteral("pgmq"));
-        DB_TRY(c.connect());
+        DB_TRY(connectRoot(c, QStringLiteral("pgmq")));
         // The server itself would store the nearest number with only a warning.
         QVERIFY(!testdb::scalar(c, QStringLiteral("select @@GLOBAL.sql_mode"))
                      .toString()
@@ -99,52 +228,141 @@ private slots:
 
     void reconnectsAfterTheServerComesBack()
     {
-        const QString rootPassword = QRegularExpression(QStringLiteral("password=(.*)"))
-                                         .match(serverFile(QStringLiteral("root.cnf")))
-                                         .captured(1);
-        ProgramFolder folder;
-        folder.addLibrary(ProgramFiles::preferredLibraryName());
-        folder.writeIni(ProgramFolder::iniFor(QStringLiteral("pgmq"), rootPassword));
         ScriptedPrompter prompter;
-        TfrmTramelia w(folder.path(), &prompter);
-        QTimer::singleShot(0, [] {
-            if (auto* d = qobject_cast<TfrmAutenticacao*>(QApplication::activeModalWidget())) {
-                QTest::keyClicks(d->findChild<QLineEdit*>(QStringLiteral("edtSenha")),
-                                 QStringLiteral("804279"));
-                d->accept();
-            }
-        });
-        w.show();
-        QTRY_COMPARE_WITH_TIMEOUT(w.statusText(), QStringLiteral("Conectado ao sistema de Relatórios PGMQ."),
-                                  5000);
-        w.edtDataInicial->setDate(QDate(2024, 1, 1));
-        w.edtDataFinal->setDate(QDate(2024, 1, 31));
-        w.btnSelecionarClick();
-        QCOMPARE(w.grdModel->rowCount(), 1);
+        const auto w = openWindow(prompter);
+        QVERIFY(w);
+        QCOMPARE(w->grdModel->rowCount(), 1);
 
         // While the server answers, the watch does nothing.
-        w.tmrReconectaTimer();
-        QCOMPARE(w.statusText(), QStringLiteral("Conectado ao sistema de Relatórios PGMQ."));
+        QVERIFY(tick(*w));
+        QCOMPARE(w->statusText(), conectado);
+        QCOMPARE(prompter.calls(), QList<ScriptedPrompter::Call>());
 
         server(QStringLiteral("stop"));
-        w.tmrReconectaTimer();
-        QCOMPARE(w.statusText(), QStringLiteral("Reconectado..."));
+        QVERIFY(tick(*w));
+        QCOMPARE(w->statusText(), reconectado);
         QCOMPARE(prompter.calls().size(), 1);
-        QCOMPARE(prompter.calls().first().kind, ScriptedPrompter::Kind::ShowError);
+        QCOMPARE(prompter.calls().first().kind, Kind::ShowError);
         QVERIFY2(prompter.calls().first().text.contains(QStringLiteral("erro 2002")),
                  qPrintable(prompter.calls().first().text));
-        QCOMPARE(w.grdModel->rowCount(), 0); // the failed reconnect closed the query
+        QCOMPARE(w->grdModel->rowCount(), 0); // the failed reconnect closed the query
         // Each later tick tries again and reports again.
-        w.tmrReconectaTimer();
+        QVERIFY(tick(*w));
         QCOMPARE(prompter.calls().size(), 2);
 
         server(QStringLiteral("start"));
         prompter.clear();
-        w.tmrReconectaTimer();
+        QVERIFY(tick(*w));
         QCOMPARE(prompter.calls(), QList<ScriptedPrompter::Call>());
-        QVERIFY(w.connection().isConnected());
-        w.btnSelecionarClick();
-        QCOMPARE(w.grdModel->rowCount(), 1);
+        QVERIFY(w->connection().isConnected());
+        w->btnSelecionarClick();
+        QCOMPARE(w->grdModel->rowCount(), 1);
+    }
+
+    // A server that hangs answers nothing until the read timeout (30 s) and holds a new
+    // connection until the connect timeout (10 s); the window must keep serving its events
+    // all that time, and the watch must reconnect once the server answers again.
+    void windowStaysAliveWhileTheServerHangs()
+    {
+        ScriptedPrompter prompter;
+        const auto w = openWindow(prompter);
+        QVERIFY(w);
+        QCOMPARE(w->grdModel->rowCount(), 1);
+        QSignalSpy finished(w.get(), &TfrmTramelia::watchFinished);
+
+        FrozenServer frozen(serverPid());
+        QVERIFY(frozen.stopped());
+        GapMeter gaps;
+        QElapsedTimer tickTime;
+        tickTime.start();
+        w->tmrReconectaTimer();
+        QVERIFY2(tickTime.elapsed() < 2000, qPrintable(QString::number(tickTime.elapsed())));
+        // Later ticks while the check or the reconnect is under way do nothing.
+        QTest::qWait(200);
+        w->tmrReconectaTimer();
+        QTRY_VERIFY_WITH_TIMEOUT(finished.count() >= 1, 90000);
+        QCOMPARE(finished.count(), 1);
+        QVERIFY2(gaps.longest() < 3000, qPrintable(QString::number(gaps.longest())));
+        QCOMPARE(w->statusText(), reconectado);
+        QCOMPARE(prompter.calls().size(), 1);
+        QCOMPARE(prompter.calls().first().kind, Kind::ShowError);
+        QVERIFY2(prompter.calls().first().text.contains(QStringLiteral("erro 2013")),
+                 qPrintable(prompter.calls().first().text));
+        QCOMPARE(w->grdModel->rowCount(), 0);
+
+        frozen.thaw();
+        prompter.clear();
+        QVERIFY(tick(*w, 15000));
+        QCOMPARE(prompter.calls(), QList<ScriptedPrompter::Call>());
+        QVERIFY(w->connection().isConnected());
+        w->btnSelecionarClick();
+        QCOMPARE(w->grdModel->rowCount(), 1);
+    }
+
+    // A command started while the watch's check waits on a hung server waits for the check,
+    // with the wait cursor, and ends with the lost-connection message within the read
+    // timeout; it never uses the connection alongside the check.
+    void commandOnAHungServerEndsWithTheConnectionLost()
+    {
+        ScriptedPrompter prompter;
+        const auto w = openWindow(prompter);
+        QVERIFY(w);
+        QSignalSpy finished(w.get(), &TfrmTramelia::watchFinished);
+        QElapsedTimer command;
+        QList<QPair<bool, qint64>> busy; // each change of the cursor, and when
+        db::BusyScope::setHandler([&](bool b) { busy.append({b, command.elapsed()}); });
+        const auto noHandler = qScopeGuard([] { db::BusyScope::setHandler({}); });
+
+        FrozenServer frozen(serverPid());
+        QVERIFY(frozen.stopped());
+        w->tmrReconectaTimer();
+        command.start();
+        QTest::mouseClick(w->btnSelecionar, Qt::LeftButton);
+        const qint64 took = command.elapsed();
+        QVERIFY2(took > 20000 && took < 45000, qPrintable(QString::number(took)));
+        // The wait cursor showed for the whole wait.
+        QCOMPARE(busy.size(), 2);
+        QVERIFY(busy[0].first && !busy[1].first);
+        QVERIFY(busy[0].second < 1000 && busy[1].second > took - 1000);
+        QCOMPARE(prompter.calls().size(), 1);
+        QVERIFY2(prompter.calls().first().text.contains(QStringLiteral("foi perdida")),
+                 qPrintable(prompter.calls().first().text));
+
+        // The watch goes on to reconnect, which succeeds once the server answers again.
+        frozen.thaw();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
+        QCOMPARE(w->statusText(), reconectado);
+        QCOMPARE(prompter.calls().size(), 1);
+        QVERIFY(w->connection().isConnected());
+        w->btnSelecionarClick();
+        QCOMPARE(w->grdModel->rowCount(), 1);
+    }
+
+    // Closing the window while the watch's check waits on a hung server neither waits for
+    // the server nor leaves the connection behind: it is closed once the check ends.
+    void windowClosedWhileTheCheckWaits()
+    {
+        db::Connection admin;
+        DB_TRY(connectRoot(admin, {}));
+        const QString programConnections =
+            QStringLiteral("select count(*) from information_schema.processlist where db = 'pgmq'");
+        ScriptedPrompter prompter;
+        auto w = openWindow(prompter);
+        QVERIFY(w);
+        QTRY_COMPARE(testdb::scalar(admin, programConnections).toInt(), 1);
+
+        FrozenServer frozen(serverPid());
+        QVERIFY(frozen.stopped());
+        w->tmrReconectaTimer();
+        QTest::qWait(100);
+        QElapsedTimer closing;
+        closing.start();
+        w.reset();
+        QVERIFY2(closing.elapsed() < 2000, qPrintable(QString::number(closing.elapsed())));
+
+        frozen.thaw();
+        QTRY_COMPARE_WITH_TIMEOUT(testdb::scalar(admin, programConnections).toInt(), 0, 10000);
+        QCOMPARE(prompter.calls(), QList<ScriptedPrompter::Call>());
     }
 };
 
