@@ -55,6 +55,8 @@ DateEdit::DateEdit(QWidget* parent)
     layout->addWidget(m_button);
 
     m_edit->setObjectName(QStringLiteral("edit"));
+    // Room for any accepted form ("dd/mm/yyyy" is the longest), not for a page of text.
+    m_edit->setMaxLength(10);
     m_edit->installEventFilter(this);
     connect(m_edit, &QLineEdit::editingFinished, this, [this] { commitTypedText(); });
 
