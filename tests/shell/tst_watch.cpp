@@ -3,11 +3,13 @@
 #include "db/Connection.h"
 #include "db/Query.h"
 #include "forms/ufrmAutenticacao.h"
+#include "forms/ufrmEditar.h"
 #include "forms/ufrmTramelia.h"
 #include "tests/shell/ProgramFolder.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestDb.h"
 #include "widgets/DateEdit.h"
+#include "widgets/DbIntegerEdit.h"
 #include "widgets/QueryTableModel.h"
 
 #include <QApplication>
@@ -262,6 +264,81 @@ private slots:
     // A server that hangs answers nothing until the read timeout (30 s) and holds a new
     // connection until the connect timeout (10 s); the window must keep serving its events
     // all that time, and the watch must reconnect once the server answers again.
+    void typedCountsSurviveTheServerStopping_data()
+    {
+        QTest::addColumn<bool>("changedMeanwhile");
+        QTest::newRow("row unchanged") << false;
+        QTest::newRow("row changed during the outage") << true;
+    }
+
+    void typedCountsSurviveTheServerStopping()
+    {
+        QFETCH(bool, changedMeanwhile);
+        const auto server_ = [this](const QString& sql) {
+            db::Connection root;
+            DB_TRY(connectRoot(root, QStringLiteral("pgmq")));
+            DB_TRY(root.execute(sql));
+        };
+        server_(QStringLiteral("UPDATE pgmq SET nr_02_a = NULL, nr_03_a = NULL"));
+        ScriptedPrompter prompter;
+        const auto w = openWindow(prompter);
+        QVERIFY(w);
+        bool driven = false;
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<TfrmEditar*>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            const auto cleanup = qScopeGuard([d] { d->hide(); });
+            auto* nr02a = d->findChild<DbIntegerEdit*>(QStringLiteral("edtNr02A"));
+            auto* nr03a = d->findChild<DbIntegerEdit*>(QStringLiteral("edtNr03A"));
+            nr02a->setFocus();
+            QTest::keyClicks(nr02a, QStringLiteral("777"));
+            nr03a->setFocus();
+            QTest::keyClicks(nr03a, QStringLiteral("555"));
+
+            server(QStringLiteral("stop"));
+            // A failed check below must not leave the server down for the tests after it.
+            bool restarted = false;
+            const auto restart = qScopeGuard([&] {
+                if (!restarted)
+                    server(QStringLiteral("start"));
+            });
+            QVERIFY(tick(*w));
+            QCOMPARE(prompter.calls().size(), 1);
+            QVERIFY(prompter.calls().first().text.contains(QStringLiteral("erro 2002")));
+            // The failed reconnect leaves what was typed, on screen and in the row.
+            QCOMPARE(nr02a->text(), QStringLiteral("777"));
+            QCOMPARE(nr03a->text(), QStringLiteral("555"));
+            QCOMPARE(w->grdModel->index(0, 4).data().toString(), QStringLiteral("5"));
+            QCOMPARE(w->query().state(), db::Query::State::Edit);
+
+            server(QStringLiteral("start"));
+            restarted = true;
+            if (changedMeanwhile)
+                server_(QStringLiteral("UPDATE pgmq SET nr_02_a = 1"));
+            prompter.clear();
+            QVERIFY(tick(*w));
+            QCOMPARE(prompter.calls(), QList<ScriptedPrompter::Call>());
+            QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+            if (changedMeanwhile) {
+                QCOMPARE(prompter.calls().size(), 1);
+                QVERIFY2(prompter.calls().first().text.contains(QStringLiteral("alterado por outro usuário")),
+                         qPrintable(prompter.calls().first().text));
+            } else {
+                QCOMPARE(prompter.calls(), QList<ScriptedPrompter::Call>());
+            }
+            driven = true;
+        });
+        QTest::mouseClick(w->Button1, Qt::LeftButton);
+        QVERIFY(driven);
+        db::Connection root;
+        DB_TRY(connectRoot(root, QStringLiteral("pgmq")));
+        QCOMPARE(testdb::scalar(root, QStringLiteral("select nr_02_a from pgmq")).toInt(),
+                 changedMeanwhile ? 1 : 777);
+        QCOMPARE(testdb::scalar(root, QStringLiteral("select nr_03_a from pgmq")),
+                 changedMeanwhile ? QVariant() : QVariant(555LL));
+    }
+
     void windowStaysAliveWhileTheServerHangs()
     {
         ScriptedPrompter prompter;
