@@ -2,10 +2,11 @@
 
 #include "config/IniFile.h"
 
-#include <QCryptographicHash>
 #include <QList>
-#include <QPasswordDigestor>
 #include <QRandomGenerator>
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
 
 #include <array>
 #include <stdexcept>
@@ -14,29 +15,31 @@ namespace {
 
 constexpr QStringView scheme = u"pbkdf2-sha256";
 constexpr QChar separator = u'$';
-constexpr QCryptographicHash::Algorithm algorithm = QCryptographicHash::Sha256;
 constexpr qsizetype hashLength = 32;
 constexpr qsizetype saltLength = 16;
 constexpr qsizetype minSaltLength = 8;
 constexpr qsizetype maxSaltLength = 64;
 
+// libcrypto's SHA-256 uses the processor's SHA instructions where there are any, which
+// makes the login several times faster than a portable one at the same iteration count.
+// Empty when the derivation failed.
 QByteArray derive(const QString& password, const QByteArray& salt, int iterations)
 {
     QByteArray utf8 = password.toUtf8();
-    QByteArray key = QPasswordDigestor::deriveKeyPbkdf2(algorithm, utf8, salt, iterations, hashLength);
-    utf8.fill('\0');
-    return key;
+    QByteArray key(hashLength, Qt::Uninitialized);
+    const int ok = PKCS5_PBKDF2_HMAC(
+        utf8.constData(), static_cast<int>(utf8.size()),
+        reinterpret_cast<const unsigned char*>(salt.constData()), static_cast<int>(salt.size()), iterations,
+        EVP_sha256(), static_cast<int>(key.size()), reinterpret_cast<unsigned char*>(key.data()));
+    OPENSSL_cleanse(utf8.data(), static_cast<size_t>(utf8.size()));
+    return ok == 1 ? key : QByteArray();
 }
 
 // Takes as long for a near miss as for a far one, so the time of a refusal tells nothing.
 bool equalInConstantTime(const QByteArray& a, const QByteArray& b)
 {
-    if (a.size() != b.size())
-        return false;
-    unsigned char difference = 0;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        difference |= static_cast<unsigned char>(a[i] ^ b[i]);
-    return difference == 0;
+    return a.size() == b.size() &&
+           CRYPTO_memcmp(a.constData(), b.constData(), static_cast<size_t>(a.size())) == 0;
 }
 
 // Canonical base64 only: what does not encode back to the same text is refused, so that
@@ -115,9 +118,11 @@ QString AccessPassword::makeHash(const QString& password, const QByteArray& salt
 {
     if (iterations < minIterations || iterations > maxIterations)
         throw std::out_of_range("PBKDF2 iteration count out of range");
+    const QByteArray key = derive(password, salt, iterations);
+    if (key.isEmpty())
+        throw std::runtime_error("PBKDF2 key derivation failed");
     return scheme.toString() + separator + QString::number(iterations) + separator +
-           QString::fromLatin1(salt.toBase64()) + separator +
-           QString::fromLatin1(derive(password, salt, iterations).toBase64());
+           QString::fromLatin1(salt.toBase64()) + separator + QString::fromLatin1(key.toBase64());
 }
 
 QString AccessPassword::notConfiguredMessage()

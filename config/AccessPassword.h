@@ -17,7 +17,9 @@ public:
     // login for many seconds on an ordinary machine, so such a setting counts as malformed.
     static constexpr int minIterations = 1000;
     static constexpr int maxIterations = 2000000;
-    static constexpr int defaultIterations = 120000;
+    // New hashes only: a stored hash names its own count, so older settings (120,000 was
+    // the count before) keep verifying.
+    static constexpr int defaultIterations = 600000;
     static_assert(minIterations <= defaultIterations && defaultIterations <= maxIterations);
 
     static AccessPassword fromIni(const IniFile& ini);
@@ -30,7 +32,8 @@ public:
     static QString makeHash(const QString& password);
     // The same with a given salt and iteration count, so that a result can be reproduced.
     // Throws std::out_of_range for a count outside minIterations..maxIterations, which
-    // would make a setting that fromIni refuses.
+    // would make a setting that fromIni refuses, and std::runtime_error when the
+    // derivation itself fails.
     static QString makeHash(const QString& password, const QByteArray& salt, int iterations);
 
     static QString notConfiguredMessage();

@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-qpa-plugins qt6-translations-l10n libgl-dev
-  libmariadb-dev libmariadb3 mariadb-server mariadb-client
+  libmariadb-dev libmariadb3 mariadb-server mariadb-client libssl-dev
   fonts-liberation2 poppler-utils
   xvfb xauth imagemagick
 )

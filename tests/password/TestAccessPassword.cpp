@@ -1,7 +1,9 @@
 #include "config/AccessPassword.h"
 #include "config/IniFile.h"
 
+#include <QCryptographicHash>
 #include <QElapsedTimer>
+#include <QPasswordDigestor>
 #include <QProcess>
 #include <QTest>
 
@@ -76,6 +78,9 @@ private slots:
     void iterationBound();
     void makeHashKeepsToTheBound();
     void knownAnswer();
+    void hashOfEarlierBuildsStillVerifies();
+    void sameKeyAsQtDerivation_data();
+    void sameKeyAsQtDerivation();
     void freshHashIsSaltedAndSlow();
     void hashFromTool_data();
     void hashFromTool();
@@ -223,6 +228,53 @@ void TestAccessPassword::knownAnswer()
     QVERIFY(!password.verify(QStringLiteral("passwordPASSWORDpasswor")));
 }
 
+// Written by tramelia-senha when it derived keys through Qt and made 120,000 rounds:
+// settings in use keep letting their password in.
+void TestAccessPassword::hashOfEarlierBuildsStillVerifies()
+{
+    const QString setting = QStringLiteral(
+        "pbkdf2-sha256$120000$ABEiM0RVZneImaq7zN3u/w==$KfAwQ1FGdmyXqKUqA0AYTHGQjfpVtYA9tAkCl/86szc=");
+    const AccessPassword password = fromSetting(setting);
+    QVERIFY(password.isConfigured());
+    QVERIFY(password.verify(storedPassword));
+    QVERIFY(!password.verify(QStringLiteral("804279-Acao")));
+    QCOMPARE(AccessPassword::makeHash(storedPassword, fixedSalt, 120000), setting);
+}
+
+void TestAccessPassword::sameKeyAsQtDerivation_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QByteArray>("salt");
+    QTest::addColumn<int>("iterations");
+
+    // Longer than a SHA-256 block, so that HMAC hashes the key first.
+    const QString longPassword = QString(70, u'ç');
+    const QByteArray longSalt = QByteArray::fromHex(QByteArray(128, 'a'));
+
+    // clang-format off
+    QTest::newRow("ascii")             << QStringLiteral("804279")  << fixedSalt           << 1000;
+    QTest::newRow("accents, odd count")<< storedPassword            << fixedSalt           << 1001;
+    QTest::newRow("shortest salt")     << storedPassword            << QByteArray("12345678") << 2048;
+    QTest::newRow("longest salt")      << storedPassword            << longSalt            << 1000;
+    QTest::newRow("long password")     << longPassword              << fixedSalt           << 1000;
+    QTest::newRow("bytes with zeros")  << QString::fromUtf8("a\0b", 3)<< QByteArray(16, '\0') << 1000;
+    // clang-format on
+}
+
+// Keys are byte for byte what the earlier Qt derivation gave for the same input.
+void TestAccessPassword::sameKeyAsQtDerivation()
+{
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, salt);
+    QFETCH(int, iterations);
+
+    const QByteArray qtKey =
+        QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, typed.toUtf8(), salt, iterations, 32);
+    const QString made = AccessPassword::makeHash(typed, salt, iterations);
+    QCOMPARE(made.section(u'$', 3), QString::fromLatin1(qtKey.toBase64()));
+    QVERIFY(fromSetting(made).verify(typed));
+}
+
 void TestAccessPassword::freshHashIsSaltedAndSlow()
 {
     const QString first = AccessPassword::makeHash(storedPassword);
@@ -231,7 +283,7 @@ void TestAccessPassword::freshHashIsSaltedAndSlow()
 
     const QStringList parts = first.split(u'$');
     QCOMPARE(parts.size(), 4);
-    QCOMPARE(parts[1], QStringLiteral("120000"));
+    QCOMPARE(parts[1], QStringLiteral("600000"));
     QCOMPARE(QByteArray::fromBase64(parts[2].toLatin1()).size(), 16);
 
     const AccessPassword password = fromSetting(second);
@@ -258,7 +310,7 @@ void TestAccessPassword::hashFromTool()
 
     const ToolRun run = runTool(input);
     QCOMPARE(run.exitCode, 0);
-    QVERIFY2(run.out.startsWith("Senha=pbkdf2-sha256$120000$"), run.out.constData());
+    QVERIFY2(run.out.startsWith("Senha=pbkdf2-sha256$600000$"), run.out.constData());
     QVERIFY(run.out.endsWith('\n'));
     QCOMPARE(run.out.count('\n'), 1);
 
@@ -312,7 +364,7 @@ void TestAccessPassword::toolHelp()
     const ToolRun run = runTool("s3nha\n", {option});
     QCOMPARE(run.exitCode, 0);
     QVERIFY2(run.out.startsWith("Uso: tramelia-senha"), run.out.constData());
-    QVERIFY(!run.out.contains("$120000$"));
+    QVERIFY(!run.out.contains("$600000$"));
     QCOMPARE(run.err, QByteArray());
 }
 
