@@ -115,16 +115,15 @@ PeriodCommands::Result PeriodCommands::create(const PeriodInput& period, const Q
     // creation refuses once any row of the period exists.
     bool commitLost = false;
     try {
+        // One statement for the twenty rows: one round trip instead of twenty. The keys come
+        // from reading the period again below.
+        QList<QVariantList> rows;
+        rows.reserve(areaItems.size());
+        for (qsizetype i = 1; i < areaItems.size(); ++i)
+            rows.push_back({areaItems[i], 1, Situacao::coletando(), period.start, period.end});
         db::Transaction transaction(m_query.connection());
-        for (qsizetype i = 1; i < areaItems.size(); ++i) {
-            m_query.append();
-            m_query.setFieldValue(pgmq::TxAps, areaItems[i]);
-            m_query.setFieldValue(pgmq::NrAssinantes, 1);
-            m_query.setFieldValue(pgmq::TpSituacao, Situacao::coletando());
-            m_query.setFieldValue(pgmq::DtInicio, period.start);
-            m_query.setFieldValue(pgmq::DtTermino, period.end);
-            m_query.post();
-        }
+        m_query.insertRows(
+            {pgmq::TxAps, pgmq::NrAssinantes, pgmq::TpSituacao, pgmq::DtInicio, pgmq::DtTermino}, rows);
         try {
             transaction.commit();
         } catch (const AppError&) {

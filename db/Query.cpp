@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <stdexcept>
 
 namespace db {
 
@@ -434,6 +435,42 @@ void Query::insertPending()
     // The new key lets the row be edited later without selecting it again.
     if (key >= 0 && m_pending[key].isNull() && result.insertId != 0)
         m_pending[key] = static_cast<qlonglong>(result.insertId);
+}
+
+void Query::insertRows(const QStringList& columnNames, const QList<QVariantList>& rows)
+{
+    requireOpen();
+    for (const QVariantList& row : rows) {
+        if (row.size() != columnNames.size())
+            throw std::invalid_argument("insertRows: a row's value count differs from the column count");
+    }
+    QStringList names;
+    for (const QString& name : columnNames)
+        names << quoted(m_columns[requireField(name)].name);
+    const QString head =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(tableName(), names.join(QLatin1Char(',')));
+    const QString tuple = QLatin1Char('(') +
+                          QStringList(columnNames.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
+                          QLatin1Char(')');
+    // The server takes at most 65,535 placeholders in one statement.
+    const qsizetype perStatement = qMax<qsizetype>(1, 65535 / qMax<qsizetype>(1, columnNames.size()));
+    for (qsizetype from = 0; from < rows.size(); from += perStatement) {
+        const qsizetype count = qMin(perStatement, rows.size() - from);
+        QString sql = head;
+        QVariantList values;
+        values.reserve(count * columnNames.size());
+        for (qsizetype r = from; r < from + count; ++r) {
+            if (r > from)
+                sql += QLatin1Char(',');
+            sql += tuple;
+            values << rows[r];
+        }
+        try {
+            m_connection.executePrepared(sql, values);
+        } catch (const AppError& e) {
+            fail(e.text());
+        }
+    }
 }
 
 void Query::updatePending()

@@ -74,6 +74,14 @@ public:
     // is gone since it was read: typing on cannot succeed, refresh drops the change.
     bool isPendingStale() const { return m_pendingStale; }
 
+    // Stores new rows in the query's table, each a value per column of `columnNames`, with
+    // prepared statements of many rows each: one round trip for up to the server's limit
+    // of placeholders. The data set stays as it is; read it again to see the new rows with
+    // their keys. Rows spread over several statements belong together only inside a
+    // Transaction; one statement is stored whole or not at all. A row whose value count
+    // differs from the column count is a programming error: std::invalid_argument.
+    void insertRows(const QStringList& columnNames, const QList<QVariantList>& rows);
+
     void append();
     void edit();
     void post();

@@ -148,6 +148,28 @@ private slots:
         QCOMPARE(server("select count(*) from pgmq").toInt(), 20);
     }
 
+    // The new rows are read back with their keys: each can be typed into at once.
+    void createdRowsCanBeEditedAtOnce()
+    {
+        // Keys used up before, so that the new ones do not start at 1.
+        DB_TRY(m_other->execute(QStringLiteral("INSERT INTO pgmq (tx_aps, dt_inicio, dt_termino) VALUES "
+                                               "('X','2020-01-01','2020-01-31')")));
+        DB_TRY(m_other->execute(QStringLiteral("DELETE FROM pgmq")));
+        m_prompter.setNextAnswers({true});
+        QCOMPARE(commands().create(period(jan1, jan31), ServiceAreas::comboItems()), Result::Done);
+        DB_TRY(m_query->first());
+        for (int n = 0; !m_query->atEnd(); ++n) {
+            DB_TRY(m_query->edit());
+            DB_TRY(m_query->setFieldValue(QStringLiteral("nr_01"), n));
+            DB_TRY(m_query->post());
+            DB_TRY(m_query->next());
+        }
+        QCOMPARE(server("select count(*) from pgmq where nr_01 is not null").toInt(), 20);
+        // Area-name order, as read: the first name got 0, the last 19.
+        QCOMPARE(server("select group_concat(nr_01 order by tx_aps) from pgmq").toString(),
+                 QStringLiteral("0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19"));
+    }
+
     void endBeforeStartIsAccepted()
     {
         m_prompter.setNextAnswers({true});

@@ -259,6 +259,71 @@ private slots:
         DB_TRY(q->post());
         QCOMPARE(server("select nr_02_a from pgmq where tx_aps='APUCARANA'").toInt(), 8);
     }
+
+    void insertRowsStoresEachStatementWholeOrNotAtAll_data()
+    {
+        QTest::addColumn<int>("rowCount");
+        QTest::addColumn<int>("duplicateAt"); // the row that repeats an existing one; -1 none
+        QTest::addColumn<int>("stored");
+
+        // Five columns: 13,107 rows fill one statement's 65,535 placeholders.
+        // clang-format off
+        QTest::newRow("one row")                           << 1     << -1    << 1;
+        QTest::newRow("twenty rows")                       << 20    << -1    << 20;
+        QTest::newRow("refused row among twenty")          << 20    << 7     << 0;
+        QTest::newRow("one statement, full")               << 13107 << -1    << 13107;
+        QTest::newRow("two statements")                    << 13108 << -1    << 13108;
+        QTest::newRow("refused row in the second statement") << 13108 << 13107 << 13107;
+        // clang-format on
+    }
+
+    void insertRowsStoresEachStatementWholeOrNotAtAll()
+    {
+        QFETCH(int, rowCount);
+        QFETCH(int, duplicateAt);
+        QFETCH(int, stored);
+
+        const QDate start(2030, 1, 1), end(2030, 1, 31);
+        QList<QVariantList> rows;
+        for (int i = 0; i < rowCount; ++i) {
+            if (i == duplicateAt)
+                rows.push_back(
+                    {QStringLiteral("COLATINA"), QDate(2024, 1, 1), QDate(2024, 1, 31), 1, QVariant()});
+            else
+                rows.push_back({QStringLiteral("área %1").arg(i), start, end, i, QVariant()});
+        }
+        auto q = openAll(*m_a);
+        QString error;
+        try {
+            q->insertRows({QStringLiteral("TX_APS"), QStringLiteral("dt_inicio"),
+                           QStringLiteral("dt_termino"), QStringLiteral("nr_assinantes"),
+                           QStringLiteral("tp_situacao")},
+                          rows);
+        } catch (const AppError& e) {
+            error = e.text();
+        }
+        if (duplicateAt < 0)
+            QCOMPARE(error, QString());
+        else
+            QVERIFY2(error.startsWith(QStringLiteral("tblPgmq: O servidor recusou o registro")),
+                     qPrintable(error));
+
+        const QString period =
+            QStringLiteral(" from pgmq where dt_inicio='2030-01-01' and dt_termino='2030-01-31'");
+        QCOMPARE(server(QStringLiteral("select count(*)") + period).toInt(), stored);
+        QCOMPARE(
+            server(QStringLiteral("select count(*)") + period + QStringLiteral(" and tp_situacao is null"))
+                .toInt(),
+            stored);
+        QCOMPARE(server(QStringLiteral("select count(*)") + period +
+                        QStringLiteral(" and tx_aps = concat('área ', nr_assinantes)"))
+                     .toInt(),
+                 stored);
+        // The data set is read again to show them.
+        QCOMPARE(q->recordCount(), 3);
+        DB_TRY(q->refresh());
+        QCOMPARE(q->recordCount(), 3 + stored);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestQuery)
