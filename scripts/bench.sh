@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Benchmarks against real servers: the period commands on a table of 100,000 periods
-# (2,000,000 rows), start-up, the report and the batch export. Prints medians; never part
-# of the tests. BENCH_PEERS=1 also installs the peers the report is compared with.
+# (2,000,000 rows, counted before measuring), start-up and memory beside a bare window,
+# the report, and the batch export as a whole process. Each figure is a median with its
+# range, printed beside its peer or floor with the ratio; never part of the tests.
+# BENCH_PEERS=1 also installs the peers the report is compared with.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -17,24 +19,40 @@ dbdir="$build/benchdb"
 scripts/dbserver.sh start "$dbdir"
 trap 'scripts/dbserver.sh stop "$dbdir"' EXIT
 sql() { mariadb --defaults-file="$dbdir/root.cnf" "$@"; }
-if [ "$(sql -N -e "select count(*) from information_schema.tables where table_schema='bench' and table_name='pgmq'")" = 0 ]; then
-  echo "Enchendo a tabela (2.000.000 de linhas)..."
-  sql -e "CREATE DATABASE IF NOT EXISTS bench"
+expected=2000000
+# Periods the benchmarks create start in 2400; a run that stopped halfway may have left some.
+if [ "$(sql -N -e "select count(*) from information_schema.tables where table_schema='bench' and table_name='pgmq'")" = 1 ]; then
+  sql bench -e "DELETE FROM pgmq WHERE dt_inicio >= '2400-01-01'"
+fi
+if [ "$(sql -N -e "select count(*) from information_schema.tables where table_schema='bench' and table_name='pgmq'")" = 0 ] ||
+  [ "$(sql -N bench -e "select count(*) from pgmq")" != "$expected" ]; then
+  echo "Enchendo a tabela (100.000 períodos de 20 APS, 2.000.000 de linhas)..."
+  sql -e "DROP DATABASE IF EXISTS bench; CREATE DATABASE bench"
   sql bench < sql/pgmq.sql
   areas="'APUCARANA','COLATINA','COLOMBO','CURITIBA','FRANCISCO BELTRAO','FRIBURGO','GUARAPARI','ITAPERUNA','LAURO DE FREITAS','LINHARES','PARAIBA DO SUL','PARANAVAI','PATY DO ALFERES','PETROPOLIS','SAO MATEUS','SARANDI','TANGARA DA SERRA','TERESOPOLIS','TRES RIOS','VITORIA'"
+  # One period a day from 2000-01-01 (the last starts in 2273), each a week long.
   sql bench -e "
     CREATE TEMPORARY TABLE areas (n VARCHAR(40));
     INSERT INTO areas VALUES ($(echo "$areas" | sed "s/','/'),('/g"));
     INSERT INTO pgmq (tx_aps, dt_inicio, dt_termino, tp_situacao, nr_assinantes)
-      SELECT a.n, '2000-01-01' + INTERVAL (s.seq * 7) DAY, '2000-01-07' + INTERVAL (s.seq * 7) DAY, 'E', 1000
-      FROM seq_0_to_99999 s CROSS JOIN areas a;"
+      SELECT a.n, '2000-01-01' + INTERVAL s.seq DAY, '2000-01-07' + INTERVAL s.seq DAY, 'E', 1000
+      FROM seq_0_to_99999 s CROSS JOIN areas a;
+    ANALYZE TABLE pgmq;"
 fi
-sql bench -e "DELETE FROM pgmq WHERE dt_inicio >= '2200-01-01'"
+rows=$(sql -N bench -e "select count(*) from pgmq")
+echo "Linhas na tabela: $rows"
+if [ "$rows" != "$expected" ]; then
+  echo "A tabela deveria ter $expected linhas." >&2
+  exit 1
+fi
 MYSQL_UNIX_PORT=$(cat "$dbdir/socket") "$build/bin/bench_periods" "$(cat "$dbdir/socket")" "$dbdir/root.cnf" bench "${ROUNDS:-50}"
-ninja -C "$build" bench_startup bench_report bench_batch tramelia-relatorio
+# Periods the benchmark created go, so that the next run counts the same table.
+sql bench -e "DELETE FROM pgmq WHERE dt_inicio >= '2400-01-01'"
+ninja -C "$build" bench_password bench_startup bench_floor bench_report bench_batch tramelia-relatorio
+"$build/bin/bench_password" 7
 MYSQL_UNIX_PORT=$(cat "$dbdir/socket") "$build/bin/bench_startup" "$(cat "$dbdir/socket")" "$dbdir/root.cnf" bench 20
 "$build/bin/bench/bench_report" 200
 # The batch benchmark fills a database of its own on the server the tests use.
 scripts/dbserver.sh start "$build/testdb"
 trap 'scripts/dbserver.sh stop "$dbdir"; scripts/dbserver.sh stop "$build/testdb"' EXIT
-"$build/bin/bench/bench_batch" 30 3
+"$build/bin/bench/bench_batch" "${BATCH_RUNS:-20}" 3

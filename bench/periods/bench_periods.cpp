@@ -1,11 +1,15 @@
-// Times the period commands against a real server holding a large table, beside the same
-// statements sent by the mariadb command-line client in one session.
+// Times the period commands against a real server holding 100,000 periods (2,000,000
+// rows), beside the mariadb command-line client sending the peer statements in one
+// session. The two sides take turns operation by operation (the side that goes first
+// changes every round), each works on periods of its own that nothing read or wrote
+// before, and both report the median and range over the same rounds.
 //   bench_periods SOCKET ROOT_CNF DATABASE ROUNDS
 #include "data/PeriodCommands.h"
 #include "data/ServiceAreas.h"
 #include "db/Connection.h"
 #include "db/Query.h"
 #include "tests/support/ScriptedPrompter.h"
+#include "tests/support/TestDb.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -14,35 +18,127 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace {
 
-double median(std::vector<double> v)
+constexpr int filledPeriods = 100000;
+constexpr int areaCount = 20;
+
+struct Series
 {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
+    std::vector<double> ms;
+    double median() const
+    {
+        std::vector<double> v = ms;
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0 : v[v.size() / 2];
+    }
+    double min() const { return ms.empty() ? 0 : *std::min_element(ms.begin(), ms.end()); }
+    double max() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
+};
+
+[[noreturn]] void quit(const QString& why)
+{
+    std::fprintf(stderr, "bench_periods: %s\n", qPrintable(why));
+    std::exit(1);
 }
 
-// Milliseconds the command-line client needs for `statements`, in one session, per round.
-double cliPerRound(const QString& rootCnf, const QString& database, const QString& statements, int rounds)
+// The filled periods: one a day from 2000-01-01, a week long each (scripts/bench.sh).
+QDate filledStart(int seq)
 {
-    const auto run = [&](const QString& script) {
-        QProcess p;
+    return QDate(2000, 1, 1).addDays(seq);
+}
+
+// Periods the benchmark creates, from 2400-01-01 on, far from the filled ones.
+QDate freshStart(int n)
+{
+    return QDate(2400, 1, 1).addDays(n);
+}
+
+QString sqlDate(const QDate& d)
+{
+    return QLatin1Char('\'') + d.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\'');
+}
+
+// One session of the command-line client. A step is timed from writing its statements to
+// reading the marker that a select after them prints; the marker alone is timed just before
+// each step, and the median of those times is taken off every step at the end, which
+// leaves what the client took for the statements.
+class Client
+{
+public:
+    Client(const QString& rootCnf, const QString& database)
+    {
+        m_process.start(QStringLiteral("mariadb"),
+                        {QStringLiteral("--defaults-file=") + rootCnf, QStringLiteral("--batch"),
+                         QStringLiteral("--unbuffered"), QStringLiteral("--skip-column-names"), database});
+        if (!m_process.waitForStarted())
+            quit(QStringLiteral("o cliente mariadb não começou"));
+        roundTrip(QString()); // the session's connect is not part of any step
+    }
+    ~Client()
+    {
+        m_process.closeWriteChannel();
+        m_process.waitForFinished();
+    }
+
+    // Milliseconds for `statements` and the marker; `rows` receives the lines of rows the
+    // statements printed.
+    double time(const QString& statements, int& rows)
+    {
+        m_markers.ms.push_back(roundTrip(QString()));
+        return roundTrip(statements, &rows);
+    }
+    const Series& markers() const { return m_markers; }
+
+private:
+    double roundTrip(const QString& statements, int* rows = nullptr)
+    {
+        const QByteArray marker = "fim-" + QByteArray::number(++m_count);
+        const QByteArray script = statements.toUtf8() + "select '" + marker + "';\n";
+        QByteArray out;
         QElapsedTimer t;
         t.start();
-        p.start(QStringLiteral("mariadb"), {QStringLiteral("--defaults-file=") + rootCnf, database});
-        p.waitForStarted();
-        p.write(script.toUtf8());
-        p.closeWriteChannel();
-        p.waitForFinished(600000);
-        return static_cast<double>(t.nsecsElapsed()) / 1e6;
-    };
-    QString many;
-    for (int i = 0; i < rounds; ++i)
-        many += statements.arg(i);
-    const double empty = run(QStringLiteral("select 1;\n"));
-    return (run(many) - empty) / rounds;
+        m_process.write(script);
+        while (!out.endsWith(marker + '\n')) {
+            if (!m_process.waitForReadyRead(600000))
+                quit(QStringLiteral("o cliente mariadb parou: ") +
+                     QString::fromUtf8(m_process.readAllStandardError()));
+            out += m_process.readAllStandardOutput();
+        }
+        const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
+        if (rows)
+            *rows = static_cast<int>(out.count('\n')) - 1;
+        return ms;
+    }
+
+    QProcess m_process;
+    int m_count = 0;
+    Series m_markers;
+};
+
+double timeIt(const std::function<void()>& f)
+{
+    QElapsedTimer t;
+    t.start();
+    f();
+    return static_cast<double>(t.nsecsElapsed()) / 1e6;
+}
+
+QString range(const Series& s)
+{
+    return QStringLiteral("%1 (%2–%3)")
+        .arg(s.median(), 0, 'f', 3)
+        .arg(s.min(), 0, 'f', 3)
+        .arg(s.max(), 0, 'f', 3);
+}
+
+void line(const char* what, const Series& ours, const char* peer, const Series& theirs)
+{
+    std::printf("%-26s %-28s %-34s %-28s %6.2f\n", what, qPrintable(range(ours)), peer,
+                qPrintable(range(theirs)), theirs.median() > 0 ? ours.median() / theirs.median() : 0.0);
 }
 
 } // namespace
@@ -57,9 +153,12 @@ int main(int argc, char** argv)
     const QString rootCnf = QString::fromLocal8Bit(argv[2]);
     const QString database = QString::fromLocal8Bit(argv[3]);
     const int rounds = QString::fromLocal8Bit(argv[4]).toInt();
+    if (rounds < 1 || rounds > filledPeriods / 2)
+        quit(QStringLiteral("rodadas fora de 1..%1").arg(filledPeriods / 2));
     qputenv("MYSQL_UNIX_PORT", argv[1]);
     QFile cnf(rootCnf);
-    cnf.open(QIODevice::ReadOnly);
+    if (!cnf.open(QIODevice::ReadOnly))
+        quit(QStringLiteral("sem ") + rootCnf);
     const QString password = QRegularExpression(QStringLiteral("password=(.*)"))
                                  .match(QString::fromUtf8(cnf.readAll()))
                                  .captured(1)
@@ -72,68 +171,138 @@ int main(int argc, char** argv)
     c.setPassword(password);
     c.setDatabase(database);
     c.connect();
+
+    // The table the figures claim: every filled period, none left by an earlier run.
+    const qlonglong total = testdb::scalar(c, QStringLiteral("select count(*) from pgmq")).toLongLong();
+    const qlonglong periods =
+        testdb::scalar(c, QStringLiteral("select count(distinct dt_inicio, dt_termino) from pgmq"))
+            .toLongLong();
+    std::printf("linhas na tabela: %lld, períodos: %lld\n", total, periods);
+    if (total != qlonglong(filledPeriods) * areaCount || periods != filledPeriods)
+        quit(QStringLiteral("a tabela deveria ter 2000000 linhas em 100000 períodos"));
+
     db::Query q(c);
     q.setObjectName(QStringLiteral("tblPgmq"));
     ScriptedPrompter prompter;
-    PeriodCommands commands(q, prompter, QLocale(QLocale::Portuguese, QLocale::Brazil));
+    const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
+    PeriodCommands commands(q, prompter, locale);
+    Client client(rootCnf, database);
+    const QStringList areas = ServiceAreas::comboItems().mid(1);
 
-    std::vector<double> select, create, close, refresh;
-    QElapsedTimer t;
-    for (int i = 0; i < rounds; ++i) {
-        // A period that exists (from the fill) and a new one far from the filled range.
-        const QDate start = QDate(2000, 1, 1).addDays(i * 7);
-        const PeriodInput existing{QStringLiteral("x"), start, QStringLiteral("x"), start.addDays(6)};
-        const QDate fresh = QDate(2300, 1, 1).addDays(i * 7);
-        const PeriodInput created{QStringLiteral("x"), fresh, QStringLiteral("x"), fresh.addDays(6)};
-
-        t.start();
-        commands.select(existing);
-        select.push_back(t.nsecsElapsed() / 1e6);
-
-        t.start();
-        commands.refresh();
-        refresh.push_back(t.nsecsElapsed() / 1e6);
-
-        prompter.setNextAnswers({true});
-        t.start();
-        commands.create(created, ServiceAreas::comboItems());
-        create.push_back(t.nsecsElapsed() / 1e6);
-
-        prompter.setNextAnswers({true});
-        t.start();
-        commands.closePeriod();
-        close.push_back(t.nsecsElapsed() / 1e6);
-    }
-
-    // The same statements from the command-line client, in one session.
-    const QString selectSql = QStringLiteral(
-        "select * from pgmq where dt_inicio = '2000/01/01'and dt_termino = '2000/01/07' order by tx_aps;\n");
-    QString insertSql = QStringLiteral("start transaction;\n");
-    for (const QString& area : ServiceAreas::comboItems().mid(1))
-        insertSql +=
-            QStringLiteral("insert into pgmq (tx_aps,nr_assinantes,tp_situacao,dt_inicio,dt_termino) values "
-                           "('%1',1,'C','2500-01-01' + interval %2 day,'2500-01-07' + interval %2 day);\n")
-                .arg(area, QStringLiteral("%1"));
-    insertSql += QStringLiteral("commit;\n");
-    QString updateSql;
-    for (const QString& area : ServiceAreas::comboItems().mid(1))
-        updateSql +=
-            QStringLiteral("update pgmq set tp_situacao='E' where tx_aps='%1' and dt_inicio='2500-01-01' + "
-                           "interval %2 day and dt_termino='2500-01-07' + interval %2 day;\n")
-                .arg(area, QStringLiteral("%1"));
-
-    const double cliSelect = cliPerRound(rootCnf, database, selectSql, rounds);
-    const double cliInsert = cliPerRound(rootCnf, database, insertSql, rounds);
-    const double cliUpdate = cliPerRound(rootCnf, database, updateSql, rounds);
-
-    std::printf("rodadas: %d\n", rounds);
-    std::printf("%-28s %10s %14s %8s\n", "operação", "mediana ms", "cliente ms", "razão");
-    const auto line = [](const char* name, double ours, double cli) {
-        std::printf("%-28s %10.3f %14.3f %8.2f\n", name, ours, cli, cli > 0 ? ours / cli : 0.0);
+    const auto selection = [&](const QDate& start) {
+        return PeriodCommands::selectionStatement(start, start.addDays(6), locale, c) + QStringLiteral(";\n");
     };
-    line("selecionar período", median(select), cliSelect);
-    line("atualizar (refresh)", median(refresh), cliSelect);
-    line("criar período (20 linhas)", median(create), cliInsert);
-    line("encerrar período", median(close), cliUpdate);
+    const auto values = [&](const QString& area, const QDate& start) {
+        return QStringLiteral("('%1',1,'C',%2,%3)").arg(area, sqlDate(start), sqlDate(start.addDays(6)));
+    };
+    const QString insertHead =
+        QStringLiteral("insert into pgmq (TX_APS,NR_ASSINANTES,TP_SITUACAO,DT_INICIO,DT_TERMINO) values ");
+
+    Series select, cliSelect, refresh, cliRefresh, create, cliTwenty, cliFewest, close, cliClose;
+    const auto expectRows = [](int rows, int expected, const char* what) {
+        if (rows != expected)
+            quit(QStringLiteral("%1: %2 linhas, esperadas %3")
+                     .arg(QLatin1String(what))
+                     .arg(rows)
+                     .arg(expected));
+    };
+
+    for (int i = 0; i < rounds; ++i) {
+        // Periods nobody touched: two filled ones far apart, three new ones.
+        const QDate ourPeriod = filledStart((i * 1999) % filledPeriods);
+        const QDate theirPeriod = filledStart((i * 1999 + filledPeriods / 2) % filledPeriods);
+        const QDate ourNew = freshStart(3 * i);
+        const QDate theirTwenty = freshStart(3 * i + 1);
+        const QDate theirFewest = freshStart(3 * i + 2);
+        const PeriodInput existing{QStringLiteral("x"), ourPeriod, QStringLiteral("x"), ourPeriod.addDays(6)};
+        const PeriodInput created{QStringLiteral("x"), ourNew, QStringLiteral("x"), ourNew.addDays(6)};
+
+        QString twenty = QStringLiteral("start transaction;\n");
+        QStringList rows;
+        QString closing;
+        for (const QString& area : areas) {
+            twenty += insertHead + values(area, theirTwenty) + QStringLiteral(";\n");
+            rows << values(area, theirFewest);
+            closing +=
+                QStringLiteral("update pgmq set TP_SITUACAO='E' where TX_APS='%1' and DT_INICIO=%2 and "
+                               "DT_TERMINO=%3;\n")
+                    .arg(area, sqlDate(theirFewest), sqlDate(theirFewest.addDays(6)));
+        }
+        twenty += QStringLiteral("commit;\n");
+        const QString fewest = selection(theirFewest) + QStringLiteral("start transaction;\n") + insertHead +
+                               rows.join(QLatin1Char(',')) + QStringLiteral(";\ncommit;\n") +
+                               selection(theirFewest);
+
+        // Each operation by both sides, one after the other; who goes first alternates.
+        const bool oursFirst = i % 2 == 0;
+        const auto both = [&](const std::function<void()>& ours, const std::function<void()>& theirs) {
+            if (oursFirst) {
+                ours();
+                theirs();
+            } else {
+                theirs();
+                ours();
+            }
+        };
+        int n = 0;
+        both([&] { select.ms.push_back(timeIt([&] { commands.select(existing); })); },
+             [&] {
+                 cliSelect.ms.push_back(client.time(selection(theirPeriod), n));
+                 expectRows(n, areaCount, "cliente, seleção");
+             });
+        expectRows(q.recordCount(), areaCount, "seleção");
+        both([&] { refresh.ms.push_back(timeIt([&] { commands.refresh(); })); },
+             [&] {
+                 cliRefresh.ms.push_back(client.time(selection(theirPeriod), n));
+                 expectRows(n, areaCount, "cliente, releitura");
+             });
+        expectRows(q.recordCount(), areaCount, "atualização");
+        both(
+            [&] {
+                prompter.setNextAnswers({true});
+                create.ms.push_back(timeIt([&] {
+                    if (commands.create(created, ServiceAreas::comboItems()) != PeriodCommands::Result::Done)
+                        quit(QStringLiteral("criação recusada"));
+                }));
+            },
+            [&] {
+                cliTwenty.ms.push_back(client.time(twenty, n));
+                expectRows(n, 0, "cliente, vinte inserts");
+                cliFewest.ms.push_back(client.time(fewest, n));
+                expectRows(n, areaCount, "cliente, insert de vinte linhas");
+            });
+        expectRows(q.recordCount(), areaCount, "criação");
+        both(
+            [&] {
+                prompter.setNextAnswers({true});
+                close.ms.push_back(timeIt([&] { commands.closePeriod(); }));
+            },
+            [&] {
+                cliClose.ms.push_back(client.time(closing, n));
+                expectRows(n, 0, "cliente, encerramento");
+            });
+    }
+    const qlonglong made =
+        testdb::scalar(c, QStringLiteral("select count(*) from pgmq where dt_inicio >= '2400-01-01' and "
+                                         "tp_situacao = 'E'"))
+            .toLongLong();
+    // Ours and the fewest-trips peer's were closed; the twenty-inserts peer's stay open.
+    if (made != qlonglong(rounds) * 2 * areaCount)
+        quit(QStringLiteral("períodos criados e encerrados: %1 linhas").arg(made));
+
+    const double marker = client.markers().median();
+    for (Series* s : {&cliSelect, &cliRefresh, &cliTwenty, &cliFewest, &cliClose}) {
+        for (double& ms : s->ms)
+            ms -= marker;
+    }
+    std::printf("rodadas: %d (cada lado, alternando quem vai primeiro); ms: mediana (mín–máx)\n", rounds);
+    std::printf("cliente: descontada a mediana do marcador sozinho, %.3f ms (%.3f–%.3f)\n", marker,
+                client.markers().min(), client.markers().max());
+    std::printf("%-26s %-28s %-34s %-28s %6s\n", "operação", "programa", "par", "par", "razão");
+    line("selecionar período", select, "cliente: mesma seleção", cliSelect);
+    line("atualizar (refresh)", refresh, "cliente: mesma seleção", cliRefresh);
+    line("criar período (20 linhas)", create, "cliente: 20 INSERTs numa transação", cliTwenty);
+    line("criar período (20 linhas)", create, "cliente: select+INSERT de 20+select", cliFewest);
+    line("encerrar período", close, "cliente: 20 UPDATEs", cliClose);
     return 0;
 }

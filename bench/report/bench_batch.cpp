@@ -1,7 +1,8 @@
-// Time and memory of the batch report command: the twenty areas of a period, read from the
-// private server, to one PDF. The whole command as a process (what a scheduled job pays),
-// the same work in process, and, when installed, twenty one-page text-to-PDF conversions by
-// LibreOffice's headless converter for comparison.
+// Time and memory of the batch report command: the twenty areas of a period, and one area,
+// read from the private server, to one PDF. The whole command as a process (what a scheduled
+// job pays, exec to exit) beside the mariadb client process reading the same rows, in
+// turns; the same work in process; and, when installed, twenty one-page text-to-PDF
+// conversions by LibreOffice's headless converter for comparison.
 //
 //   scripts/dbserver.sh start <build>/testdb
 //   <build>/bin/bench/bench_batch [runs] [peer runs]
@@ -132,14 +133,51 @@ int main(int argc, char** argv)
     const QStringList arguments = {"--inicio", "01/03/2024", "--termino", "31/03/2024",
                                    "--ini",    ini,          "--pdf",     pdf};
 
-    const Figures command = timeRuns(runs, [&] { return run(tool, arguments, env); });
-    if (command.medianMs <= 0) {
-        std::fprintf(stderr, "tramelia-relatorio falhou\n");
-        return 1;
+    const QStringList oneArea = QStringList(arguments)
+                                << QStringLiteral("--aps") << QStringLiteral("COLATINA");
+    const QString period = QStringLiteral("select * from pgmq where dt_inicio = '2024/03/01'and dt_termino = "
+                                          "'2024/03/31'");
+    const auto client = [&](const QString& sql) {
+        return QStringList{QStringLiteral("--defaults-file=") + testdb::serverDir() +
+                               QStringLiteral("/root.cnf"),
+                           database, QStringLiteral("-e"), sql};
+    };
+    const QStringList clientTwenty = client(period + QStringLiteral(" order by tx_aps"));
+    const QStringList clientOne = client(period + QStringLiteral(" and tx_aps = 'COLATINA' order by tx_aps"));
+    const QString mariadb = QStringLiteral("mariadb");
+
+    // Exec to exit, each of the four in turn, so that all see the same machine.
+    std::vector<double> twenty, twentyPeer, one, onePeer;
+    const auto timedRun = [&](std::vector<double>& into, const QString& program, const QStringList& args) {
+        const auto start = std::chrono::steady_clock::now();
+        const bool ok = run(program, args, env);
+        into.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        return ok;
+    };
+    for (int i = 0; i < runs; ++i) {
+        if (!timedRun(twenty, tool, arguments) || !timedRun(twentyPeer, mariadb, clientTwenty) ||
+            !timedRun(one, tool, oneArea) || !timedRun(onePeer, mariadb, clientOne)) {
+            std::fprintf(stderr, "tramelia-relatorio ou o cliente mariadb falhou\n");
+            return 1;
+        }
     }
+    const auto figures = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return Figures{v[v.size() / 2], v.front(), v.back()};
+    };
+    const Figures command = figures(twenty);
     std::printf("Vinte APS em um PDF: %lld bytes\n", static_cast<long long>(QFile(pdf).size()));
-    print("tramelia-relatorio (processo inteiro)", runs, command);
-    std::printf("%-40s pico %ld KB\n", "memória do comando", peakKb(RUSAGE_CHILDREN));
+    std::printf("processo inteiro (exec até a saída), %d rodadas alternadas; ms: mediana (mín–máx)\n", runs);
+    const auto compare = [](const char* what, const Figures& ours, const Figures& peer) {
+        std::printf(
+            "  %-34s %8.2f (%.2f–%.2f)   cliente mariadb, mesma seleção %7.2f (%.2f–%.2f)   razão %.1f\n",
+            what, ours.medianMs, ours.minMs, ours.maxMs, peer.medianMs, peer.minMs, peer.maxMs,
+            ours.medianMs / peer.medianMs);
+    };
+    compare("tramelia-relatorio, vinte APS", command, figures(twentyPeer));
+    compare("tramelia-relatorio, uma APS", figures(one), figures(onePeer));
+    std::printf("%-40s pico %ld KB\n", "memória do comando (maior processo filho)", peakKb(RUSAGE_CHILDREN));
 
     BatchOptions options;
     options.inicio = QDate(2024, 3, 1);
