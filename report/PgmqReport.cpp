@@ -14,6 +14,7 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 
 namespace {
@@ -289,16 +290,27 @@ void PgmqReport::writePdf(const std::vector<PgmqReport*>& reports, const QString
 {
     // The header values are asked for before the disk is touched.
     paginateWhereNeeded(reports);
-    checkPdfTarget(path);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw AppError(cannotWriteText(path, file.errorString()));
-    {
+    writeWhole(path, [&reports](QIODevice& file) {
         QPdfWriter writer(&file);
         writer.setTitle(documentName());
         writer.setCreator(QStringLiteral("Tramelia"));
         render(reports, writer);
-    }
+    });
+}
+
+void PgmqReport::writeWhole(const QString& path, const std::function<void(QIODevice& file)>& write)
+{
+    checkPdfTarget(path);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw AppError(cannotWriteText(path, file.errorString()));
+    write(file);
+    // A disk that fills midway can take part of a write without an error on the file:
+    // what reached the disk must be all that was written.
+    errno = 0;
+    if (!file.flush() || file.size() != file.pos())
+        throw AppError(cannotWriteText(path, file.error() != QFileDevice::NoError ? file.errorString()
+                                                                                  : qt_error_string(errno)));
     if (!file.commit())
         throw AppError(cannotWriteText(path, file.errorString()));
 }
