@@ -4,17 +4,21 @@
 #include "db/Query.h"
 #include "forms/HistoryChartView.h"
 #include "report/PanelCharts.h"
+#include "report/PanelDocument.h"
 #include "report/PanelTableModel.h"
 
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSortFilterProxyModel>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -36,6 +40,26 @@ QString apsLabelText()
 QString fecharText()
 {
     return QStringLiteral("Fechar");
+}
+QString salvarPdfText()
+{
+    return QStringLiteral("Salvar como PDF...");
+}
+QString exportarCsvText()
+{
+    return QStringLiteral("Exportar CSV...");
+}
+QString pdfFilter()
+{
+    return QStringLiteral("Arquivos PDF (*.pdf)");
+}
+QString csvFilter()
+{
+    return QStringLiteral("Arquivos CSV (*.csv)");
+}
+QString defaultPath(const QString& name)
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(name);
 }
 
 QTableView* makeGrid(const QString& name, QAbstractItemModel* model, QWidget* parent)
@@ -71,6 +95,9 @@ TfrmPainel::TfrmPainel(db::Connection& connection, Prompter& prompter, QVector<P
     setObjectName(QStringLiteral("frmPainel"));
     setWindowTitle(title());
     setWindowFlag(Qt::WindowMaximizeButtonHint);
+    askSavePath = [this](const QString& caption, const QString& path, const QString& filter) {
+        return QFileDialog::getSaveFileName(this, caption, path, filter);
+    };
     periodModel = new PanelTableModel(m_locale, PanelTableModel::Label::Area, this);
     periodModel->setRows(std::move(periodRows));
     buildControls();
@@ -160,11 +187,21 @@ void TfrmPainel::buildControls()
     historicoLayout->addWidget(grdHistorico, 2);
     pgcPainel->addTab(historico, historicoTabText());
 
+    btnSalvarPdf = new QPushButton(salvarPdfText(), this);
+    btnSalvarPdf->setObjectName(QStringLiteral("btnSalvarPdf"));
+    btnSalvarPdf->setAutoDefault(false);
+    connect(btnSalvarPdf, &QPushButton::clicked, this, &TfrmPainel::btnSalvarPdfClick);
+    btnExportarCsv = new QPushButton(exportarCsvText(), this);
+    btnExportarCsv->setObjectName(QStringLiteral("btnExportarCsv"));
+    btnExportarCsv->setAutoDefault(false);
+    connect(btnExportarCsv, &QPushButton::clicked, this, &TfrmPainel::btnExportarCsvClick);
     btnFechar = new QPushButton(fecharText(), this);
     btnFechar->setObjectName(QStringLiteral("btnFechar"));
     btnFechar->setAutoDefault(false);
     connect(btnFechar, &QPushButton::clicked, this, &QDialog::close);
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(btnSalvarPdf);
+    buttons->addWidget(btnExportarCsv);
     buttons->addStretch(1);
     buttons->addWidget(btnFechar);
 
@@ -216,4 +253,29 @@ void TfrmPainel::showHistory(const QString& area, QVector<PanelRow> rows)
     chtHistoricoIrs->setRows(rows);
     chtHistoricoIredc->setRows(rows);
     historyModel->setRows(std::move(rows));
+}
+
+void TfrmPainel::savePdf(const QString& path) const
+{
+    PanelDocument(periodRows(), m_area, historyRows(), m_locale).writePdf(path);
+}
+
+void TfrmPainel::exportCsv(const QString& path) const
+{
+    PanelData::writeCsv(periodRows(), m_locale, path);
+}
+
+void TfrmPainel::btnSalvarPdfClick()
+{
+    const QString path = askSavePath(salvarPdfText(), defaultPath(QStringLiteral("Painel.pdf")), pdfFilter());
+    if (!path.isEmpty())
+        runGuarded(m_prompter, [&] { savePdf(path); });
+}
+
+void TfrmPainel::btnExportarCsvClick()
+{
+    const QString path =
+        askSavePath(exportarCsvText(), defaultPath(QStringLiteral("Painel.csv")), csvFilter());
+    if (!path.isEmpty())
+        runGuarded(m_prompter, [&] { exportCsv(path); });
 }

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QLocale>
+#include <functional>
 
 class HistoryChartView;
 class PanelTableModel;
@@ -37,6 +38,14 @@ public:
     // Every period of `area`, oldest first; the data layer's errors pass through.
     static QVector<PanelRow> readHistory(db::Connection& connection, const QString& area);
 
+    // Writes the panel as a PDF (with the history shown) or the period's rows as CSV, each
+    // whole or not at all; failures are thrown.
+    void savePdf(const QString& path) const;
+    void exportCsv(const QString& path) const;
+    // Asks where to save: a caption, the suggested path and the file filter; empty when the
+    // user gives up. A file dialog unless replaced (tests answer it).
+    std::function<QString(const QString& caption, const QString& path, const QString& filter)> askSavePath;
+
     const QVector<PanelRow>& periodRows() const;
     const QVector<PanelRow>& historyRows() const;
     QString historyArea() const;
@@ -46,6 +55,8 @@ private:
     void gridRowChanged();
     void areaChosen(int index);
     void showHistory(const QString& area, QVector<PanelRow> rows);
+    void btnSalvarPdfClick();
+    void btnExportarCsvClick();
 
     db::Connection& m_connection;
     Prompter& m_prompter;
@@ -66,5 +77,7 @@ public:
     HistoryChartView* chtHistoricoIredc = nullptr;
     QTableView* grdHistorico = nullptr;
     PanelTableModel* historyModel = nullptr;
+    QPushButton* btnSalvarPdf = nullptr;
+    QPushButton* btnExportarCsv = nullptr;
     QPushButton* btnFechar = nullptr;
 };

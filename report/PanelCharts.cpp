@@ -174,9 +174,12 @@ void setHistoryColumns(QChart& chart, Indicator indicator, const QVector<PanelRo
         last += 31.0 * 24 * 3600 * 1000;
     }
     goal->replace(QList<QPointF>{{first, target(indicator)}, {last, target(indicator)}});
-    if (auto* x = qobject_cast<QDateTimeAxis*>(chart.axes(Qt::Horizontal).value(0)))
+    if (auto* x = qobject_cast<QDateTimeAxis*>(chart.axes(Qt::Horizontal).value(0))) {
+        // No more ticks than periods, so that a short history repeats no month.
+        x->setTickCount(static_cast<int>(std::clamp<qsizetype>(all.size(), 2, 6)));
         x->setRange(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(first)),
                     QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(last)));
+    }
 }
 
 QLineSeries* historyLine(QChart& chart)

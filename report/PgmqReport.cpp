@@ -40,11 +40,6 @@ constexpr QRectF pageNumberBox(177.8, 1.323, 17.463, 3.175);
 // Text is measured at a printer's resolution, where hinting no longer shifts widths.
 constexpr int measuringDpi = 1200;
 
-QString pageNumberText(int page, int count)
-{
-    return QStringLiteral("Página %1 de %2").arg(page).arg(count);
-}
-
 // `reason` is the system's, such as a missing folder, a refused permission or a full disk.
 QString cannotWriteText(const QString& path, const QString& reason)
 {
@@ -134,6 +129,11 @@ void appendBroken(const QString& line, qreal maxWidth, const QFontMetricsF& metr
 } // namespace
 
 PgmqReport::PgmqReport() : m_locale(QLocale::system()) {}
+
+QString PgmqReport::pageNumberText(int page, int count)
+{
+    return QStringLiteral("Página %1 de %2").arg(page).arg(count);
+}
 
 QString PgmqReport::documentName()
 {

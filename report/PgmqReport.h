@@ -36,6 +36,8 @@ public:
     PgmqReport();
 
     static QString documentName();
+    // The footer's "Página X de Y", shared by every printed document of the program.
+    static QString pageNumberText(int page, int count);
     static QPageLayout pageLayout();
     static qreal mmToDevice(qreal mm, const QPaintDevice& device);
 

@@ -4,15 +4,19 @@
 #include "forms/ufrmTramelia.h"
 #include "report/PanelTableModel.h"
 #include "tests/forms/MainWindowFixture.h"
+#include "tests/report/PdfText.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestDb.h"
 #include "widgets/DataGrid.h"
 #include "widgets/DateEdit.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 using Call = ScriptedPrompter::Call;
@@ -109,6 +113,64 @@ private slots:
         for (int r = 1; r < grid->rowCount(); ++r)
             QVERIFY(grid->index(r - 1, PanelTableModel::Irs).data(PanelTableModel::SortRole).toDouble() <=
                     grid->index(r, PanelTableModel::Irs).data(PanelTableModel::SortRole).toDouble());
+    }
+
+    void saveButtons_data()
+    {
+        QTest::addColumn<bool>("pdf");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("written");
+        // clang-format off
+        QTest::newRow("pdf")                 << true  << "painel.pdf"       << true;
+        QTest::newRow("csv")                 << false << "painel.csv"       << true;
+        QTest::newRow("pdf, a folder")       << true  << "pasta"            << false;
+        QTest::newRow("csv, missing folder") << false << "nao-existe/x.csv" << false;
+        QTest::newRow("csv, given up")       << false << ""                 << false;
+        // clang-format on
+    }
+
+    void saveButtons()
+    {
+        QFETCH(bool, pdf);
+        QFETCH(QString, target);
+        QFETCH(bool, written);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("pasta")));
+        QTest::mouseClick(m_main->btnPainel, Qt::LeftButton);
+        TfrmPainel* panel = m_main->frmPainel;
+        QVERIFY(panel);
+        QString suggested;
+        panel->askSavePath = [&](const QString&, const QString& path, const QString&) {
+            suggested = path;
+            return target.isEmpty() ? QString() : dir.filePath(target);
+        };
+        QTest::mouseClick(pdf ? panel->btnSalvarPdf : panel->btnExportarCsv, Qt::LeftButton);
+        QVERIFY(suggested.endsWith(pdf ? QStringLiteral("/Painel.pdf") : QStringLiteral("/Painel.csv")));
+        const QString path = dir.filePath(target);
+        if (!written) {
+            // A refused target is said in the error box; nothing is left beside it.
+            QCOMPARE(m_prompter.calls().size(), target.isEmpty() ? 0 : 1);
+            QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                     QStringList{QStringLiteral("pasta")});
+            return;
+        }
+        QCOMPARE(m_prompter.calls(), QList<Call>{});
+        if (pdf) {
+            const QString text = PdfText::layoutText(path);
+            for (const char* area : {"APUCARANA", "COLATINA", "COLOMBO", "CURITIBA"})
+                QVERIFY2(text.contains(QLatin1String(area)), area);
+            QVERIFY(text.contains(QStringLiteral("Histórico: APUCARANA")));
+            return;
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines =
+            QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 5);
+        QVERIFY(lines[3].startsWith(
+            QStringLiteral("COLOMBO;01/01/2024;31/01/2024;") +
+            serverValue(QStringLiteral("COLOMBO"), QStringLiteral("nr_assinantes")).toString() +
+            QLatin1Char(';')));
     }
 
     void serverFailsWhileOpening_data()

@@ -1,10 +1,13 @@
 #include "core/AppError.h"
+#include "core/Clock.h"
 #include "data/PeriodCommands.h"
 #include "db/Query.h"
 #include "report/MinMaxDecimation.h"
 #include "report/PanelData.h"
+#include "report/PanelDocument.h"
 #include "report/PanelTableModel.h"
 #include "report/PgmqSummary.h"
+#include "tests/report/PdfText.h"
 #include "tests/support/TestDb.h"
 
 #include <QAbstractItemModelTester>
@@ -94,8 +97,9 @@ private slots:
     void figuresAreTheSummarys();
     void csvReadBack_data();
     void csvReadBack();
-    void csvNotWritable_data();
-    void csvNotWritable();
+    void panelPdf();
+    void notWritable_data();
+    void notWritable();
     void historyInDateOrder_data();
     void historyInDateOrder();
     void decimationKeepsEndsAndExtremes_data();
@@ -275,21 +279,26 @@ void TestPanelData::csvReadBack()
     }
 }
 
-void TestPanelData::csvNotWritable_data()
+void TestPanelData::notWritable_data()
 {
+    QTest::addColumn<bool>("pdf");
     QTest::addColumn<QString>("target");
     QTest::addColumn<bool>("existing");
     QTest::addColumn<QString>("reason");
 
     // clang-format off
-    QTest::newRow("missing folder")  << "nao-existe/painel.csv" << false << "";
-    QTest::newRow("a folder")        << "pasta.csv"             << false << "não é um arquivo comum";
-    QTest::newRow("disk fills")      << "cheio.csv"             << true  << "";
+    QTest::newRow("csv, missing folder") << false << "nao-existe/painel.csv" << false << "";
+    QTest::newRow("csv, a folder")       << false << "pasta.csv"             << false << "não é um arquivo comum";
+    QTest::newRow("csv, disk fills")     << false << "cheio.csv"             << true  << "";
+    QTest::newRow("pdf, missing folder") << true  << "nao-existe/painel.pdf" << false << "";
+    QTest::newRow("pdf, a folder")       << true  << "pasta.csv"             << false << "não é um arquivo comum";
+    QTest::newRow("pdf, disk fills")     << true  << "cheio.csv"             << true  << "";
     // clang-format on
 }
 
-void TestPanelData::csvNotWritable()
+void TestPanelData::notWritable()
 {
+    QFETCH(bool, pdf);
     QFETCH(QString, target);
     QFETCH(bool, existing);
     QFETCH(QString, reason);
@@ -320,7 +329,10 @@ void TestPanelData::csvNotWritable()
     }
     QString error;
     try {
-        PanelData::writeCsv(rows, brazil, path);
+        if (pdf)
+            PanelDocument(rows, QStringLiteral("COLATINA"), {}, brazil).writePdf(path);
+        else
+            PanelData::writeCsv(rows, brazil, path);
     } catch (const AppError& e) {
         error = e.text();
     }
@@ -340,6 +352,51 @@ void TestPanelData::csvNotWritable()
         QFile old(path);
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), before);
+    }
+}
+
+void TestPanelData::panelPdf()
+{
+    Clock::setSource([] { return QDateTime(QDate(2024, 4, 2), QTime(9, 30)); });
+    std::unique_ptr<db::Query> query;
+    DB_TRY(query = openPeriod(*m_server, brazil));
+    QVector<PanelRow> rows;
+    DB_TRY(rows = PanelData::readRows(*query));
+    db::Query history(*m_server);
+    history.setSql(PanelData::historyStatement(QStringLiteral("COLATINA"), *m_server));
+    QVector<PanelRow> historyRows;
+    DB_TRY(history.open());
+    DB_TRY(historyRows = PanelData::readRows(history));
+    const QString path = m_dir.filePath(QStringLiteral("painel.pdf"));
+    DB_TRY(PanelDocument(rows, QStringLiteral("COLATINA"), historyRows, brazil).writePdf(path));
+    Clock::setSource({});
+
+    const QStringList pages = PdfText::pages(path);
+    // The grid, the charts per area, the history's charts and its table.
+    QCOMPARE(pages.size(), 4);
+    PanelTableModel model(brazil);
+    model.setRows(rows);
+    for (int r = 0; r < model.rowCount(); ++r) {
+        // The area's line holds its figures in the grid's order.
+        QStringList cells;
+        for (int c = 0; c < model.columnCount(); ++c)
+            cells << model.cellText(r, c);
+        cells.removeAll(QString()); // no subscriber count given
+        const QStringList lines = PdfText::simplifiedLines(pages[0]);
+        QVERIFY2(lines.contains(cells.join(QLatin1Char(' '))), qPrintable(cells.join(QLatin1Char(' '))));
+    }
+    QVERIFY(pages[0].contains(QStringLiteral("Período: 01/03/2024 a 31/03/2024")));
+    QVERIFY(pages[0].contains(PanelData::semAssinantesText().left(40)));
+    for (const QString& target : {QStringLiteral("Meta 2%"), QStringLiteral("Meta 2‰")}) {
+        QVERIFY2(pages[1].contains(target), qPrintable(pages[1]));
+        QVERIFY2(pages[2].contains(target), qPrintable(pages[2]));
+    }
+    QVERIFY(pages[1].contains(QStringLiteral("IRS por área (%)")));
+    QVERIFY(pages[2].contains(QStringLiteral("Histórico: COLATINA")));
+    QVERIFY(pages[3].contains(QStringLiteral("01/12/2023 a 31/12/2023")));
+    for (int p = 0; p < pages.size(); ++p) {
+        QVERIFY(pages[p].contains(QStringLiteral("02/04/2024 09:30")));
+        QVERIFY(pages[p].contains(QStringLiteral("Página %1 de 4").arg(p + 1)));
     }
 }
 
@@ -456,5 +513,5 @@ void TestPanelData::tableScriptRunsAgainOverRows()
         QStringLiteral("tx_aps,dt_inicio"));
 }
 
-QTEST_GUILESS_MAIN(TestPanelData)
+QTEST_MAIN(TestPanelData)
 #include "TestPanelData.moc"
