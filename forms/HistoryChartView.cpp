@@ -1,10 +1,11 @@
 #include "forms/HistoryChartView.h"
 
 #include <QChart>
-#include <QCursor>
+#include <QHelpEvent>
 #include <QLineSeries>
 #include <QToolTip>
 #include <algorithm>
+#include <optional>
 
 HistoryChartView::HistoryChartView(panelCharts::Indicator indicator, QLocale locale, QWidget* parent)
     : QChartView(parent), m_indicator(indicator), m_locale(std::move(locale))
@@ -26,8 +27,6 @@ void HistoryChartView::setRows(const QVector<PanelRow>& rows)
     m_columns = plotColumns();
     QChart* old = chart();
     QChart* chart = panelCharts::history(m_indicator, m_rows, m_columns);
-    if (QLineSeries* line = panelCharts::historyLine(*chart))
-        connect(line, &QLineSeries::hovered, this, &HistoryChartView::pointHovered);
     setChart(chart);
     delete old;
 }
@@ -53,10 +52,37 @@ void HistoryChartView::resizeEvent(QResizeEvent* event)
     }
 }
 
-void HistoryChartView::pointHovered(const QPointF& point, bool state)
+QString HistoryChartView::textAt(const QPoint& position) const
 {
-    if (state)
-        QToolTip::showText(QCursor::pos(), pointText(point.x()), this);
-    else
+    QLineSeries* line = chart() ? panelCharts::historyLine(*chart()) : nullptr;
+    if (!line)
+        return {};
+    // The nearest drawn point, on screen; a thinned line still shows every extreme.
+    const QPointF mouse = chart()->mapFromScene(mapToScene(position));
+    constexpr qreal reach = 6.0;
+    qreal best = reach * reach;
+    std::optional<qreal> nearest;
+    const QList<QPointF> points = line->points();
+    for (const QPointF& p : points) {
+        const QPointF d = chart()->mapToPosition(p, line) - mouse;
+        const qreal distance = d.x() * d.x() + d.y() * d.y();
+        if (distance <= best) {
+            best = distance;
+            nearest = p.x();
+        }
+    }
+    return nearest ? pointText(*nearest) : QString();
+}
+
+bool HistoryChartView::viewportEvent(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QChartView::viewportEvent(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QString text = textAt(help->pos());
+    if (text.isEmpty())
         QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), text, viewport());
+    return true;
 }

@@ -7,7 +7,8 @@
 
 // One indicator of every period of an area, as a line against its target. The line keeps
 // every period in memory and draws at most two points per pixel column, worked out again
-// when the view changes width; hovering a point shows its period and value.
+// when the view changes width; the mouse within a few pixels of a period's point shows
+// its period and value.
 class HistoryChartView : public QChartView
 {
     Q_OBJECT
@@ -23,10 +24,15 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // The view's tooltip event: the scene would otherwise hide the text, since none of
+    // its items has a tooltip of its own.
+    bool viewportEvent(QEvent* event) override;
 
 private:
     int plotColumns() const;
-    void pointHovered(const QPointF& point, bool state);
+    // The text for the drawn point within a few pixels of `position` (viewport
+    // coordinates); empty when there is none.
+    QString textAt(const QPoint& position) const;
 
     panelCharts::Indicator m_indicator;
     QLocale m_locale;

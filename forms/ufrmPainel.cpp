@@ -71,6 +71,7 @@ QTableView* makeGrid(const QString& name, QAbstractItemModel* model, QWidget* pa
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->verticalHeader()->hide();
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     grid->setAlternatingRowColors(true);
     return grid;

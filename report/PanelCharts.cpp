@@ -9,6 +9,7 @@
 #include <QBarSet>
 #include <QChart>
 #include <QDateTimeAxis>
+#include <QFont>
 #include <QLineSeries>
 #include <QPen>
 #include <QValueAxis>
@@ -108,7 +109,11 @@ QChart* perArea(Indicator indicator, const QVector<PanelRow>& rows)
 
     auto* x = new QBarCategoryAxis;
     x->append(areas);
-    x->setLabelsAngle(-60);
+    // Twenty area names fit only upright and small.
+    x->setLabelsAngle(-90);
+    QFont labels = x->labelsFont();
+    labels.setPointSizeF(7);
+    x->setLabelsFont(labels);
     chart->addAxis(x, Qt::AlignBottom);
     QValueAxis* y = valueAxis(low, high, indicator);
     chart->addAxis(y, Qt::AlignLeft);

@@ -10,14 +10,17 @@
 #include "widgets/DataGrid.h"
 #include "widgets/DateEdit.h"
 
+#include <QChart>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 
 using Call = ScriptedPrompter::Call;
 using Kind = ScriptedPrompter::Kind;
@@ -98,6 +101,16 @@ private slots:
         QCOMPARE(panel->historyRows()[0].inicio, QDate(2024, 1, 1));
         QCOMPARE(panel->historyRows()[1].inicio, QDate(2024, 2, 1));
         QCOMPARE(panel->chtHistoricoIrs->shownPoints(), 2);
+        // The mouse on February's point names its period and value.
+        panel->pgcPainel->setCurrentIndex(1);
+        HistoryChartView* view = panel->chtHistoricoIrs;
+        QVERIFY(QTest::qWaitForWindowExposed(view->window()));
+        const QPointF february = PanelData::irsPoints(panel->historyRows())[1];
+        const QPointF onScreen = view->chart()->mapToPosition(february, view->chart()->series().value(0));
+        QTest::mouseMove(view->viewport(), view->mapFromScene(view->chart()->mapToScene(onScreen)));
+        QTRY_COMPARE(QToolTip::text(),
+                     QStringLiteral("01/02/2024 a 29/02/2024: %1%")
+                         .arg(PanelData::irsText(panel->historyRows()[1], QLocale::system())));
 
         // Another area in the grid: its history, of one period.
         const QRect cell = panel->grdPeriodo->visualRect(grid->index(0, PanelTableModel::Aps));
