@@ -136,10 +136,7 @@ void TfrmPainel::buildControls()
     // Período: the grid, the two charts beneath.
     auto* periodo = new QWidget(pgcPainel);
     const QVector<PanelRow>& rows = periodModel->rows();
-    lblPeriodo = new QLabel(rows.isEmpty()
-                                ? QString()
-                                : QStringLiteral("Período: ") + PanelData::periodText(rows.first(), m_locale),
-                            periodo);
+    lblPeriodo = new QLabel(PanelData::periodLine(rows, m_locale), periodo);
     lblPeriodo->setObjectName(QStringLiteral("lblPeriodo"));
     periodSort = new QSortFilterProxyModel(this);
     periodSort->setSourceModel(periodModel);

@@ -144,6 +144,11 @@ QString PanelData::periodText(const PanelRow& row, const QLocale& locale)
     return dateText(row.inicio, locale) + QStringLiteral(" a ") + dateText(row.termino, locale);
 }
 
+QString PanelData::periodLine(const QVector<PanelRow>& rows, const QLocale& locale)
+{
+    return rows.isEmpty() ? QString() : QStringLiteral("Período: ") + periodText(rows.first(), locale);
+}
+
 QString PanelData::irsText(const PanelRow& row, const QLocale& locale)
 {
     return row.figures ? formatTwoDecimals(row.figures->irs, locale) : dash();

@@ -70,6 +70,8 @@ public:
     static QString dash();
     // "dd/mm/yyyy a dd/mm/yyyy"
     static QString periodText(const PanelRow& row, const QLocale& locale);
+    // "Período: dd/mm/yyyy a dd/mm/yyyy" of the first row; empty without rows.
+    static QString periodLine(const QVector<PanelRow>& rows, const QLocale& locale);
 
     // IRS (or IREDC) of the rows that have figures, x being the start of the period in
     // milliseconds since the epoch.

@@ -163,10 +163,7 @@ void PanelDocument::paintPage(QPainter& painter, int pageIndex) const
     painter.drawText(QRectF(0, 0, d(contentWidth), d(6)), Qt::AlignLeft | Qt::AlignTop, documentName());
     painter.setFont(font(10, true));
     const QString subtitle =
-        history ? historyHeading(m_historyArea)
-                : (m_periodRows.isEmpty()
-                       ? QString()
-                       : QStringLiteral("Período: ") + PanelData::periodText(m_periodRows.first(), m_locale));
+        history ? historyHeading(m_historyArea) : PanelData::periodLine(m_periodRows, m_locale);
     painter.drawText(QRectF(0, d(7), d(contentWidth), d(6)), Qt::AlignLeft | Qt::AlignTop, subtitle);
     painter.drawLine(QPointF(0, d(14)), QPointF(d(contentWidth), d(14)));
 
