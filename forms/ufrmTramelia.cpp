@@ -4,15 +4,18 @@
 #include "config/IniFile.h"
 #include "config/Messages.h"
 #include "config/ServerSettings.h"
+#include "core/AppError.h"
 #include "core/CommandGuard.h"
 #include "core/ErrorText.h"
 #include "core/Prompter.h"
 #include "data/PeriodCommands.h"
+#include "data/PgmqRow.h"
 #include "data/ServiceAreas.h"
 #include "data/Situacao.h"
 #include "forms/FormMessages.h"
 #include "forms/ufrmAutenticacao.h"
 #include "forms/ufrmEditar.h"
+#include "forms/ufrmPainel.h"
 #include "report/PgmqSummary.h"
 #include "report/ReportPreviewDialog.h"
 #include "widgets/DataGrid.h"
@@ -187,6 +190,7 @@ void TfrmTramelia::buildControls()
         makeButton(QStringLiteral("btnSelecionar"), QStringLiteral("Selecionar Coleta"), 105, central);
     btnRelatorio =
         makeButton(QStringLiteral("btnRelatorio"), QStringLiteral("Emitir Relatório PGMQ"), 131, central);
+    btnPainel = makeButton(QStringLiteral("btnPainel"), TfrmPainel::title(), 131, central);
     edtDataInicial = new DateEdit(central);
     edtDataInicial->setObjectName(QStringLiteral("edtDataInicial"));
     edtDataFinal = new DateEdit(central);
@@ -226,6 +230,7 @@ void TfrmTramelia::buildControls()
 
     auto* bottom = new QHBoxLayout;
     bottom->addStretch(1);
+    bottom->addWidget(btnPainel);
     bottom->addWidget(btnRelatorio);
     bottom->addWidget(Button1);
     bottom->addWidget(btnApagar);
@@ -240,12 +245,14 @@ void TfrmTramelia::buildControls()
     btnAdicionar->setEnabled(false);
     btnAtualizar->setEnabled(false);
     btnApagar->setEnabled(false);
+    btnPainel->setEnabled(false);
 
     connect(btnSelecionar, &QPushButton::clicked, this, &TfrmTramelia::btnSelecionarClick);
     connect(btnAdicionar, &QPushButton::clicked, this, &TfrmTramelia::btnAdicionarClick);
     connect(btnAtualizar, &QPushButton::clicked, this, &TfrmTramelia::btnAtualizarClick);
     connect(btnApagar, &QPushButton::clicked, this, &TfrmTramelia::btnApagarClick);
     connect(btnRelatorio, &QPushButton::clicked, this, &TfrmTramelia::btnRelatorioClick);
+    connect(btnPainel, &QPushButton::clicked, this, &TfrmTramelia::btnPainelClick);
     connect(Button1, &QPushButton::clicked, this, &TfrmTramelia::Button1Click);
 
     setTabOrder(grdSolicitacoes, btnApagar);
@@ -253,7 +260,8 @@ void TfrmTramelia::buildControls()
     setTabOrder(btnAtualizar, btnAdicionar);
     setTabOrder(btnAdicionar, edtAPS);
     setTabOrder(edtAPS, btnSelecionar);
-    setTabOrder(btnSelecionar, btnRelatorio);
+    setTabOrder(btnSelecionar, btnPainel);
+    setTabOrder(btnPainel, btnRelatorio);
     setTabOrder(btnRelatorio, edtDataInicial);
     setTabOrder(edtDataInicial, edtDataFinal);
     setTabOrder(edtDataFinal, Button1);
@@ -346,6 +354,7 @@ void TfrmTramelia::tmrConexaoTimer()
     btnSelecionar->setEnabled(true);
     btnAtualizar->setEnabled(true);
     btnApagar->setEnabled(true);
+    btnPainel->setEnabled(true);
 }
 
 void TfrmTramelia::tmrReconectaTimer()
@@ -448,6 +457,34 @@ void TfrmTramelia::btnRelatorioClick()
         strPeriodo = summary.periodo;
         repPGMQ.setText(pgmqSummaryText(summary.lines));
         previewReport();
+    });
+}
+
+void TfrmTramelia::btnPainelClick()
+{
+    runGuarded(*m_prompter, [this] {
+        // The selected period is the current row's. The subscriber count is read first,
+        // as the report reads it, so that with no period selected both fail alike.
+        tblPgmq.fieldValue(QStringLiteral("nr_assinantes"));
+        // A selection that found no rows leaves no period to show.
+        if (tblPgmq.recordCount() == 0)
+            throw AppError(PeriodCommands::noRowsMessage());
+        const QDate inicio = tblPgmq.asDateTime(pgmq::DtInicio).date();
+        const QDate termino = tblPgmq.asDateTime(pgmq::DtTermino).date();
+        const QString area = tblPgmq.asText(pgmq::TxAps);
+        // Everything is read before the window is built: a server that fails midway
+        // leaves no window half drawn.
+        db::Query period(ZConnection);
+        period.setObjectName(QStringLiteral("tblPainel"));
+        period.setSql(PeriodCommands::selectionStatement(inicio, termino, QLocale::system(), ZConnection));
+        period.open();
+        QVector<PanelRow> rows = PanelData::readRows(period);
+        QVector<PanelRow> history = TfrmPainel::readHistory(ZConnection, area);
+        if (frmPainel)
+            frmPainel->close();
+        frmPainel = new TfrmPainel(ZConnection, *m_prompter, std::move(rows), area, std::move(history), this);
+        frmPainel->setAttribute(Qt::WA_DeleteOnClose);
+        frmPainel->show();
     });
 }
 

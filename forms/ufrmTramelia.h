@@ -20,6 +20,7 @@ class QPushButton;
 class QStatusBar;
 class QueryTableModel;
 class TfrmAutenticacao;
+class TfrmPainel;
 struct PeriodInput;
 
 // The program's main window. It owns everything that the commands share: the connection,
@@ -56,6 +57,7 @@ public slots:
     void btnAtualizarClick();
     void btnApagarClick();
     void btnRelatorioClick();
+    void btnPainelClick();
     void Button1Click();
 
 signals:
@@ -123,8 +125,10 @@ public:
     DropDownList* edtAPS = nullptr;
     QPushButton* btnSelecionar = nullptr;
     QPushButton* btnRelatorio = nullptr;
+    QPushButton* btnPainel = nullptr;
     DateEdit* edtDataInicial = nullptr;
     DateEdit* edtDataFinal = nullptr;
     QPushButton* Button1 = nullptr;
     QPointer<TfrmAutenticacao> frmAutenticacao;
+    QPointer<TfrmPainel> frmPainel;
 };

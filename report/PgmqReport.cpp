@@ -14,6 +14,7 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 
 namespace {
@@ -38,11 +39,6 @@ constexpr QRectF pageNumberBox(177.8, 1.323, 17.463, 3.175);
 
 // Text is measured at a printer's resolution, where hinting no longer shifts widths.
 constexpr int measuringDpi = 1200;
-
-QString pageNumberText(int page, int count)
-{
-    return QStringLiteral("Página %1 de %2").arg(page).arg(count);
-}
 
 // `reason` is the system's, such as a missing folder, a refused permission or a full disk.
 QString cannotWriteText(const QString& path, const QString& reason)
@@ -133,6 +129,11 @@ void appendBroken(const QString& line, qreal maxWidth, const QFontMetricsF& metr
 } // namespace
 
 PgmqReport::PgmqReport() : m_locale(QLocale::system()) {}
+
+QString PgmqReport::pageNumberText(int page, int count)
+{
+    return QStringLiteral("Página %1 de %2").arg(page).arg(count);
+}
 
 QString PgmqReport::documentName()
 {
@@ -289,16 +290,27 @@ void PgmqReport::writePdf(const std::vector<PgmqReport*>& reports, const QString
 {
     // The header values are asked for before the disk is touched.
     paginateWhereNeeded(reports);
-    checkPdfTarget(path);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw AppError(cannotWriteText(path, file.errorString()));
-    {
+    writeWhole(path, [&reports](QIODevice& file) {
         QPdfWriter writer(&file);
         writer.setTitle(documentName());
         writer.setCreator(QStringLiteral("Tramelia"));
         render(reports, writer);
-    }
+    });
+}
+
+void PgmqReport::writeWhole(const QString& path, const std::function<void(QIODevice& file)>& write)
+{
+    checkPdfTarget(path);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw AppError(cannotWriteText(path, file.errorString()));
+    write(file);
+    // A disk that fills midway can take part of a write without an error on the file:
+    // what reached the disk must be all that was written.
+    errno = 0;
+    if (!file.flush() || file.size() != file.pos())
+        throw AppError(cannotWriteText(path, file.error() != QFileDevice::NoError ? file.errorString()
+                                                                                  : qt_error_string(errno)));
     if (!file.commit())
         throw AppError(cannotWriteText(path, file.errorString()));
 }

@@ -5,12 +5,14 @@
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 class PgmqPipeline;
 class QPagedPaintDevice;
 class QPainter;
 class QPaintDevice;
+class QIODevice;
 
 // The PGMQ report: an A4 portrait page with the area, the title and the period line in
 // the header, the summary text in a fixed-pitch font below, and the date and time of
@@ -34,6 +36,8 @@ public:
     PgmqReport();
 
     static QString documentName();
+    // The footer's "Página X de Y", shared by every printed document of the program.
+    static QString pageNumberText(int page, int count);
     static QPageLayout pageLayout();
     static qreal mmToDevice(qreal mm, const QPaintDevice& device);
 
@@ -70,6 +74,10 @@ public:
     // followed): the rename that ends writePdf would turn a device or a FIFO into a plain
     // file. writePdf checks it too; a caller can check before any work.
     static void checkPdfTarget(const QString& path);
+    // Writes a file whole or not at all: `write` fills a file beside the target, which is
+    // renamed over it only when complete, so an existing file is kept on any failure. A
+    // target that is not a regular file is refused first (checkPdfTarget).
+    static void writeWhole(const QString& path, const std::function<void(QIODevice& file)>& write);
 
 private:
     static void paginateWhereNeeded(const std::vector<PgmqReport*>& reports);

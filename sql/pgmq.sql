@@ -34,3 +34,8 @@ CREATE TABLE IF NOT EXISTS pgmq (
   PRIMARY KEY (id),
   UNIQUE KEY uk_pgmq_periodo (dt_inicio, dt_termino, tx_aps)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- The history of one area (every period of it, oldest first) reads through this index.
+-- IF NOT EXISTS lets the run command apply the file on every start, also to a table made
+-- before the index existed; adding it keeps every row.
+CREATE INDEX IF NOT EXISTS ix_pgmq_aps_inicio ON pgmq (tx_aps, dt_inicio);

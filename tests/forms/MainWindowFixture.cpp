@@ -71,7 +71,7 @@ std::unique_ptr<TfrmTramelia> MainWindowFixture::makeMain(bool select)
     c.setDatabase(m_db);
     c.connect();
     // As the connection step does once connected.
-    for (QPushButton* b : {w->btnAdicionar, w->btnAtualizar, w->btnApagar})
+    for (QPushButton* b : {w->btnAdicionar, w->btnAtualizar, w->btnApagar, w->btnPainel})
         b->setEnabled(true);
     if (select) {
         w->edtDataInicial->setDate(QDate(2024, 1, 1));

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -124,6 +125,26 @@ QList<RowSummary> programSummaries(const QDate& start, const QDate& end, const Q
     return summaries;
 }
 
+// As programSummaries, but an area whose summary fails comes with no lines.
+QList<RowSummary> programSummariesOrErrors(const QDate& start, const QDate& end, const QLocale& locale)
+{
+    auto connection = testdb::connectRoot(database);
+    db::Query query(*connection);
+    query.setObjectName(QStringLiteral("tblPgmq"));
+    query.setSql(PeriodCommands::selectionStatement(start, end, locale, *connection));
+    query.open();
+    QList<RowSummary> summaries;
+    for (query.first(); !query.atEnd(); query.next()) {
+        RowSummary row{query.asText(QStringLiteral("tx_aps")), {}};
+        try {
+            row.summary = composePgmqSummary(query, locale);
+        } catch (const AppError&) {
+        }
+        summaries << row;
+    }
+    return summaries;
+}
+
 QStringList entries(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden,
@@ -154,6 +175,8 @@ private slots:
     void programFolder_data();
     void programFolder();
     void progressOnATerminal();
+    void panelAndCsv_data();
+    void panelAndCsv();
     void helpAndVersion_data();
     void helpAndVersion();
 
@@ -335,8 +358,10 @@ void TestBatchExport::failures_data()
                                                                                               << false << 2 << "Data inválida em --inicio: \"31/04/2024\"";
     QTest::newRow("year first")              << QStringList{"--inicio", "01/03/2024", "--termino", "2024-03-31"} + texto
                                                                                               << false << 2 << "Data inválida em --termino: \"2024-03-31\"";
-    QTest::newRow("no output")               << march                                         << false << 2 << "Informe a saída: --pdf ARQUIVO ou --texto.";
-    QTest::newRow("both outputs")            << march + texto + pdf                           << false << 2 << "Use --pdf ou --texto, não os dois.";
+    QTest::newRow("no output")               << march                                         << false << 2 << "Informe a saída: --pdf ARQUIVO, --texto, --painel ARQUIVO ou --csv ARQUIVO.";
+    QTest::newRow("both outputs")            << march + texto + pdf                           << false << 2 << "Use só uma saída: --pdf, --texto, --painel ou --csv.";
+    QTest::newRow("panel and CSV")           << march + QStringList{"--painel", "{out}/p.pdf", "--csv", "{out}/p.csv"}
+                                                                                              << false << 2 << "Use só uma saída";
     QTest::newRow("unknown argument")        << march + texto + QStringList{"--formato", "pdf"}
                                                                                               << false << 2 << "Argumento desconhecido: \"--formato\"\n";
     QTest::newRow("option without value")    << march + texto + QStringList{"--aps"}          << false << 2 << "Falta o valor da opção --aps.";
@@ -361,6 +386,13 @@ void TestBatchExport::failures_data()
     QTest::newRow("target is a folder")      << march + QStringList{"--pdf", "{out}/pasta"}  << false << 6 << "pasta\": não é um arquivo comum.";
     QTest::newRow("no pgmq table")           << QStringList{"--ini", "{vazio}", "--inicio", "01/03/2024", "--termino", "31/03/2024"} + pdf
                                                                                               << false << 1 << "tblPgmq: ";
+    QTest::newRow("panel, no rows")          << QStringList{"--ini", "{ini}", "--inicio", "01/05/2024", "--termino", "31/05/2024", "--painel", "{out}/p.pdf"}
+                                                                                              << false << 4 << semRegistros + ".";
+    QTest::newRow("panel, area not there")   << march + QStringList{"--painel", "{out}/p.pdf", "--aps", "colatina"}
+                                                                                              << false << 4 << semRegistros + ".";
+    QTest::newRow("panel, target a folder")  << march + QStringList{"--painel", "{out}/pasta"} << false << 6 << "pasta\": não é um arquivo comum.";
+    QTest::newRow("CSV, folder not there")   << march + QStringList{"--csv", "{out}/falta/p.csv"}
+                                                                                              << false << 6 << "falta/p.csv\": Não existe o arquivo ou pasta.";
     QTest::newRow("standard output full")    << march + texto                                 << true  << 6 << "Não foi possível escrever na saída padrão.";
     // clang-format on
 }
@@ -387,6 +419,75 @@ void TestBatchExport::failures()
     QCOMPARE(run.out, QString());
     QCOMPARE(entries(out.path()), QStringList{QStringLiteral("pasta")});
     QCOMPARE(entries(out.filePath(QStringLiteral("pasta"))), QStringList());
+}
+
+void TestBatchExport::panelAndCsv_data()
+{
+    QTest::addColumn<QDate>("start");
+    QTest::addColumn<QDate>("end");
+    QTest::addColumn<QString>("aps");
+
+    // clang-format off
+    QTest::newRow("March")                      << marchStart << marchEnd << "";
+    QTest::newRow("March, COLATINA's history")  << marchStart << marchEnd << "COLATINA";
+    QTest::newRow("April, an area without subscribers") << aprilStart << aprilEnd << "";
+    // clang-format on
+}
+
+// The panel and the CSV of a period: every area, the same figures as the reports, and an
+// area without subscribers shown without indicators instead of failing the run.
+void TestBatchExport::panelAndCsv()
+{
+    QFETCH(QDate, start);
+    QFETCH(QDate, end);
+    QFETCH(QString, aps);
+    QTemporaryDir out;
+    QStringList arguments = periodArguments(start, end);
+    if (!aps.isEmpty())
+        arguments << QStringLiteral("--aps") << aps;
+
+    const QString pdf = out.filePath(QStringLiteral("painel.pdf"));
+    ToolRun run = runTool(withIni(arguments + QStringList{QStringLiteral("--painel"), pdf}));
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QString());
+    const QString text = PdfText::layoutText(pdf);
+    for (const QString& area : areas())
+        QVERIFY2(text.contains(area), qPrintable(area));
+    QVERIFY(text.contains(QStringLiteral("Meta 2%")));
+    QVERIFY(text.contains(QStringLiteral("Meta 2‰")));
+    QCOMPARE(text.contains(QStringLiteral("Histórico: COLATINA")), !aps.isEmpty());
+
+    const QString csv = out.filePath(QStringLiteral("painel.csv"));
+    run = runTool(withIni(arguments + QStringList{QStringLiteral("--csv"), csv}));
+    QCOMPARE(run.exitCode, 0);
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+    QStringList lines = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    lines.removeFirst();
+    const QList<RowSummary> summaries =
+        programSummariesOrErrors(start, end, QLocale(QStringLiteral("pt_BR")));
+    QStringList expectedAreas;
+    for (const RowSummary& row : summaries) {
+        if (aps.isEmpty() || row.aps == aps)
+            expectedAreas << row.aps;
+    }
+    QCOMPARE(lines.size(), expectedAreas.size());
+    for (int i = 0; i < lines.size(); ++i) {
+        const QStringList fields = lines[i].split(QLatin1Char(';'));
+        QCOMPARE(fields[0], expectedAreas[i]);
+        QCOMPARE(fields[1], ddmmyyyy(start));
+        // IRS as the area's report prints it; none where the report cannot be made.
+        const RowSummary& row = *std::find_if(summaries.begin(), summaries.end(),
+                                              [&](const RowSummary& r) { return r.aps == fields[0]; });
+        const QString irs = fields[3 + 22];
+        if (row.summary.lines.isEmpty())
+            QCOMPARE(irs, QString());
+        else
+            QVERIFY2(row.summary.lines[5].startsWith(QStringLiteral("  - Índice: %1% - ").arg(irs)),
+                     qPrintable(row.summary.lines[5] + QStringLiteral(" / ") + irs));
+    }
 }
 
 void TestBatchExport::failureKeepsTheExistingFile_data()

@@ -7,6 +7,8 @@
 #include "data/PgmqRow.h"
 #include "db/Connection.h"
 #include "db/Query.h"
+#include "report/PanelData.h"
+#include "report/PanelDocument.h"
 #include "report/PgmqPipeline.h"
 #include "report/PgmqReport.h"
 #include "report/PgmqSummary.h"
@@ -42,9 +44,12 @@ BatchExport::BatchExport(BatchOptions options, QString programFolder)
 QString BatchExport::run()
 {
     // A target that cannot be written is found before the server is asked for anything.
+    const bool panel = !m_options.painelPath.isEmpty();
+    const bool csv = !m_options.csvPath.isEmpty();
+    const QString target = panel ? m_options.painelPath : csv ? m_options.csvPath : m_options.pdfPath;
     if (!m_options.texto) {
         try {
-            PgmqReport::checkPdfTarget(m_options.pdfPath);
+            PgmqReport::checkPdfTarget(target);
         } catch (const AppError& e) {
             throw BatchError(BatchError::CannotWrite, e.text());
         }
@@ -76,6 +81,10 @@ QString BatchExport::run()
     }
     if (rows.empty())
         throw BatchError(BatchError::NoRows, PeriodCommands::noRowsMessage());
+    if (panel || csv) {
+        writePanel(tblPgmq, target);
+        return {};
+    }
 
     QString strPeriodo;
     PgmqPipeline pplConfiguracao;
@@ -122,4 +131,30 @@ QString BatchExport::run()
         throw BatchError(BatchError::CannotWrite, e.text());
     }
     return {};
+}
+
+void BatchExport::writePanel(db::Query& period, const QString& path)
+{
+    // Every area of the period in the panel; only the named one in the CSV, as --aps does
+    // for the reports.
+    QVector<PanelRow> rows = PanelData::readRows(period);
+    QVector<PanelRow> history;
+    const QString area = m_options.aps.value_or(QString());
+    if (!m_options.painelPath.isEmpty() && m_options.aps) {
+        db::Query query(period.connection());
+        query.setObjectName(QStringLiteral("tblHistorico"));
+        query.setSql(PanelData::historyStatement(area, period.connection()));
+        query.open();
+        history = PanelData::readRows(query);
+    }
+    if (!m_options.csvPath.isEmpty() && m_options.aps)
+        rows.removeIf([&](const PanelRow& row) { return row.aps != area; });
+    try {
+        if (!m_options.csvPath.isEmpty())
+            PanelData::writeCsv(rows, QLocale::system(), path);
+        else
+            PanelDocument(rows, area, history, QLocale::system()).writePdf(path);
+    } catch (const AppError& e) {
+        throw BatchError(BatchError::CannotWrite, e.text());
+    }
 }

@@ -5,6 +5,10 @@
 #include <QString>
 #include <functional>
 
+namespace db {
+class Query;
+}
+
 // The reports of a period (or of one area), made without a window: connects as the program
 // does, selects the period with the program's own statement and composes every row's
 // summary before anything is written, so that a failure on any row leaves no output.
@@ -26,6 +30,9 @@ public:
     QString run();
 
 private:
+    // The indicator panel (PDF) or the CSV of the period's rows.
+    void writePanel(db::Query& period, const QString& path);
+
     BatchOptions m_options;
     QString m_programFolder;
     Progress m_progress;

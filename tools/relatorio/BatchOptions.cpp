@@ -14,6 +14,8 @@ const QString optAps = QStringLiteral("--aps");
 const QString optIni = QStringLiteral("--ini");
 const QString optPdf = QStringLiteral("--pdf");
 const QString optTexto = QStringLiteral("--texto");
+const QString optPainel = QStringLiteral("--painel");
+const QString optCsv = QStringLiteral("--csv");
 const QString optHelp = QStringLiteral("--help");
 const QString optVersao = QStringLiteral("--versao");
 
@@ -40,11 +42,11 @@ QString msgDataInvalida(const QString& option, const QString& text)
 }
 QString msgSaidaDupla()
 {
-    return QStringLiteral("Use --pdf ou --texto, não os dois");
+    return QStringLiteral("Use só uma saída: --pdf, --texto, --painel ou --csv");
 }
 QString msgFaltaSaida()
 {
-    return QStringLiteral("Informe a saída: --pdf ARQUIVO ou --texto");
+    return QStringLiteral("Informe a saída: --pdf ARQUIVO, --texto, --painel ARQUIVO ou --csv ARQUIVO");
 }
 QString msgIniInexistente(const QString& path)
 {
@@ -84,7 +86,7 @@ BatchOptions BatchOptions::parse(const QStringList& arguments)
         return options;
     }
 
-    const QStringList valued = {optInicio, optTermino, optAps, optIni, optPdf};
+    const QStringList valued = {optInicio, optTermino, optAps, optIni, optPdf, optPainel, optCsv};
     QHash<QString, QString> values;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& arg = arguments[i];
@@ -119,9 +121,13 @@ BatchOptions BatchOptions::parse(const QStringList& arguments)
     options.termino = parseDate(optTermino, values.value(optTermino));
 
     options.pdfPath = values.value(optPdf);
-    if (options.texto && !options.pdfPath.isEmpty())
+    options.painelPath = values.value(optPainel);
+    options.csvPath = values.value(optCsv);
+    const int outputs = int(options.texto) + int(!options.pdfPath.isEmpty()) +
+                        int(!options.painelPath.isEmpty()) + int(!options.csvPath.isEmpty());
+    if (outputs > 1)
         bad(msgSaidaDupla());
-    if (!options.texto && options.pdfPath.isEmpty())
+    if (outputs == 0)
         bad(msgFaltaSaida());
 
     if (values.contains(optAps))
@@ -138,20 +144,25 @@ QString BatchOptions::usage()
 {
     return QStringLiteral(
         "Uso: tramelia-relatorio --inicio DD/MM/AAAA --termino DD/MM/AAAA [--aps NOME] [--ini ARQUIVO]\n"
-        "                        (--pdf ARQUIVO | --texto)\n"
+        "                        (--pdf ARQUIVO | --texto | --painel ARQUIVO | --csv ARQUIVO)\n"
         "\n"
         "Emite, sem abrir janela, o Relatório PGMQ de cada APS de um período de coleta,\n"
         "em ordem de nome da APS, como a visualização do programa o mostra.\n"
         "\n"
         "  --inicio DD/MM/AAAA   data de início do período\n"
         "  --termino DD/MM/AAAA  data de término do período\n"
-        "  --aps NOME            só a APS com exatamente este nome\n"
+        "  --aps NOME            só a APS com exatamente este nome (com --painel: o histórico\n"
+        "                        desta APS, depois de todas as APS do período)\n"
         "  --ini ARQUIVO         configuração do servidor (padrão: pgmq.ini na pasta do programa)\n"
         "  --pdf ARQUIVO         grava um único PDF com um relatório por APS; um arquivo\n"
         "                        existente só é substituído quando tudo dá certo\n"
         "  --texto               escreve na saída padrão, para cada APS, a linha do período e\n"
         "                        as 56 linhas do resumo; uma linha só com uma quebra de página\n"
         "                        (form feed) separa as APS\n"
+        "  --painel ARQUIVO      grava o Painel de Indicadores do período em PDF (A4 paisagem):\n"
+        "                        a grade de todas as APS e os gráficos de IRS e IREDC\n"
+        "  --csv ARQUIVO         grava as linhas do período em CSV (UTF-8, \";\" entre campos,\n"
+        "                        o separador decimal do sistema): contagens e índices por APS\n"
         "  --help                mostra esta ajuda\n"
         "  --versao              mostra a versão\n"
         "\n"
@@ -161,11 +172,13 @@ QString BatchOptions::usage()
         "  2  argumentos ausentes ou inválidos\n"
         "  3  a conexão com o servidor falhou\n"
         "  4  nenhum registro para o período (ou para a APS)\n"
-        "  5  o resumo de uma APS não pode ser calculado (número de assinantes 0)\n"
+        "  5  o resumo de uma APS não pode ser calculado (número de assinantes 0); o painel\n"
+        "     e o CSV mostram essa APS sem índices\n"
         "  6  não foi possível gravar a saída\n"
         "\n"
         "Exemplo:\n"
-        "  tramelia-relatorio --inicio 01/03/2024 --termino 31/03/2024 --pdf marco-2024.pdf\n");
+        "  tramelia-relatorio --inicio 01/03/2024 --termino 31/03/2024 --pdf marco-2024.pdf\n"
+        "  tramelia-relatorio --inicio 01/03/2024 --termino 31/03/2024 --painel painel.pdf --aps COLATINA\n");
 }
 
 QString BatchOptions::version()

@@ -6,7 +6,8 @@
 #include <optional>
 
 // What the batch report command was asked to do, read from its arguments:
-//   --inicio DD/MM/AAAA --termino DD/MM/AAAA [--aps NOME] [--ini ARQUIVO] (--pdf ARQUIVO | --texto)
+//   --inicio DD/MM/AAAA --termino DD/MM/AAAA [--aps NOME] [--ini ARQUIVO]
+//   (--pdf ARQUIVO | --texto | --painel ARQUIVO | --csv ARQUIVO)
 // and --help or --versao on their own. A value follows its option as the next argument
 // or after "=".
 struct BatchOptions
@@ -23,8 +24,10 @@ struct BatchOptions
     QDate termino;
     std::optional<QString> aps; // compared exactly with tx_aps
     QString iniPath;            // empty: pgmq.ini in the program's folder
-    QString pdfPath;            // empty when the text goes to standard output
+    QString pdfPath;            // the reports; empty for any other output
     bool texto = false;
+    QString painelPath; // the indicator panel as a PDF (with --aps, that area's history too)
+    QString csvPath;    // the period's rows as CSV
 
     // `arguments` without the program's own name. Throws BatchError (bad arguments) with
     // a Portuguese text that names the argument at fault.

@@ -8,8 +8,8 @@
 #include "tools/relatorio/BatchExport.h"
 #include "tools/relatorio/BatchOptions.h"
 
+#include <QApplication>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QTranslator>
 
 #include <cstdio>
@@ -78,7 +78,7 @@ int main(int argc, char* argv[])
     // XDG_RUNTIME_DIR under a scheduler) say nothing about the reports and would fill the
     // log of every scheduled run.
     defaultHandler = qInstallMessageHandler(startupMessages);
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     qInstallMessageHandler(defaultHandler);
     // The reason Qt gives when the PDF cannot be written, in Portuguese like the rest.
     QTranslator qtTranslator;

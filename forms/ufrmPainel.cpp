@@ -1,0 +1,279 @@
+#include "forms/ufrmPainel.h"
+
+#include "core/CommandGuard.h"
+#include "db/Query.h"
+#include "forms/HistoryChartView.h"
+#include "report/PanelCharts.h"
+#include "report/PanelDocument.h"
+#include "report/PanelTableModel.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSortFilterProxyModel>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+QString periodoTabText()
+{
+    return QStringLiteral("Período");
+}
+QString historicoTabText()
+{
+    return QStringLiteral("Histórico");
+}
+QString apsLabelText()
+{
+    return QStringLiteral("A.P.S.:");
+}
+QString fecharText()
+{
+    return QStringLiteral("Fechar");
+}
+QString salvarPdfText()
+{
+    return QStringLiteral("Salvar como PDF...");
+}
+QString exportarCsvText()
+{
+    return QStringLiteral("Exportar CSV...");
+}
+QString pdfFilter()
+{
+    return QStringLiteral("Arquivos PDF (*.pdf)");
+}
+QString csvFilter()
+{
+    return QStringLiteral("Arquivos CSV (*.csv)");
+}
+QString defaultPath(const QString& name)
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(name);
+}
+
+QTableView* makeGrid(const QString& name, QAbstractItemModel* model, QWidget* parent)
+{
+    auto* grid = new QTableView(parent);
+    grid->setObjectName(name);
+    grid->setModel(model);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->verticalHeader()->hide();
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    grid->setAlternatingRowColors(true);
+    return grid;
+}
+
+QChartView* makeChartView(const QString& name, QChart* chart, QWidget* parent)
+{
+    auto* view = new QChartView(chart, parent);
+    view->setObjectName(name);
+    view->setRenderHint(QPainter::Antialiasing);
+    view->setMinimumHeight(260);
+    return view;
+}
+
+} // namespace
+
+TfrmPainel::TfrmPainel(db::Connection& connection, Prompter& prompter, QVector<PanelRow> periodRows,
+                       const QString& area, QVector<PanelRow> history, QWidget* parent)
+    : QDialog(parent), m_connection(connection), m_prompter(prompter), m_locale(QLocale::system()),
+      m_area(area), m_initialHistory(std::move(history))
+{
+    setObjectName(QStringLiteral("frmPainel"));
+    setWindowTitle(title());
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    askSavePath = [this](const QString& caption, const QString& path, const QString& filter) {
+        return QFileDialog::getSaveFileName(this, caption, path, filter);
+    };
+    periodModel = new PanelTableModel(m_locale, PanelTableModel::Label::Area, this);
+    periodModel->setRows(std::move(periodRows));
+    buildControls();
+}
+
+const QVector<PanelRow>& TfrmPainel::periodRows() const
+{
+    return periodModel->rows();
+}
+
+const QVector<PanelRow>& TfrmPainel::historyRows() const
+{
+    return historyModel->rows();
+}
+
+QString TfrmPainel::historyArea() const
+{
+    return m_area;
+}
+
+QVector<PanelRow> TfrmPainel::readHistory(db::Connection& connection, const QString& area)
+{
+    db::Query query(connection);
+    query.setObjectName(QStringLiteral("tblHistorico"));
+    query.setSql(PanelData::historyStatement(area, connection));
+    query.open();
+    return PanelData::readRows(query);
+}
+
+void TfrmPainel::buildControls()
+{
+    pgcPainel = new QTabWidget(this);
+    pgcPainel->setObjectName(QStringLiteral("pgcPainel"));
+
+    // Período: the grid, the two charts beneath.
+    auto* periodo = new QWidget(pgcPainel);
+    const QVector<PanelRow>& rows = periodModel->rows();
+    lblPeriodo = new QLabel(PanelData::periodLine(rows, m_locale), periodo);
+    lblPeriodo->setObjectName(QStringLiteral("lblPeriodo"));
+    periodSort = new QSortFilterProxyModel(this);
+    periodSort->setSourceModel(periodModel);
+    periodSort->setSortRole(PanelTableModel::SortRole);
+    grdPeriodo = makeGrid(QStringLiteral("grdPeriodo"), periodSort, periodo);
+    grdPeriodo->setSortingEnabled(true);
+    grdPeriodo->sortByColumn(PanelTableModel::Aps, Qt::AscendingOrder);
+    chtIrs = makeChartView(QStringLiteral("chtIrs"), panelCharts::perArea(panelCharts::Indicator::Irs, rows),
+                           periodo);
+    chtIredc = makeChartView(QStringLiteral("chtIredc"),
+                             panelCharts::perArea(panelCharts::Indicator::Iredc, rows), periodo);
+    auto* charts = new QHBoxLayout;
+    charts->addWidget(chtIrs);
+    charts->addWidget(chtIredc);
+    auto* periodoLayout = new QVBoxLayout(periodo);
+    periodoLayout->addWidget(lblPeriodo);
+    periodoLayout->addWidget(grdPeriodo, 1);
+    periodoLayout->addLayout(charts, 1);
+    pgcPainel->addTab(periodo, periodoTabText());
+
+    // Histórico: the area, its two lines, the table of every period.
+    auto* historico = new QWidget(pgcPainel);
+    auto* apsLabel = new QLabel(apsLabelText(), historico);
+    cmbAps = new QComboBox(historico);
+    cmbAps->setObjectName(QStringLiteral("cmbAps"));
+    for (const PanelRow& row : rows)
+        cmbAps->addItem(row.aps);
+    cmbAps->setCurrentIndex(cmbAps->findText(m_area));
+    apsLabel->setBuddy(cmbAps);
+    chtHistoricoIrs = new HistoryChartView(panelCharts::Indicator::Irs, m_locale, historico);
+    chtHistoricoIrs->setObjectName(QStringLiteral("chtHistoricoIrs"));
+    chtHistoricoIredc = new HistoryChartView(panelCharts::Indicator::Iredc, m_locale, historico);
+    chtHistoricoIredc->setObjectName(QStringLiteral("chtHistoricoIredc"));
+    historyModel = new PanelTableModel(m_locale, PanelTableModel::Label::Period, this);
+    grdHistorico = makeGrid(QStringLiteral("grdHistorico"), historyModel, historico);
+    auto* areaRow = new QHBoxLayout;
+    areaRow->addWidget(apsLabel);
+    areaRow->addWidget(cmbAps);
+    areaRow->addStretch(1);
+    auto* lines = new QHBoxLayout;
+    lines->addWidget(chtHistoricoIrs);
+    lines->addWidget(chtHistoricoIredc);
+    auto* historicoLayout = new QVBoxLayout(historico);
+    historicoLayout->addLayout(areaRow);
+    historicoLayout->addLayout(lines, 3);
+    historicoLayout->addWidget(grdHistorico, 2);
+    pgcPainel->addTab(historico, historicoTabText());
+
+    btnSalvarPdf = new QPushButton(salvarPdfText(), this);
+    btnSalvarPdf->setObjectName(QStringLiteral("btnSalvarPdf"));
+    btnSalvarPdf->setAutoDefault(false);
+    connect(btnSalvarPdf, &QPushButton::clicked, this, &TfrmPainel::btnSalvarPdfClick);
+    btnExportarCsv = new QPushButton(exportarCsvText(), this);
+    btnExportarCsv->setObjectName(QStringLiteral("btnExportarCsv"));
+    btnExportarCsv->setAutoDefault(false);
+    connect(btnExportarCsv, &QPushButton::clicked, this, &TfrmPainel::btnExportarCsvClick);
+    btnFechar = new QPushButton(fecharText(), this);
+    btnFechar->setObjectName(QStringLiteral("btnFechar"));
+    btnFechar->setAutoDefault(false);
+    connect(btnFechar, &QPushButton::clicked, this, &QDialog::close);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(btnSalvarPdf);
+    buttons->addWidget(btnExportarCsv);
+    buttons->addStretch(1);
+    buttons->addWidget(btnFechar);
+
+    auto* main = new QVBoxLayout(this);
+    main->addWidget(pgcPainel, 1);
+    main->addLayout(buttons);
+
+    showHistory(m_area, std::move(m_initialHistory));
+    // Highlight the area of the history in the grid.
+    for (int r = 0; r < periodSort->rowCount(); ++r) {
+        if (periodSort->index(r, PanelTableModel::Aps).data().toString() == m_area) {
+            grdPeriodo->selectRow(r);
+            break;
+        }
+    }
+    connect(grdPeriodo->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &TfrmPainel::gridRowChanged);
+    connect(cmbAps, &QComboBox::currentIndexChanged, this, &TfrmPainel::areaChosen);
+    resize(1100, 760);
+}
+
+void TfrmPainel::gridRowChanged()
+{
+    const QModelIndex current = grdPeriodo->currentIndex();
+    if (!current.isValid())
+        return;
+    const QString area = periodSort->index(current.row(), PanelTableModel::Aps).data().toString();
+    const int index = cmbAps->findText(area);
+    if (index >= 0)
+        cmbAps->setCurrentIndex(index);
+}
+
+void TfrmPainel::areaChosen(int index)
+{
+    const QString area = cmbAps->itemText(index);
+    if (area == m_area)
+        return;
+    const bool done = runGuarded(m_prompter, [&] { showHistory(area, readHistory(m_connection, area)); });
+    if (!done) {
+        // The history shown is still the last area's: the combo says so too.
+        const QSignalBlocker blocker(cmbAps);
+        cmbAps->setCurrentIndex(cmbAps->findText(m_area));
+    }
+}
+
+void TfrmPainel::showHistory(const QString& area, QVector<PanelRow> rows)
+{
+    m_area = area;
+    chtHistoricoIrs->setRows(rows);
+    chtHistoricoIredc->setRows(rows);
+    historyModel->setRows(std::move(rows));
+}
+
+void TfrmPainel::savePdf(const QString& path) const
+{
+    PanelDocument(periodRows(), m_area, historyRows(), m_locale).writePdf(path);
+}
+
+void TfrmPainel::exportCsv(const QString& path) const
+{
+    PanelData::writeCsv(periodRows(), m_locale, path);
+}
+
+void TfrmPainel::btnSalvarPdfClick()
+{
+    const QString path = askSavePath(salvarPdfText(), defaultPath(QStringLiteral("Painel.pdf")), pdfFilter());
+    if (!path.isEmpty())
+        runGuarded(m_prompter, [&] { savePdf(path); });
+}
+
+void TfrmPainel::btnExportarCsvClick()
+{
+    const QString path =
+        askSavePath(exportarCsvText(), defaultPath(QStringLiteral("Painel.csv")), csvFilter());
+    if (!path.isEmpty())
+        runGuarded(m_prompter, [&] { exportCsv(path); });
+}

@@ -1,0 +1,218 @@
+#include "report/PanelCharts.h"
+
+#include "core/LocaleDates.h"
+#include "report/MinMaxDecimation.h"
+#include "report/PgmqSummary.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QDateTimeAxis>
+#include <QFont>
+#include <QLineSeries>
+#include <QPen>
+#include <QValueAxis>
+#include <algorithm>
+#include <cmath>
+
+namespace panelCharts {
+
+namespace {
+
+QString perAreaTitle(Indicator i)
+{
+    return i == Indicator::Irs ? QStringLiteral("IRS por área (%)") : QStringLiteral("IREDC por área (‰)");
+}
+QString historyTitle(Indicator i)
+{
+    return i == Indicator::Irs ? QStringLiteral("IRS por período (%)")
+                               : QStringLiteral("IREDC por período (‰)");
+}
+QString seriesName(Indicator i)
+{
+    return i == Indicator::Irs ? QStringLiteral("IRS") : QStringLiteral("IREDC");
+}
+QString targetName(Indicator i)
+{
+    return i == Indicator::Irs ? QStringLiteral("Meta 2%") : QStringLiteral("Meta 2‰");
+}
+double target(Indicator i)
+{
+    return i == Indicator::Irs ? PgmqFigures::irsTarget : PgmqFigures::iredcTarget;
+}
+double valueOf(Indicator i, const PgmqFigures& f)
+{
+    return i == Indicator::Irs ? f.irs : f.iredc;
+}
+QVector<QPointF> pointsOf(Indicator i, const QVector<PanelRow>& rows)
+{
+    return i == Indicator::Irs ? PanelData::irsPoints(rows) : PanelData::iredcPoints(rows);
+}
+
+QPen targetPen()
+{
+    QPen pen(QColor(0xC6, 0x28, 0x28));
+    pen.setWidthF(1.5);
+    pen.setStyle(Qt::DashLine);
+    return pen;
+}
+
+// The value axis shows the target and every value, from 0 unless a value is negative.
+QValueAxis* valueAxis(double low, double high, Indicator indicator)
+{
+    auto* axis = new QValueAxis;
+    high = std::max(high, target(indicator)) * 1.1;
+    low = std::min(0.0, low * 1.1);
+    axis->setRange(low, high > low ? high : low + 1);
+    axis->setLabelFormat(QStringLiteral("%.2f"));
+    return axis;
+}
+
+QChart* newChart(const QString& title)
+{
+    auto* chart = new QChart;
+    chart->setTitle(title);
+    chart->setAnimationOptions(QChart::NoAnimation);
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    return chart;
+}
+
+} // namespace
+
+QChart* perArea(Indicator indicator, const QVector<PanelRow>& rows)
+{
+    QChart* chart = newChart(perAreaTitle(indicator));
+    auto* set = new QBarSet(seriesName(indicator));
+    QStringList areas;
+    double low = 0;
+    double high = 0;
+    for (const PanelRow& row : rows) {
+        if (!row.figures)
+            continue;
+        const double v = valueOf(indicator, *row.figures);
+        *set << v;
+        areas << row.aps;
+        low = std::min(low, v);
+        high = std::max(high, v);
+    }
+    auto* bars = new QBarSeries;
+    bars->append(set);
+    chart->addSeries(bars);
+    // The target as a line across the whole width of the categories.
+    auto* line = new QLineSeries;
+    line->setName(targetName(indicator));
+    line->setPen(targetPen());
+    line->append(-0.5, target(indicator));
+    line->append(std::max<qsizetype>(areas.size(), 1) - 0.5, target(indicator));
+    chart->addSeries(line);
+
+    auto* x = new QBarCategoryAxis;
+    x->append(areas);
+    // Twenty area names fit only upright and small.
+    x->setLabelsAngle(-90);
+    QFont labels = x->labelsFont();
+    labels.setPointSizeF(7);
+    x->setLabelsFont(labels);
+    chart->addAxis(x, Qt::AlignBottom);
+    QValueAxis* y = valueAxis(low, high, indicator);
+    chart->addAxis(y, Qt::AlignLeft);
+    for (QAbstractSeries* s : {static_cast<QAbstractSeries*>(bars), static_cast<QAbstractSeries*>(line)}) {
+        s->attachAxis(x);
+        s->attachAxis(y);
+    }
+    // The category axis takes its range from the bars; the line's ends lie half a bar out.
+    x->setMin(areas.value(0));
+    x->setMax(areas.value(areas.size() - 1));
+    return chart;
+}
+
+QChart* history(Indicator indicator, const QVector<PanelRow>& rows, int columns)
+{
+    QChart* chart = newChart(historyTitle(indicator));
+    auto* line = new QLineSeries;
+    line->setName(seriesName(indicator));
+    chart->addSeries(line);
+    auto* goal = new QLineSeries;
+    goal->setName(targetName(indicator));
+    goal->setPen(targetPen());
+    chart->addSeries(goal);
+
+    auto* x = new QDateTimeAxis;
+    x->setFormat(QStringLiteral("MM/yyyy"));
+    chart->addAxis(x, Qt::AlignBottom);
+    const QVector<QPointF> all = pointsOf(indicator, rows);
+    double low = 0;
+    double high = 0;
+    for (const QPointF& p : all) {
+        low = std::min(low, p.y());
+        high = std::max(high, p.y());
+    }
+    QValueAxis* y = valueAxis(low, high, indicator);
+    chart->addAxis(y, Qt::AlignLeft);
+    for (QLineSeries* s : {line, goal}) {
+        s->attachAxis(x);
+        s->attachAxis(y);
+    }
+    setHistoryColumns(*chart, indicator, rows, columns);
+    return chart;
+}
+
+void setHistoryColumns(QChart& chart, Indicator indicator, const QVector<PanelRow>& rows, int columns)
+{
+    const QList<QAbstractSeries*> series = chart.series();
+    auto* line = qobject_cast<QLineSeries*>(series.value(0));
+    auto* goal = qobject_cast<QLineSeries*>(series.value(1));
+    if (!line || !goal)
+        return;
+    const QVector<QPointF> all = pointsOf(indicator, rows);
+    const QVector<QPointF> shown = decimateMinMax(all, columns);
+    line->replace(QList<QPointF>(shown.begin(), shown.end()));
+    // Few points are drawn as dots too, so that a single period shows.
+    line->setPointsVisible(shown.size() <= 60);
+
+    qreal first = all.isEmpty() ? 0 : all.first().x();
+    qreal last = all.isEmpty() ? 0 : all.last().x();
+    if (last <= first) {
+        // One period: a month either side, so that the point is not on the axis' edge.
+        first -= 31.0 * 24 * 3600 * 1000;
+        last += 31.0 * 24 * 3600 * 1000;
+    }
+    goal->replace(QList<QPointF>{{first, target(indicator)}, {last, target(indicator)}});
+    if (auto* x = qobject_cast<QDateTimeAxis*>(chart.axes(Qt::Horizontal).value(0))) {
+        // No more ticks than periods, so that a short history repeats no month.
+        x->setTickCount(static_cast<int>(std::clamp<qsizetype>(all.size(), 2, 6)));
+        x->setRange(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(first)),
+                    QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(last)));
+    }
+}
+
+QLineSeries* historyLine(QChart& chart)
+{
+    return qobject_cast<QLineSeries*>(chart.series().value(0));
+}
+
+QString pointText(Indicator indicator, const QVector<PanelRow>& rows, qreal x, const QLocale& locale)
+{
+    const PanelRow* nearest = nullptr;
+    qreal distance = 0;
+    for (const PanelRow& row : rows) {
+        if (!row.figures)
+            continue;
+        const qreal d = std::abs(static_cast<qreal>(row.inicio.startOfDay().toMSecsSinceEpoch()) - x);
+        if (!nearest || d < distance) {
+            nearest = &row;
+            distance = d;
+        }
+    }
+    if (!nearest)
+        return {};
+    const QString pattern = QStringLiteral("dd/MM/yyyy");
+    const QString unit = indicator == Indicator::Irs ? QStringLiteral("%") : QStringLiteral("‰");
+    return QStringLiteral("%1 a %2: %3%4")
+        .arg(LocaleDates::format(nearest->inicio, pattern, locale),
+             LocaleDates::format(nearest->termino, pattern, locale),
+             formatTwoDecimals(valueOf(indicator, *nearest->figures), locale), unit);
+}
+
+} // namespace panelCharts

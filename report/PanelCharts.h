@@ -1,0 +1,35 @@
+#pragma once
+
+#include "report/PanelData.h"
+
+#include <QVector>
+
+class QChart;
+class QLineSeries;
+
+// The charts of the indicator panel, built from its rows with Qt Charts: the same charts
+// on screen and on the printed panel.
+namespace panelCharts {
+
+enum class Indicator
+{
+    Irs,
+    Iredc
+};
+
+// One bar per area that has figures, in the rows' order, with a line at the target.
+QChart* perArea(Indicator indicator, const QVector<PanelRow>& rows);
+
+// The indicator of every period of one area against its target line. `columns` is how
+// many pixels the plot is wide: the line keeps at most the lowest and highest point of
+// each (the first and the last always), so a long history draws as fast as a short one.
+QChart* history(Indicator indicator, const QVector<PanelRow>& rows, int columns);
+// Replaces the points of a history chart's line for a new width.
+void setHistoryColumns(QChart& chart, Indicator indicator, const QVector<PanelRow>& rows, int columns);
+// The line of a history chart (its first series).
+QLineSeries* historyLine(QChart& chart);
+
+// "<start> a <end>: <value>" for the period of `rows` whose start is nearest to x.
+QString pointText(Indicator indicator, const QVector<PanelRow>& rows, qreal x, const QLocale& locale);
+
+} // namespace panelCharts

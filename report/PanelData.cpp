@@ -1,0 +1,241 @@
+#include "report/PanelData.h"
+
+#include "core/LocaleDates.h"
+#include "db/Connection.h"
+#include "db/Query.h"
+#include "report/PgmqReport.h"
+#include "report/PgmqSummary.h"
+
+#include <QDateTime>
+#include <QIODevice>
+
+namespace {
+
+QString acimaText()
+{
+    return QStringLiteral("Acima");
+}
+QString abaixoText()
+{
+    return QStringLiteral("Abaixo");
+}
+
+QString dateText(const QDate& date, const QLocale& locale)
+{
+    return LocaleDates::format(date, QStringLiteral("dd/MM/yyyy"), locale);
+}
+
+// A field that holds the separator, a quote or a line break is quoted, its quotes doubled.
+QString csvField(const QString& text)
+{
+    if (!text.contains(QLatin1Char(';')) && !text.contains(QLatin1Char('"')) &&
+        !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
+        return text;
+    QString quoted = text;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+qint64 pointX(const QDate& date)
+{
+    return date.startOfDay().toMSecsSinceEpoch();
+}
+
+} // namespace
+
+const QVector<PanelData::Share>& PanelData::shares()
+{
+    static const QVector<Share> all = {Share::Iis, Share::Icco, Share::Icr,
+                                       Share::Iap, Share::Iits, Share::Isra};
+    return all;
+}
+
+QString PanelData::shareName(Share share)
+{
+    switch (share) {
+    case Share::Iis:
+        return QStringLiteral("IIS");
+    case Share::Icco:
+        return QStringLiteral("ICCo");
+    case Share::Icr:
+        return QStringLiteral("ICR");
+    case Share::Iap:
+        return QStringLiteral("IAP");
+    case Share::Iits:
+        return QStringLiteral("IITS");
+    case Share::Isra:
+        return QStringLiteral("ISRA");
+    }
+    return {};
+}
+
+const IndicatorParts& PanelData::parts(const PgmqFigures& figures, Share share)
+{
+    switch (share) {
+    case Share::Iis:
+        return figures.iis;
+    case Share::Icco:
+        return figures.icco;
+    case Share::Icr:
+        return figures.icr;
+    case Share::Iap:
+        return figures.iap;
+    case Share::Iits:
+        return figures.iits;
+    case Share::Isra:
+        break;
+    }
+    return figures.isra;
+}
+
+const QStringList& PanelData::countColumns()
+{
+    static const QStringList columns = {
+        QStringLiteral("nr_assinantes"), QStringLiteral("nr_01"),    QStringLiteral("nr_02_a"),
+        QStringLiteral("nr_02_b"),       QStringLiteral("nr_03_a"),  QStringLiteral("nr_03_b"),
+        QStringLiteral("nr_03_c"),       QStringLiteral("nr_04_a"),  QStringLiteral("nr_04_b"),
+        QStringLiteral("nr_04_c"),       QStringLiteral("nr_05_a"),  QStringLiteral("nr_05_b"),
+        QStringLiteral("nr_08_a"),       QStringLiteral("nr_09_a"),  QStringLiteral("nr_09_b"),
+        QStringLiteral("nr_09_c"),       QStringLiteral("nr_10_a"),  QStringLiteral("nr_10_b"),
+        QStringLiteral("nr_10_c"),       QStringLiteral("nr_prazo"), QStringLiteral("nr_instalacoes"),
+        QStringLiteral("nr_desconexoes")};
+    return columns;
+}
+
+QVector<PanelRow> PanelData::readRows(db::Query& query)
+{
+    QVector<PanelRow> rows;
+    rows.reserve(query.recordCount());
+    for (query.first(); !query.atEnd(); query.next()) {
+        PanelRow row;
+        row.aps = query.asText(QStringLiteral("tx_aps"));
+        row.inicio = query.asDateTime(QStringLiteral("dt_inicio")).date();
+        row.termino = query.asDateTime(QStringLiteral("dt_termino")).date();
+        for (const QString& column : countColumns())
+            row.counts << query.fieldValue(column);
+        // The summary's own refusal of 0 subscribers is kept for the report; the panel
+        // shows the other areas and says why this one has no figures.
+        if (query.asInteger(QStringLiteral("nr_assinantes")) != 0)
+            row.figures = readPgmqFigures(query);
+        rows << row;
+    }
+    return rows;
+}
+
+QString PanelData::historyStatement(const QString& aps, db::Connection& connection)
+{
+    return QStringLiteral("select * from pgmq where tx_aps = '") + connection.escape(aps) +
+           QStringLiteral("' order by dt_inicio, dt_termino");
+}
+
+QString PanelData::semAssinantesText()
+{
+    return QStringLiteral("Sem assinantes no período (número de assinantes zero ou não informado): os "
+                          "índices não podem ser calculados.");
+}
+
+QString PanelData::dash()
+{
+    return QStringLiteral("—");
+}
+
+QString PanelData::periodText(const PanelRow& row, const QLocale& locale)
+{
+    return dateText(row.inicio, locale) + QStringLiteral(" a ") + dateText(row.termino, locale);
+}
+
+QString PanelData::periodLine(const QVector<PanelRow>& rows, const QLocale& locale)
+{
+    return rows.isEmpty() ? QString() : QStringLiteral("Período: ") + periodText(rows.first(), locale);
+}
+
+QString PanelData::irsText(const PanelRow& row, const QLocale& locale)
+{
+    return row.figures ? formatTwoDecimals(row.figures->irs, locale) : dash();
+}
+
+QString PanelData::iredcText(const PanelRow& row, const QLocale& locale)
+{
+    return row.figures ? formatTwoDecimals(row.figures->iredc, locale) : dash();
+}
+
+QString PanelData::shareText(const PanelRow& row, Share share, const QLocale& locale)
+{
+    return row.figures ? formatTwoDecimals(parts(*row.figures, share).shares[0], locale) : dash();
+}
+
+QString PanelData::irsTargetText(const PanelRow& row)
+{
+    if (!row.figures)
+        return dash();
+    return row.figures->irsAbove() ? acimaText() : abaixoText();
+}
+
+QString PanelData::iredcTargetText(const PanelRow& row)
+{
+    if (!row.figures)
+        return dash();
+    return row.figures->iredcAbove() ? acimaText() : abaixoText();
+}
+
+QVector<QPointF> PanelData::irsPoints(const QVector<PanelRow>& rows)
+{
+    QVector<QPointF> points;
+    for (const PanelRow& row : rows) {
+        if (row.figures)
+            points << QPointF(static_cast<qreal>(pointX(row.inicio)), row.figures->irs);
+    }
+    return points;
+}
+
+QVector<QPointF> PanelData::iredcPoints(const QVector<PanelRow>& rows)
+{
+    QVector<QPointF> points;
+    for (const PanelRow& row : rows) {
+        if (row.figures)
+            points << QPointF(static_cast<qreal>(pointX(row.inicio)), row.figures->iredc);
+    }
+    return points;
+}
+
+QString PanelData::csvText(const QVector<PanelRow>& rows, const QLocale& locale)
+{
+    QStringList header = {QStringLiteral("APS"), QStringLiteral("Início"), QStringLiteral("Término")};
+    header << countColumns();
+    header << QStringLiteral("IRS (%)") << QStringLiteral("IRS meta") << QStringLiteral("IREDC (por mil)")
+           << QStringLiteral("IREDC meta");
+    for (const Share share : shares()) {
+        const int count = share == Share::Iis || share == Share::Iap ? 2 : 3;
+        for (int i = 0; i < count; ++i)
+            header << QStringLiteral("%1 parte %2 (%)").arg(shareName(share)).arg(i + 1);
+    }
+
+    QString text = header.join(QLatin1Char(';')) + QStringLiteral("\r\n");
+    for (const PanelRow& row : rows) {
+        QStringList fields = {csvField(row.aps), dateText(row.inicio, locale), dateText(row.termino, locale)};
+        for (const QVariant& count : row.counts)
+            fields << (count.isNull() ? QString() : QString::number(count.toLongLong()));
+        const auto value = [&](double v) { return row.figures ? formatTwoDecimals(v, locale) : QString(); };
+        const auto target = [&](bool above) {
+            return row.figures ? (above ? acimaText() : abaixoText()) : QString();
+        };
+        fields << value(row.figures ? row.figures->irs : 0) << target(row.figures && row.figures->irsAbove())
+               << value(row.figures ? row.figures->iredc : 0)
+               << target(row.figures && row.figures->iredcAbove());
+        for (const Share share : shares()) {
+            const int count = share == Share::Iis || share == Share::Iap ? 2 : 3;
+            for (int i = 0; i < count; ++i)
+                fields << (row.figures ? formatTwoDecimals(parts(*row.figures, share).shares[i], locale)
+                                       : QString());
+        }
+        text += fields.join(QLatin1Char(';')) + QStringLiteral("\r\n");
+    }
+    return text;
+}
+
+void PanelData::writeCsv(const QVector<PanelRow>& rows, const QLocale& locale, const QString& path)
+{
+    // The byte-order mark tells a spreadsheet that the file is UTF-8.
+    const QByteArray bytes = QByteArrayLiteral("\xEF\xBB\xBF") + csvText(rows, locale).toUtf8();
+    PgmqReport::writeWhole(path, [&bytes](QIODevice& file) { file.write(bytes); });
+}

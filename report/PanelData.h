@@ -1,0 +1,87 @@
+#pragma once
+
+#include "report/PgmqFigures.h"
+
+#include <QDate>
+#include <QLocale>
+#include <QPointF>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <optional>
+
+namespace db {
+class Connection;
+class Query;
+} // namespace db
+
+// One row of table pgmq as the indicator panel shows it: one area of one period.
+struct PanelRow
+{
+    QString aps;
+    QDate inicio;
+    QDate termino;
+    QVariantList counts; // PanelData::countColumns(), in order; null where the row has none
+    // Empty when the summary cannot be made: the area has no subscribers.
+    std::optional<PgmqFigures> figures;
+};
+
+// The figures of the indicator panel and its CSV text, without any window: every number
+// comes from readPgmqFigures and is written with formatTwoDecimals, as the report's
+// summary does.
+class PanelData
+{
+public:
+    // The indicators that are shown as the share of their first count (within the time
+    // limit), in the order the report prints them.
+    enum class Share
+    {
+        Iis,
+        Icco,
+        Icr,
+        Iap,
+        Iits,
+        Isra
+    };
+    static const QVector<Share>& shares();
+    static QString shareName(Share share);
+    static const IndicatorParts& parts(const PgmqFigures& figures, Share share);
+
+    // Every count column of the table, in table order.
+    static const QStringList& countColumns();
+
+    // The rows of an open query, in its order. An area with no subscribers (0 or empty)
+    // has no figures; any other failure of the summary passes through.
+    static QVector<PanelRow> readRows(db::Query& query);
+
+    // Every period of one area, oldest first, quoted by the connection's own escaping.
+    static QString historyStatement(const QString& aps, db::Connection& connection);
+
+    // Why a row has no figures.
+    static QString semAssinantesText();
+    // Two decimals in the locale's separator; "—" for a row without figures.
+    static QString irsText(const PanelRow& row, const QLocale& locale);
+    static QString iredcText(const PanelRow& row, const QLocale& locale);
+    static QString shareText(const PanelRow& row, Share share, const QLocale& locale);
+    // "Acima" above the target, "Abaixo" at or below it; "—" without figures.
+    static QString irsTargetText(const PanelRow& row);
+    static QString iredcTargetText(const PanelRow& row);
+    static QString dash();
+    // "dd/mm/yyyy a dd/mm/yyyy"
+    static QString periodText(const PanelRow& row, const QLocale& locale);
+    // "Período: dd/mm/yyyy a dd/mm/yyyy" of the first row; empty without rows.
+    static QString periodLine(const QVector<PanelRow>& rows, const QLocale& locale);
+
+    // IRS (or IREDC) of the rows that have figures, x being the start of the period in
+    // milliseconds since the epoch.
+    static QVector<QPointF> irsPoints(const QVector<PanelRow>& rows);
+    static QVector<QPointF> iredcPoints(const QVector<PanelRow>& rows);
+
+    // The rows as a spreadsheet in Portuguese opens them: a header line, then one line per
+    // row with the area, the dates, every count and every indicator value, ";" between the
+    // fields, the locale's decimal separator, CR LF line ends. Without the byte-order mark.
+    static QString csvText(const QVector<PanelRow>& rows, const QLocale& locale);
+    // The CSV text as UTF-8 with a byte-order mark, written whole or not at all.
+    static void writeCsv(const QVector<PanelRow>& rows, const QLocale& locale, const QString& path);
+};

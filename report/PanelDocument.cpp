@@ -1,0 +1,228 @@
+#include "report/PanelDocument.h"
+
+#include "core/AppError.h"
+#include "core/Clock.h"
+#include "report/PanelCharts.h"
+#include "report/PanelTableModel.h"
+#include "report/PgmqReport.h"
+
+#include <QChart>
+#include <QFont>
+#include <QGraphicsScene>
+#include <QIODevice>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Page geometry, in millimetres from the corner of the margins.
+constexpr qreal pageMargin = 10.0;
+constexpr qreal contentWidth = 297.0 - 2 * pageMargin;
+constexpr qreal contentHeight = 210.0 - 2 * pageMargin;
+constexpr qreal footerHeight = 6.0;
+constexpr qreal footerTop = contentHeight - footerHeight;
+constexpr qreal bodyTop = 16.0;
+constexpr qreal headerRowHeight = 9.0;
+constexpr qreal rowHeight = 5.5;
+constexpr qreal firstColumnWidth = 58.0;
+// Charts are laid out at this size in their own pixels, then scaled onto the page.
+constexpr qreal chartPixelsWide = 620.0;
+
+QString historyHeading(const QString& area)
+{
+    return QStringLiteral("Histórico: %1").arg(area);
+}
+
+QFont font(qreal points, bool bold = false)
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    return f;
+}
+
+qsizetype rowsPerPage()
+{
+    return static_cast<qsizetype>(std::floor((footerTop - bodyTop - headerRowHeight) / rowHeight));
+}
+
+// Draws a chart scaled into `target` (device units); the chart is deleted after.
+void drawChart(QPainter& painter, QChart* chart, const QRectF& target)
+{
+    QGraphicsScene scene;
+    scene.addItem(chart);
+    const QSizeF size(chartPixelsWide, chartPixelsWide * target.height() / target.width());
+    chart->setGeometry(QRectF(QPointF(0, 0), size));
+    scene.setSceneRect(QRectF(QPointF(0, 0), size));
+    scene.render(&painter, target, scene.sceneRect());
+}
+
+} // namespace
+
+PanelDocument::PanelDocument(QVector<PanelRow> periodRows, QString historyArea, QVector<PanelRow> history,
+                             QLocale locale)
+    : m_periodRows(std::move(periodRows)), m_historyArea(std::move(historyArea)),
+      m_history(std::move(history)), m_locale(std::move(locale))
+{
+}
+
+QString PanelDocument::documentName()
+{
+    return QStringLiteral("Painel de Indicadores");
+}
+
+QPageLayout PanelDocument::pageLayout()
+{
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
+                       QMarginsF(pageMargin, pageMargin, pageMargin, pageMargin), QPageLayout::Millimeter);
+}
+
+void PanelDocument::paginate()
+{
+    m_printedAt = m_locale.toString(Clock::currentDateTime(), QLocale::ShortFormat);
+    m_pages.clear();
+    const qsizetype perPage = rowsPerPage();
+    const auto addTable = [&](Content content, qsizetype rows) {
+        for (qsizetype first = 0; first < rows || first == 0; first += perPage)
+            m_pages.push_back({content, first, std::min(perPage, rows - first)});
+    };
+    addTable(Content::PeriodTable, m_periodRows.size());
+    m_pages.push_back({Content::PeriodCharts});
+    if (!m_historyArea.isEmpty()) {
+        m_pages.push_back({Content::HistoryCharts});
+        addTable(Content::HistoryTable, m_history.size());
+    }
+}
+
+void PanelDocument::paintTable(QPainter& painter, const QVector<PanelRow>& rows, bool byPeriod,
+                               qsizetype first, qsizetype count) const
+{
+    const QPaintDevice& device = *painter.device();
+    const auto d = [&device](qreal mm) { return PgmqReport::mmToDevice(mm, device); };
+    PanelTableModel model(m_locale, byPeriod ? PanelTableModel::Label::Period : PanelTableModel::Label::Area);
+    model.setRows(rows);
+    const int columns = model.columnCount();
+    const qreal otherWidth = (contentWidth - firstColumnWidth) / (columns - 1);
+    const auto left = [&](int c) { return c == 0 ? 0.0 : firstColumnWidth + (c - 1) * otherWidth; };
+    const auto width = [&](int c) { return c == 0 ? firstColumnWidth : otherWidth; };
+    const qreal pad = 1.0;
+
+    painter.setFont(font(7.5, true));
+    for (int c = 0; c < columns; ++c) {
+        const QRectF cell(d(left(c) + pad), d(bodyTop), d(width(c) - 2 * pad), d(headerRowHeight));
+        painter.drawText(cell, (c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignBottom | Qt::TextWordWrap,
+                         model.headerText(c));
+    }
+    const qreal tableTop = bodyTop + headerRowHeight;
+    painter.drawLine(QPointF(0, d(tableTop)), QPointF(d(contentWidth), d(tableTop)));
+
+    painter.setFont(font(8.5));
+    for (qsizetype i = 0; i < count; ++i) {
+        const int r = static_cast<int>(first + i);
+        const qreal top = tableTop + static_cast<qreal>(i) * rowHeight;
+        if (i % 2 == 1)
+            painter.fillRect(QRectF(0, d(top), d(contentWidth), d(rowHeight)), QColor(0xF0, 0xF0, 0xF0));
+        for (int c = 0; c < columns; ++c) {
+            const QVariant color = model.cellColor(r, c);
+            painter.setPen(color.isValid() ? color.value<QColor>() : QColor(Qt::black));
+            const QRectF cell(d(left(c) + pad), d(top), d(width(c) - 2 * pad), d(rowHeight));
+            painter.drawText(
+                cell, (c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter | Qt::TextSingleLine,
+                model.cellText(r, c));
+        }
+    }
+    painter.setPen(Qt::black);
+    // An area without figures is explained under the table, as the grid's tooltip does.
+    const bool anyWithout = std::any_of(rows.begin() + first, rows.begin() + first + count,
+                                        [](const PanelRow& r) { return !r.figures; });
+    if (anyWithout) {
+        painter.setFont(font(7.5));
+        const qreal top = tableTop + static_cast<qreal>(count) * rowHeight + 2;
+        painter.drawText(QRectF(0, d(top), d(contentWidth), d(5)), Qt::AlignLeft | Qt::AlignTop,
+                         PanelData::dash() + QStringLiteral(" ") + PanelData::semAssinantesText());
+    }
+}
+
+void PanelDocument::paintPage(QPainter& painter, int pageIndex) const
+{
+    if (pageIndex < 0 || pageIndex >= pageCount())
+        return;
+    const Page& page = m_pages[static_cast<std::size_t>(pageIndex)];
+    const QPaintDevice& device = *painter.device();
+    const auto d = [&device](qreal mm) { return PgmqReport::mmToDevice(mm, device); };
+    const qreal penWidth = 0.75 * device.logicalDpiY() / 72.0;
+
+    painter.save();
+    painter.setPen(QPen(Qt::black, penWidth));
+    const bool history = page.content == Content::HistoryCharts || page.content == Content::HistoryTable;
+    painter.setFont(font(12, true));
+    painter.drawText(QRectF(0, 0, d(contentWidth), d(6)), Qt::AlignLeft | Qt::AlignTop, documentName());
+    painter.setFont(font(10, true));
+    const QString subtitle =
+        history ? historyHeading(m_historyArea) : PanelData::periodLine(m_periodRows, m_locale);
+    painter.drawText(QRectF(0, d(7), d(contentWidth), d(6)), Qt::AlignLeft | Qt::AlignTop, subtitle);
+    painter.drawLine(QPointF(0, d(14)), QPointF(d(contentWidth), d(14)));
+
+    const QRectF leftChart(0, d(bodyTop), d(contentWidth / 2 - 2), d(footerTop - bodyTop - 2));
+    const QRectF rightChart(d(contentWidth / 2 + 2), d(bodyTop), d(contentWidth / 2 - 2),
+                            d(footerTop - bodyTop - 2));
+    switch (page.content) {
+    case Content::PeriodTable:
+        paintTable(painter, m_periodRows, false, page.firstRow, page.rowCount);
+        break;
+    case Content::HistoryTable:
+        paintTable(painter, m_history, true, page.firstRow, page.rowCount);
+        break;
+    case Content::PeriodCharts:
+        drawChart(painter, panelCharts::perArea(panelCharts::Indicator::Irs, m_periodRows), leftChart);
+        drawChart(painter, panelCharts::perArea(panelCharts::Indicator::Iredc, m_periodRows), rightChart);
+        break;
+    case Content::HistoryCharts:
+        drawChart(painter, panelCharts::history(panelCharts::Indicator::Irs, m_history, int(chartPixelsWide)),
+                  leftChart);
+        drawChart(painter,
+                  panelCharts::history(panelCharts::Indicator::Iredc, m_history, int(chartPixelsWide)),
+                  rightChart);
+        break;
+    }
+
+    painter.setPen(QPen(Qt::black, penWidth));
+    painter.setFont(font(8));
+    painter.drawLine(QPointF(0, d(footerTop + 0.5)), QPointF(d(contentWidth), d(footerTop + 0.5)));
+    const QRectF footer(0, d(footerTop + 1.3), d(contentWidth), d(4));
+    painter.drawText(footer, Qt::AlignLeft | Qt::AlignTop, m_printedAt);
+    painter.drawText(footer, Qt::AlignRight | Qt::AlignTop,
+                     PgmqReport::pageNumberText(pageIndex + 1, pageCount()));
+    painter.restore();
+}
+
+void PanelDocument::render(QPagedPaintDevice& device)
+{
+    if (m_pages.empty())
+        paginate();
+    device.setPageLayout(pageLayout());
+    QPainter painter;
+    if (!painter.begin(&device))
+        throw AppError(QStringLiteral("Não foi possível iniciar a impressão do painel"));
+    for (int page = 0; page < pageCount(); ++page) {
+        if (page > 0)
+            device.newPage();
+        paintPage(painter, page);
+    }
+    painter.end();
+}
+
+void PanelDocument::writePdf(const QString& path)
+{
+    paginate();
+    PgmqReport::writeWhole(path, [this](QIODevice& file) {
+        QPdfWriter writer(&file);
+        writer.setTitle(documentName());
+        writer.setCreator(QStringLiteral("Tramelia"));
+        render(writer);
+    });
+}

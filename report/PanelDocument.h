@@ -1,0 +1,60 @@
+#pragma once
+
+#include "report/PanelData.h"
+
+#include <QLocale>
+#include <QPageLayout>
+#include <QString>
+#include <vector>
+
+class QPainter;
+class QPagedPaintDevice;
+
+// The indicator panel as a printable document: A4 landscape, the period's grid (over as
+// many pages as it needs), the two charts per area, and, when an area is given, its two
+// history charts and the table of every period. Every page has the report's footer: the
+// date and time of printing and "Página X de Y". Like the report, the pages are worked out
+// before any is drawn; the charts are the panel's own, drawn by Qt Charts.
+class PanelDocument
+{
+public:
+    PanelDocument(QVector<PanelRow> periodRows, QString historyArea = {}, QVector<PanelRow> history = {},
+                  QLocale locale = QLocale::system());
+
+    static QString documentName();
+    static QPageLayout pageLayout();
+
+    // Takes the printing time and breaks the tables into pages.
+    void paginate();
+    int pageCount() const { return static_cast<int>(m_pages.size()); }
+    void paintPage(QPainter& painter, int pageIndex) const;
+    void render(QPagedPaintDevice& device);
+    // Written whole or not at all, with the report's writer (a target that is not a
+    // regular file is refused).
+    void writePdf(const QString& path);
+
+private:
+    enum class Content
+    {
+        PeriodTable,
+        PeriodCharts,
+        HistoryCharts,
+        HistoryTable
+    };
+    struct Page
+    {
+        Content content;
+        qsizetype firstRow = 0;
+        qsizetype rowCount = 0;
+    };
+
+    void paintTable(QPainter& painter, const QVector<PanelRow>& rows, bool byPeriod, qsizetype first,
+                    qsizetype count) const;
+
+    QVector<PanelRow> m_periodRows;
+    QString m_historyArea;
+    QVector<PanelRow> m_history;
+    QLocale m_locale;
+    QString m_printedAt;
+    std::vector<Page> m_pages;
+};

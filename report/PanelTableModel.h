@@ -1,0 +1,57 @@
+#pragma once
+
+#include "report/PanelData.h"
+
+#include <QAbstractTableModel>
+#include <QLocale>
+
+// The period tab's grid: one row per area, with the subscribers, IRS and IREDC with their
+// targets, and the first share of the other indicators. Above the target is red, at or
+// below green; an area without figures shows "—" and says why in the tooltip. SortRole
+// holds the number behind each cell (an area without figures sorts first).
+class PanelTableModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    enum Column
+    {
+        Aps,
+        Assinantes,
+        Irs,
+        IrsMeta,
+        Iredc,
+        IredcMeta,
+        FirstShare // then one column per PanelData::shares()
+    };
+    static constexpr int SortRole = Qt::UserRole + 1;
+    // What the first column names: the area (one period, many areas) or the period (the
+    // history of one area).
+    enum class Label
+    {
+        Area,
+        Period
+    };
+
+    explicit PanelTableModel(QLocale locale = QLocale::system(), Label label = Label::Area,
+                             QObject* parent = nullptr);
+
+    void setRows(QVector<PanelRow> rows);
+    const QVector<PanelRow>& rows() const { return m_rows; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    // The text of a cell as the grid and the printed panel show it.
+    QString cellText(int row, int column) const;
+    QString headerText(int column) const;
+    // Red above the target, green at or below it; invalid for any other cell.
+    QVariant cellColor(int row, int column) const;
+
+private:
+    QLocale m_locale;
+    Label m_label;
+    QVector<PanelRow> m_rows;
+};

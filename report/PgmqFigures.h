@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QDate>
+#include <QVector>
+
+namespace db {
+class FieldSource;
+}
+
+// The counts of one indicator made of parts, each part's share of their whole-number total
+// (in percent; all 0 when the total is 0 or less) and the total.
+struct IndicatorParts
+{
+    QVector<qint64> counts;
+    QVector<double> shares;
+    qint64 total = 0;
+};
+
+// Every figure of one PGMQ row that the summary prints. The summary text, the panel and
+// its CSV all take their numbers from here, so that they never disagree.
+struct PgmqFigures
+{
+    qint64 assinantes = 0;
+    qint64 reclamacoes = 0;
+    double irs = 0;
+    IndicatorParts iis;
+    IndicatorParts icco;
+    IndicatorParts icr;
+    IndicatorParts iap;
+    qint64 errosCobranca = 0;
+    double iredc = 0;
+    IndicatorParts iits;
+    IndicatorParts isra;
+    QDate inicio;
+    QDate termino;
+
+    // The targets: above 2 % and above 2 per thousand; exactly 2 is not above.
+    static constexpr double irsTarget = 2.0;
+    static constexpr double iredcTarget = 2.0;
+    bool irsAbove() const { return irs > irsTarget; }
+    bool iredcAbove() const { return iredc > iredcTarget; }
+};
+
+// Reads the counts and dates of the current row. Fails with the row's field-not-found
+// error for the first column it lacks, and with the arithmetic error of the subscriber
+// ratio when the subscriber count is 0 (before any other column is read).
+PgmqFigures readPgmqFigures(const db::FieldSource& row);

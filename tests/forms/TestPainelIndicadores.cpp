@@ -1,0 +1,229 @@
+#include "db/Messages.h"
+#include "forms/HistoryChartView.h"
+#include "forms/ufrmPainel.h"
+#include "forms/ufrmTramelia.h"
+#include "report/PanelTableModel.h"
+#include "tests/forms/MainWindowFixture.h"
+#include "tests/report/PdfText.h"
+#include "tests/support/ScriptedPrompter.h"
+#include "tests/support/TestDb.h"
+#include "widgets/DataGrid.h"
+#include "widgets/DateEdit.h"
+
+#include <QChart>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolTip>
+
+using Call = ScriptedPrompter::Call;
+using Kind = ScriptedPrompter::Kind;
+
+// The panel opened from the real main window, over the real server, with the mouse.
+class TestPainelIndicadores : public MainWindowFixture
+{
+    Q_OBJECT
+
+public:
+    TestPainelIndicadores() : MainWindowFixture(QStringLiteral("tst_painel")) {}
+
+private slots:
+    void initTestCase() { prepareDatabase(); }
+    void init() { resetRowsAndOpenMain(); }
+    void cleanup()
+    {
+        closeMain();
+        DB_TRY(m_server->execute(QStringLiteral("RENAME TABLE IF EXISTS pgmq_fora TO pgmq")));
+    }
+
+    void noPeriodSelected_data()
+    {
+        QTest::addColumn<QDate>("selected");
+        QTest::addColumn<QString>("error");
+        // clang-format off
+        // Never selected: the report's own error, from the query that has no row to give.
+        QTest::newRow("none selected")         << QDate()           << "";
+        QTest::newRow("a period without rows") << QDate(2030, 1, 1)
+            << "Não existem registros para o período selecionado.";
+        // clang-format on
+    }
+
+    void noPeriodSelected()
+    {
+        QFETCH(QDate, selected);
+        QFETCH(QString, error);
+        const auto main = makeMain(false);
+        if (selected.isValid()) {
+            main->edtDataInicial->setDate(selected);
+            main->edtDataFinal->setDate(selected.addDays(30));
+            QTest::mouseClick(main->btnSelecionar, Qt::LeftButton);
+            m_prompter.clear();
+        }
+        QVERIFY(main->btnPainel->isEnabled());
+        QTest::mouseClick(main->btnRelatorio, Qt::LeftButton);
+        QCOMPARE(m_prompter.calls().size(), 1);
+        const Call report = m_prompter.calls()[0];
+        m_prompter.clear();
+        QTest::mouseClick(main->btnPainel, Qt::LeftButton);
+        const Call expected{Kind::ShowError, error.isEmpty() ? report.text : error};
+        QCOMPARE(m_prompter.calls(), QList<Call>{expected});
+        if (error.isEmpty())
+            QVERIFY2(report.text.startsWith(QStringLiteral("tblPgmq: ")), qPrintable(report.text));
+        QVERIFY(!main->frmPainel);
+    }
+
+    void oneRowPerAreaAndTheHighlightedAreasHistory()
+    {
+        m_main->grdSolicitacoes->selectRow(2); // COLOMBO, of January and February
+        QTest::mouseClick(m_main->btnPainel, Qt::LeftButton);
+        QCOMPARE(m_prompter.calls(), QList<Call>{});
+        TfrmPainel* panel = m_main->frmPainel;
+        QVERIFY(panel);
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        QCOMPARE(panel->windowTitle(), QStringLiteral("Painel de Indicadores"));
+
+        const QAbstractItemModel* grid = panel->grdPeriodo->model();
+        QStringList areas;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            areas << grid->index(r, PanelTableModel::Aps).data().toString();
+        QCOMPARE(areas, (QStringList{"APUCARANA", "COLATINA", "COLOMBO", "CURITIBA"}));
+        QCOMPARE(grid->index(2, PanelTableModel::Assinantes).data().toString(),
+                 serverValue(QStringLiteral("COLOMBO"), QStringLiteral("nr_assinantes")).toString());
+
+        QCOMPARE(panel->cmbAps->currentText(), QStringLiteral("COLOMBO"));
+        QCOMPARE(panel->historyRows().size(), 2);
+        QCOMPARE(panel->historyRows()[0].inicio, QDate(2024, 1, 1));
+        QCOMPARE(panel->historyRows()[1].inicio, QDate(2024, 2, 1));
+        QCOMPARE(panel->chtHistoricoIrs->shownPoints(), 2);
+        // The mouse on February's point names its period and value.
+        panel->pgcPainel->setCurrentIndex(1);
+        HistoryChartView* view = panel->chtHistoricoIrs;
+        QVERIFY(QTest::qWaitForWindowExposed(view->window()));
+        const QPointF february = PanelData::irsPoints(panel->historyRows())[1];
+        const QPointF onScreen = view->chart()->mapToPosition(february, view->chart()->series().value(0));
+        QTest::mouseMove(view->viewport(), view->mapFromScene(view->chart()->mapToScene(onScreen)));
+        QTRY_COMPARE(QToolTip::text(),
+                     QStringLiteral("01/02/2024 a 29/02/2024: %1%")
+                         .arg(PanelData::irsText(panel->historyRows()[1], QLocale::system())));
+
+        // Another area in the grid: its history, of one period.
+        const QRect cell = panel->grdPeriodo->visualRect(grid->index(0, PanelTableModel::Aps));
+        QTest::mouseClick(panel->grdPeriodo->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(panel->cmbAps->currentText(), QStringLiteral("APUCARANA"));
+        QCOMPARE(panel->historyArea(), QStringLiteral("APUCARANA"));
+        QCOMPARE(panel->historyRows().size(), 1);
+        QCOMPARE(panel->grdHistorico->model()->rowCount(), 1);
+        QCOMPARE(panel->chtHistoricoIrs->shownPoints(), 1);
+
+        // Sorting by IRS puts the smallest first.
+        panel->grdPeriodo->sortByColumn(PanelTableModel::Irs, Qt::AscendingOrder);
+        for (int r = 1; r < grid->rowCount(); ++r)
+            QVERIFY(grid->index(r - 1, PanelTableModel::Irs).data(PanelTableModel::SortRole).toDouble() <=
+                    grid->index(r, PanelTableModel::Irs).data(PanelTableModel::SortRole).toDouble());
+    }
+
+    void saveButtons_data()
+    {
+        QTest::addColumn<bool>("pdf");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("written");
+        // clang-format off
+        QTest::newRow("pdf")                 << true  << "painel.pdf"       << true;
+        QTest::newRow("csv")                 << false << "painel.csv"       << true;
+        QTest::newRow("pdf, a folder")       << true  << "pasta"            << false;
+        QTest::newRow("csv, missing folder") << false << "nao-existe/x.csv" << false;
+        QTest::newRow("csv, given up")       << false << ""                 << false;
+        // clang-format on
+    }
+
+    void saveButtons()
+    {
+        QFETCH(bool, pdf);
+        QFETCH(QString, target);
+        QFETCH(bool, written);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("pasta")));
+        QTest::mouseClick(m_main->btnPainel, Qt::LeftButton);
+        TfrmPainel* panel = m_main->frmPainel;
+        QVERIFY(panel);
+        QString suggested;
+        panel->askSavePath = [&](const QString&, const QString& path, const QString&) {
+            suggested = path;
+            return target.isEmpty() ? QString() : dir.filePath(target);
+        };
+        QTest::mouseClick(pdf ? panel->btnSalvarPdf : panel->btnExportarCsv, Qt::LeftButton);
+        QVERIFY(suggested.endsWith(pdf ? QStringLiteral("/Painel.pdf") : QStringLiteral("/Painel.csv")));
+        const QString path = dir.filePath(target);
+        if (!written) {
+            // A refused target is said in the error box; nothing is left beside it.
+            QCOMPARE(m_prompter.calls().size(), target.isEmpty() ? 0 : 1);
+            QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                     QStringList{QStringLiteral("pasta")});
+            return;
+        }
+        QCOMPARE(m_prompter.calls(), QList<Call>{});
+        if (pdf) {
+            const QString text = PdfText::layoutText(path);
+            for (const char* area : {"APUCARANA", "COLATINA", "COLOMBO", "CURITIBA"})
+                QVERIFY2(text.contains(QLatin1String(area)), area);
+            QVERIFY(text.contains(QStringLiteral("Histórico: APUCARANA")));
+            return;
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines =
+            QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 5);
+        QVERIFY(lines[3].startsWith(
+            QStringLiteral("COLOMBO;01/01/2024;31/01/2024;") +
+            serverValue(QStringLiteral("COLOMBO"), QStringLiteral("nr_assinantes")).toString() +
+            QLatin1Char(';')));
+    }
+
+    void serverFailsWhileOpening_data()
+    {
+        QTest::addColumn<bool>("panelOpenBefore");
+        QTest::newRow("first opening") << false;
+        QTest::newRow("panel already open") << true;
+    }
+
+    void serverFailsWhileOpening()
+    {
+        QFETCH(bool, panelOpenBefore);
+        if (panelOpenBefore) {
+            QTest::mouseClick(m_main->btnPainel, Qt::LeftButton);
+            QVERIFY(m_main->frmPainel);
+        }
+        QPointer<TfrmPainel> before = m_main->frmPainel;
+        // The table is gone from under the program.
+        DB_TRY(m_server->execute(QStringLiteral("RENAME TABLE pgmq TO pgmq_fora")));
+        QTest::mouseClick(m_main->btnPainel, Qt::LeftButton);
+        QCOMPARE(m_prompter.calls().size(), 1);
+        QCOMPARE(m_prompter.calls()[0].kind, Kind::ShowError);
+        QVERIFY2(m_prompter.calls()[0].text.startsWith(QStringLiteral("tblPainel: ")),
+                 qPrintable(m_prompter.calls()[0].text));
+        // No new window; one open before stays as it was.
+        QCOMPARE(m_main->frmPainel, before);
+        QCOMPARE(m_main->findChildren<TfrmPainel*>().size(), panelOpenBefore ? 1 : 0);
+
+        if (panelOpenBefore) {
+            // Picking another area fails the same way and keeps the history shown.
+            m_prompter.clear();
+            const QString area = before->historyArea();
+            before->cmbAps->setCurrentIndex(before->cmbAps->findText(QStringLiteral("CURITIBA")));
+            QCOMPARE(m_prompter.calls().size(), 1);
+            QVERIFY(m_prompter.calls()[0].text.startsWith(QStringLiteral("tblHistorico: ")));
+            QCOMPARE(before->historyArea(), area);
+            QCOMPARE(before->cmbAps->currentText(), area);
+        }
+    }
+};
+
+QTEST_MAIN(TestPainelIndicadores)
+#include "TestPainelIndicadores.moc"

@@ -1,0 +1,517 @@
+#include "core/AppError.h"
+#include "core/Clock.h"
+#include "data/PeriodCommands.h"
+#include "db/Query.h"
+#include "report/MinMaxDecimation.h"
+#include "report/PanelData.h"
+#include "report/PanelDocument.h"
+#include "report/PanelTableModel.h"
+#include "report/PgmqSummary.h"
+#include "tests/report/PdfText.h"
+#include "tests/support/TestDb.h"
+
+#include <QAbstractItemModelTester>
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+const QString database = QStringLiteral("tramelia_painel");
+const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+const QLocale unitedStates(QLocale::English, QLocale::UnitedStates);
+const QDate marchStart(2024, 3, 1);
+const QDate marchEnd(2024, 3, 31);
+constexpr qint64 intMax = 2147483647;
+constexpr qint64 intMin = -2147483648LL;
+
+// March 2024: IRS and IREDC above, at and below their targets, the ends of the INT range,
+// and two areas whose summary cannot be made (0 subscribers, none given).
+struct FixtureArea
+{
+    QString aps;
+    QVariant assinantes;
+    qint64 nr01;
+    qint64 nr08a;
+};
+const QList<FixtureArea> marchAreas = {
+    {QStringLiteral("ABAIXO"), 4000, 1, 1},
+    {QStringLiteral("ACIMA"), 1000, 25, 9},
+    {QStringLiteral("EXTREMO"), intMax, intMax, intMin},
+    {QStringLiteral("IGUAL"), 1000, 20, 2},
+    {QStringLiteral("SÃO MATEUS"), QVariant(), 0, 0},
+    {QStringLiteral("SEM ASSINANTES"), 0, 3, 1},
+};
+
+std::unique_ptr<db::Query> openPeriod(db::Connection& connection, const QLocale& locale)
+{
+    auto query = std::make_unique<db::Query>(connection);
+    query->setObjectName(QStringLiteral("tblPgmq"));
+    query->setSql(PeriodCommands::selectionStatement(marchStart, marchEnd, locale, connection));
+    query->open();
+    return query;
+}
+
+// The line two below the heading of an indicator ("- IIS: "): its first part.
+QString firstPartLine(const QStringList& lines, const QString& name)
+{
+    for (qsizetype i = 0; i + 2 < lines.size(); ++i) {
+        if (lines[i].endsWith(QStringLiteral(" - %1: ").arg(name)))
+            return lines[i + 2];
+    }
+    return {};
+}
+
+// The summary of every area of March, by area, made by the report's own code; an area
+// whose summary fails holds the error text as its only line.
+QHash<QString, QStringList> summaries(db::Connection& connection, const QLocale& locale)
+{
+    QHash<QString, QStringList> byArea;
+    auto query = openPeriod(connection, locale);
+    for (query->first(); !query->atEnd(); query->next()) {
+        const QString aps = query->asText(QStringLiteral("tx_aps"));
+        try {
+            byArea[aps] = composePgmqSummary(*query, locale).lines;
+        } catch (const AppError& e) {
+            byArea[aps] = QStringList{QStringLiteral("erro: ") + e.text()};
+        }
+    }
+    return byArea;
+}
+
+} // namespace
+
+class TestPanelData : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void figuresAreTheSummarys_data();
+    void figuresAreTheSummarys();
+    void csvReadBack_data();
+    void csvReadBack();
+    void panelPdf();
+    void notWritable_data();
+    void notWritable();
+    void historyInDateOrder_data();
+    void historyInDateOrder();
+    void decimationKeepsEndsAndExtremes_data();
+    void decimationKeepsEndsAndExtremes();
+    void tableScriptRunsAgainOverRows();
+
+private:
+    std::unique_ptr<db::Connection> m_server;
+    QTemporaryDir m_dir;
+};
+
+void TestPanelData::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    DB_TRY(testdb::recreateDatabase(database));
+    DB_TRY(m_server = testdb::connectRoot(database));
+    // Every other count differs per area and column, so that a count read from the wrong
+    // column shows.
+    const QString insert = QStringLiteral(
+        "INSERT INTO pgmq (tx_aps, dt_inicio, dt_termino, tp_situacao, nr_assinantes, nr_01, nr_08_a) "
+        "VALUES (?, ?, ?, 'C', ?, ?, ?)");
+    for (const FixtureArea& a : marchAreas)
+        DB_TRY(
+            m_server->executePrepared(insert, {a.aps, marchStart, marchEnd, a.assinantes, a.nr01, a.nr08a}));
+    QStringList sets;
+    const QStringList counts = PanelData::countColumns();
+    for (int i = 2; i < counts.size(); ++i) {
+        if (counts[i] != QStringLiteral("nr_08_a"))
+            sets << QStringLiteral("%1 = id * 7 + %2").arg(counts[i]).arg(i);
+    }
+    DB_TRY(m_server->execute(QStringLiteral("UPDATE pgmq SET ") + sets.join(QLatin1Char(','))));
+    // The ends of the INT range in the parts too: their totals pass the column's range.
+    DB_TRY(m_server->execute(QStringLiteral("UPDATE pgmq SET nr_02_a = 2147483647, nr_02_b = 2147483647, "
+                                            "nr_03_a = -2147483648, nr_03_b = 1, nr_03_c = 2147483647 "
+                                            "WHERE tx_aps = 'EXTREMO'")));
+    // History: COLATINA in three periods, stored out of order; SERRA in one.
+    DB_TRY(m_server->execute(QStringLiteral(
+        "INSERT INTO pgmq (tx_aps, dt_inicio, dt_termino, tp_situacao, nr_assinantes, nr_01, nr_08_a) VALUES "
+        "('COLATINA','2024-02-01','2024-02-29','E',1000,30,1),('COLATINA','2023-12-01','2023-12-31','E',1000,"
+        "10,5),"
+        "('COLATINA','2024-01-01','2024-01-31','E',2000,10,2),('SERRA','2024-01-01','2024-01-31','E',500,1,"
+        "1)")));
+}
+
+void TestPanelData::figuresAreTheSummarys_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::newRow("pt_BR") << brazil;
+    QTest::newRow("en_US") << unitedStates;
+}
+
+void TestPanelData::figuresAreTheSummarys()
+{
+    QFETCH(QLocale, locale);
+    const QHash<QString, QStringList> summary = summaries(*m_server, locale);
+    PanelTableModel model(locale);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    std::unique_ptr<db::Query> query;
+    DB_TRY(query = openPeriod(*m_server, locale));
+    DB_TRY(model.setRows(PanelData::readRows(*query)));
+
+    QCOMPARE(model.rowCount(), marchAreas.size());
+    const QColor red = model.data(model.index(1, PanelTableModel::Irs), Qt::ForegroundRole).value<QColor>();
+    const QColor green = model.data(model.index(0, PanelTableModel::Irs), Qt::ForegroundRole).value<QColor>();
+    QVERIFY(red.isValid() && green.isValid() && red != green);
+    for (int r = 0; r < model.rowCount(); ++r) {
+        const QString aps = model.cellText(r, PanelTableModel::Aps);
+        QCOMPARE(aps, marchAreas[r].aps); // name order
+        const QStringList lines = summary.value(aps);
+        const auto cell = [&](int column) { return model.cellText(r, column); };
+        if (lines.size() == 1) {
+            // No summary: every figure is a dash, and the tooltip says why.
+            QVERIFY2(lines[0].startsWith(QStringLiteral("erro: ")), qPrintable(aps));
+            for (int c = PanelTableModel::Irs; c < model.columnCount(); ++c) {
+                QCOMPARE(cell(c), QStringLiteral("—"));
+                QCOMPARE(model.data(model.index(r, c), Qt::ToolTipRole).toString(),
+                         PanelData::semAssinantesText());
+            }
+            continue;
+        }
+        QCOMPARE(QStringLiteral("  - Número de Assinantes: ") + cell(PanelTableModel::Assinantes), lines[3]);
+        QCOMPARE(QStringLiteral("  - Índice: %1% - %2 do esperado (2%)")
+                     .arg(cell(PanelTableModel::Irs), cell(PanelTableModel::IrsMeta)),
+                 lines[5]);
+        QCOMPARE(QStringLiteral("  - Índice: %1/mil - %2 do esperado (2/mil)")
+                     .arg(cell(PanelTableModel::Iredc), cell(PanelTableModel::IredcMeta)),
+                 lines[42]);
+        for (int s = 0; s < PanelData::shares().size(); ++s) {
+            const QString name = PanelData::shareName(PanelData::shares()[s]);
+            const QString line = firstPartLine(lines, name);
+            QVERIFY2(line.endsWith(QStringLiteral(" (%1%)").arg(cell(PanelTableModel::FirstShare + s))),
+                     qPrintable(aps + QStringLiteral(" ") + name + QStringLiteral(": ") + line));
+        }
+        const bool irsAbove = lines[5].contains(QStringLiteral("Acima do esperado"));
+        const bool iredcAbove = lines[42].contains(QStringLiteral("Acima do esperado"));
+        QCOMPARE(model.data(model.index(r, PanelTableModel::Irs), Qt::ForegroundRole).value<QColor>(),
+                 irsAbove ? red : green);
+        QCOMPARE(model.data(model.index(r, PanelTableModel::IredcMeta), Qt::ForegroundRole).value<QColor>(),
+                 iredcAbove ? red : green);
+    }
+    // The fixture has both sides of both targets.
+    QCOMPARE(model.cellText(1, PanelTableModel::IrsMeta), QStringLiteral("Acima"));
+    QCOMPARE(model.cellText(3, PanelTableModel::IrsMeta), QStringLiteral("Abaixo"));
+    QCOMPARE(model.cellText(1, PanelTableModel::IredcMeta), QStringLiteral("Acima"));
+    QCOMPARE(model.cellText(3, PanelTableModel::IredcMeta), QStringLiteral("Abaixo"));
+}
+
+void TestPanelData::csvReadBack_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::newRow("pt_BR") << brazil;
+    QTest::newRow("en_US") << unitedStates;
+}
+
+void TestPanelData::csvReadBack()
+{
+    QFETCH(QLocale, locale);
+    std::unique_ptr<db::Query> query;
+    DB_TRY(query = openPeriod(*m_server, locale));
+    QVector<PanelRow> rows;
+    DB_TRY(rows = PanelData::readRows(*query));
+    const QString path = m_dir.filePath(QStringLiteral("painel.csv"));
+    DB_TRY(PanelData::writeCsv(rows, locale, path));
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+    QStringList lines = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.takeLast(), QString());
+    const QStringList header = lines.takeFirst().split(QLatin1Char(';'));
+    QCOMPARE(lines.size(), marchAreas.size());
+
+    const QStringList counts = PanelData::countColumns();
+    const QHash<QString, QStringList> summary = summaries(*m_server, locale);
+    for (const QString& line : std::as_const(lines)) {
+        const QStringList fields = line.split(QLatin1Char(';'));
+        QCOMPARE(fields.size(), header.size());
+        const QString aps = fields[0];
+        QCOMPARE(fields[1], QStringLiteral("01/03/2024"));
+        QCOMPARE(fields[2], QStringLiteral("31/03/2024"));
+        // Every count as the server holds it (empty for none).
+        for (int c = 0; c < counts.size(); ++c) {
+            const QVariant stored = testdb::scalar(
+                *m_server,
+                QStringLiteral("select %1 from pgmq where tx_aps = '%2' and dt_inicio = '2024-03-01'")
+                    .arg(counts[c], aps));
+            QCOMPARE(fields[3 + c], stored.isNull() ? QString() : QString::number(stored.toLongLong()));
+        }
+        // Every indicator value as the summary prints it.
+        const QStringList lines56 = summary.value(aps);
+        const auto at = [&](const QString& title) { return fields.value(header.indexOf(title)); };
+        if (lines56.size() == 1) {
+            for (qsizetype f = 3 + counts.size(); f < fields.size(); ++f)
+                QCOMPARE(fields[f], QString());
+            continue;
+        }
+        QCOMPARE(QStringLiteral("  - Índice: %1% - %2 do esperado (2%)").arg(at("IRS (%)"), at("IRS meta")),
+                 lines56[5]);
+        QCOMPARE(QStringLiteral("  - Índice: %1/mil - %2 do esperado (2/mil)")
+                     .arg(at("IREDC (por mil)"), at("IREDC meta")),
+                 lines56[42]);
+        for (const PanelData::Share share : PanelData::shares()) {
+            const QString name = PanelData::shareName(share);
+            qsizetype heading = -1;
+            for (qsizetype i = 0; i < lines56.size(); ++i) {
+                if (lines56[i].endsWith(QStringLiteral(" - %1: ").arg(name)))
+                    heading = i;
+            }
+            QVERIFY(heading >= 0);
+            for (int part = 1; !at(QStringLiteral("%1 parte %2 (%)").arg(name).arg(part)).isNull(); ++part) {
+                const QString value = at(QStringLiteral("%1 parte %2 (%)").arg(name).arg(part));
+                QVERIFY2(lines56[heading + 1 + part].endsWith(QStringLiteral(" (%1%)").arg(value)),
+                         qPrintable(aps + QStringLiteral(": ") + lines56[heading + 1 + part]));
+            }
+        }
+    }
+}
+
+void TestPanelData::notWritable_data()
+{
+    QTest::addColumn<bool>("pdf");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("existing");
+    QTest::addColumn<QString>("reason");
+
+    // clang-format off
+    QTest::newRow("csv, missing folder") << false << "nao-existe/painel.csv" << false << "";
+    QTest::newRow("csv, a folder")       << false << "pasta.csv"             << false << "não é um arquivo comum";
+    QTest::newRow("csv, disk fills")     << false << "cheio.csv"             << true  << "";
+    QTest::newRow("pdf, missing folder") << true  << "nao-existe/painel.pdf" << false << "";
+    QTest::newRow("pdf, a folder")       << true  << "pasta.csv"             << false << "não é um arquivo comum";
+    QTest::newRow("pdf, disk fills")     << true  << "cheio.csv"             << true  << "";
+    // clang-format on
+}
+
+void TestPanelData::notWritable()
+{
+    QFETCH(bool, pdf);
+    QFETCH(QString, target);
+    QFETCH(bool, existing);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(target);
+    if (target == QStringLiteral("pasta.csv"))
+        QVERIFY(QDir(dir.path()).mkdir(target));
+    const QByteArray before = "conteúdo anterior\n";
+    if (existing) {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(before);
+    }
+    std::unique_ptr<db::Query> query;
+    DB_TRY(query = openPeriod(*m_server, brazil));
+    QVector<PanelRow> rows;
+    DB_TRY(rows = PanelData::readRows(*query));
+
+    // A full disk: no file of this process may grow past a few bytes (root ignores
+    // permissions, not this limit).
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    if (target == QStringLiteral("cheio.csv")) {
+        rlimit small = saved;
+        small.rlim_cur = 64;
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    QString error;
+    try {
+        if (pdf)
+            PanelDocument(rows, QStringLiteral("COLATINA"), {}, brazil).writePdf(path);
+        else
+            PanelData::writeCsv(rows, brazil, path);
+    } catch (const AppError& e) {
+        error = e.text();
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QVERIFY2(
+        error.startsWith(
+            QStringLiteral("Não foi possível gravar o arquivo \"%1\": ").arg(QDir::toNativeSeparators(path))),
+        qPrintable(error));
+    QVERIFY(error.endsWith(reason));
+    // Nothing partial beside it; an existing file as it was.
+    const QStringList left =
+        QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    QCOMPARE(left, existing || target == QStringLiteral("pasta.csv") ? QStringList{target} : QStringList{});
+    if (existing) {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), before);
+    }
+}
+
+void TestPanelData::panelPdf()
+{
+    Clock::setSource([] { return QDateTime(QDate(2024, 4, 2), QTime(9, 30)); });
+    std::unique_ptr<db::Query> query;
+    DB_TRY(query = openPeriod(*m_server, brazil));
+    QVector<PanelRow> rows;
+    DB_TRY(rows = PanelData::readRows(*query));
+    db::Query history(*m_server);
+    history.setSql(PanelData::historyStatement(QStringLiteral("COLATINA"), *m_server));
+    QVector<PanelRow> historyRows;
+    DB_TRY(history.open());
+    DB_TRY(historyRows = PanelData::readRows(history));
+    const QString path = m_dir.filePath(QStringLiteral("painel.pdf"));
+    DB_TRY(PanelDocument(rows, QStringLiteral("COLATINA"), historyRows, brazil).writePdf(path));
+    Clock::setSource({});
+
+    const QStringList pages = PdfText::pages(path);
+    // The grid, the charts per area, the history's charts and its table.
+    QCOMPARE(pages.size(), 4);
+    PanelTableModel model(brazil);
+    model.setRows(rows);
+    for (int r = 0; r < model.rowCount(); ++r) {
+        // The area's line holds its figures in the grid's order.
+        QStringList cells;
+        for (int c = 0; c < model.columnCount(); ++c)
+            cells << model.cellText(r, c);
+        cells.removeAll(QString()); // no subscriber count given
+        const QStringList lines = PdfText::simplifiedLines(pages[0]);
+        QVERIFY2(lines.contains(cells.join(QLatin1Char(' '))), qPrintable(cells.join(QLatin1Char(' '))));
+    }
+    QVERIFY(pages[0].contains(QStringLiteral("Período: 01/03/2024 a 31/03/2024")));
+    QVERIFY(pages[0].contains(PanelData::semAssinantesText().left(40)));
+    for (const QString& target : {QStringLiteral("Meta 2%"), QStringLiteral("Meta 2‰")}) {
+        QVERIFY2(pages[1].contains(target), qPrintable(pages[1]));
+        QVERIFY2(pages[2].contains(target), qPrintable(pages[2]));
+    }
+    QVERIFY(pages[1].contains(QStringLiteral("IRS por área (%)")));
+    QVERIFY(pages[2].contains(QStringLiteral("Histórico: COLATINA")));
+    QVERIFY(pages[3].contains(QStringLiteral("01/12/2023 a 31/12/2023")));
+    for (int p = 0; p < pages.size(); ++p) {
+        QVERIFY(pages[p].contains(QStringLiteral("02/04/2024 09:30")));
+        QVERIFY(pages[p].contains(QStringLiteral("Página %1 de 4").arg(p + 1)));
+    }
+}
+
+void TestPanelData::historyInDateOrder_data()
+{
+    QTest::addColumn<QString>("aps");
+    QTest::addColumn<QList<QDate>>("starts");
+    QTest::addColumn<QStringList>("irs");
+
+    // clang-format off
+    QTest::newRow("three periods") << "COLATINA"
+        << QList<QDate>{{2023, 12, 1}, {2024, 1, 1}, {2024, 2, 1}} << QStringList{"1,00", "0,50", "3,00"};
+    QTest::newRow("one period")    << "SERRA"
+        << QList<QDate>{{2024, 1, 1}}                              << QStringList{"0,20"};
+    // clang-format on
+}
+
+void TestPanelData::historyInDateOrder()
+{
+    QFETCH(QString, aps);
+    QFETCH(QList<QDate>, starts);
+    QFETCH(QStringList, irs);
+    db::Query query(*m_server);
+    query.setSql(PanelData::historyStatement(aps, *m_server));
+    QVector<PanelRow> rows;
+    DB_TRY(query.open());
+    DB_TRY(rows = PanelData::readRows(query));
+    const QVector<QPointF> points = PanelData::irsPoints(rows);
+    QCOMPARE(points.size(), starts.size());
+    for (int i = 0; i < starts.size(); ++i) {
+        QCOMPARE(rows[i].inicio, starts[i]);
+        QCOMPARE(PanelData::irsText(rows[i], brazil), irs[i]);
+        QCOMPARE(points[i].x(), static_cast<qreal>(starts[i].startOfDay().toMSecsSinceEpoch()));
+        QCOMPARE(points[i].y(), rows[i].figures->irs);
+    }
+}
+
+void TestPanelData::decimationKeepsEndsAndExtremes_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("minAt");
+    QTest::addColumn<int>("maxAt");
+
+    // clang-format off
+    QTest::newRow("extremes inside")         << 100000 << 300 << 41234 << 77777;
+    QTest::newRow("extremes next to ends")   << 100000 << 300 << 1     << 99998;
+    QTest::newRow("extremes at the ends")    << 5000   << 10  << 0     << 4999;
+    QTest::newRow("one column")              << 1000   << 1   << 500   << 10;
+    QTest::newRow("few points, unchanged")   << 7      << 300 << 3     << 5;
+    // clang-format on
+}
+
+void TestPanelData::decimationKeepsEndsAndExtremes()
+{
+    QFETCH(int, count);
+    QFETCH(int, columns);
+    QFETCH(int, minAt);
+    QFETCH(int, maxAt);
+    QRandomGenerator random(42);
+    QVector<QPointF> points;
+    for (int i = 0; i < count; ++i)
+        points << QPointF(1000.0 * i, random.bounded(10.0) - 5.0);
+    points[minAt].setY(-100);
+    points[maxAt].setY(100);
+
+    const QVector<QPointF> kept = decimateMinMax(points, columns);
+    QVERIFY(kept.size() <= std::max<qsizetype>(2 * columns + 2, count));
+    QCOMPARE(kept.first(), points.first());
+    QCOMPARE(kept.last(), points.last());
+    QVERIFY(kept.contains(points[minAt]));
+    QVERIFY(kept.contains(points[maxAt]));
+    for (qsizetype i = 1; i < kept.size(); ++i)
+        QVERIFY(kept[i - 1].x() < kept[i].x());
+    if (count <= 2 * columns)
+        QCOMPARE(kept, points);
+    // Each column keeps its own lowest and highest point.
+    const qreal width = points.last().x() - points.first().x();
+    const auto columnOf = [&](const QPointF& p) {
+        return std::min(columns - 1, static_cast<int>(p.x() / width * columns));
+    };
+    QVector<qreal> low(columns, 1e9);
+    QVector<qreal> high(columns, -1e9);
+    for (const QPointF& k : kept) {
+        low[columnOf(k)] = std::min(low[columnOf(k)], k.y());
+        high[columnOf(k)] = std::max(high[columnOf(k)], k.y());
+    }
+    for (const QPointF& p : points)
+        QVERIFY(p.y() >= low[columnOf(p)] && p.y() <= high[columnOf(p)]);
+}
+
+void TestPanelData::tableScriptRunsAgainOverRows()
+{
+    // The run command applies the script on every start, to a table that holds rows.
+    QFile file(qEnvironmentVariable("TRAMELIA_SOURCE_DIR") + QStringLiteral("/sql/pgmq.sql"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QVariant before = testdb::scalar(*m_server, QStringLiteral("select count(*) from pgmq"));
+    QString statement;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        if (line.trimmed().startsWith(QStringLiteral("--")))
+            continue;
+        statement += line + QLatin1Char('\n');
+        if (line.trimmed().endsWith(QLatin1Char(';'))) {
+            DB_TRY(m_server->execute(statement));
+            statement.clear();
+        }
+    }
+    QCOMPARE(testdb::scalar(*m_server, QStringLiteral("select count(*) from pgmq")), before);
+    QCOMPARE(
+        testdb::scalar(*m_server, QStringLiteral("select group_concat(column_name order by seq_in_index) "
+                                                 "from information_schema.statistics where table_schema = "
+                                                 "database() and index_name = 'ix_pgmq_aps_inicio'"))
+            .toString(),
+        QStringLiteral("tx_aps,dt_inicio"));
+}
+
+QTEST_MAIN(TestPanelData)
+#include "TestPanelData.moc"
