@@ -2,12 +2,19 @@
 # Benchmarks against real servers: the period commands on a table of 100,000 periods
 # (2,000,000 rows, counted before measuring), start-up and memory beside a bare window,
 # the report, and the batch export as a whole process. Each figure is a median with its
-# range, printed beside its peer or floor with the ratio; never part of the tests.
+# range, printed beside its peer or floor with the ratio; never part of the tests. The real
+# program under Xvfb: exec to the password dialog, OK to connected, and its memory.
 # BENCH_PEERS=1 also installs the peers the report is compared with.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 scripts/deps.sh
+# The desktop benchmark types with xdotool and reads the windows through Xlib; before
+# CMake runs, which builds that benchmark only where Xlib's headers are.
+for p in xdotool libx11-dev; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "$p"
+done
 # The peers that the report benchmarks compare with; LibreOffice is large, so only on request.
 if [ "${BENCH_PEERS:-0}" = 1 ]; then
   DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends enscript ghostscript libreoffice-writer-nogui
@@ -52,6 +59,18 @@ ninja -C "$build" bench_password bench_startup bench_floor bench_report bench_ba
 "$build/bin/bench_password" 7
 MYSQL_UNIX_PORT=$(cat "$dbdir/socket") "$build/bin/bench_startup" "$(cat "$dbdir/socket")" "$dbdir/root.cnf" bench 20
 "$build/bin/bench/bench_report" 200
+# The real program as a user meets it, watched from outside on an X server of its own
+# (Xvfb picks a free display; no TCP).
+ninja -C "$build" bench_desktop
+rm -f "$build/xvfb.display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -br -nolisten tcp 3> "$build/xvfb.display" 2> /dev/null &
+xvfb=$!
+trap 'kill "$xvfb" 2> /dev/null || true; scripts/dbserver.sh stop "$dbdir"' EXIT
+for _ in $(seq 1 100); do [ -s "$build/xvfb.display" ] && break; sleep 0.1; done
+DISPLAY=":$(cat "$build/xvfb.display")" "$build/bin/bench/bench_desktop" "$(cat "$dbdir/socket")" "$dbdir/root.cnf" bench "${DESKTOP_RUNS:-15}"
+kill "$xvfb"
+wait "$xvfb" || true
+trap 'scripts/dbserver.sh stop "$dbdir"' EXIT
 # The batch benchmark fills a database of its own on the server the tests use.
 scripts/dbserver.sh start "$build/testdb"
 trap 'scripts/dbserver.sh stop "$dbdir"; scripts/dbserver.sh stop "$build/testdb"' EXIT

@@ -1,7 +1,9 @@
 // A bare window: a table view of 20 rows and five buttons, the client library loaded at run
 // time and connected to the server. Prints its resident memory once shown and connected,
-// as "rss_kb N"; bench_startup compares the program with it.
-//   bench_floor SOCKET ROOT_CNF DATABASE
+// as "rss_kb N"; bench_startup compares the program with it. With --ficar it then stays
+// open, connected, until ended, so that bench_desktop can watch it from outside as it
+// watches the program.
+//   bench_floor SOCKET ROOT_CNF DATABASE [--ficar]
 #include <QApplication>
 #include <QFile>
 #include <QHBoxLayout>
@@ -36,7 +38,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (argc < 4) {
-        std::fprintf(stderr, "uso: bench_floor SOCKET ROOT_CNF BANCO\n");
+        std::fprintf(stderr, "uso: bench_floor SOCKET ROOT_CNF BANCO [--ficar]\n");
         return 2;
     }
     QFile cnf(QString::fromLocal8Bit(argv[2]));
@@ -83,6 +85,8 @@ int main(int argc, char** argv)
     }
     QApplication::processEvents();
     std::printf("rss_kb %ld\n", residentKb());
+    std::fflush(stdout);
+    const int result = argc > 4 && QByteArray(argv[4]) == "--ficar" ? QApplication::exec() : 0;
     close(m);
-    return 0;
+    return result;
 }
