@@ -196,7 +196,10 @@ long residentKb(qint64 pid)
 
 bool xdotool(const QStringList& arguments)
 {
-    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+    QProcess p;
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.start(QStringLiteral("xdotool"), arguments);
+    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
 void stop(QProcess& p)
@@ -298,7 +301,7 @@ int measure(int argc, char** argv)
     const auto statusStrip = [](const QSize& s) { return QRect(0, s.height() - 24, s.width() - 40, 24); };
     QByteArray connectedStrip;
 
-    Series toDialog, toMapped, toConnected, ours, floorPaint, floorMemory;
+    Series toDialog, toMapped, toConnected, xdotoolStart, ours, floorPaint, floorMemory;
     for (int run = 0; run <= runs; ++run) {
         const bool warmUp = run == 0;
         QProcess program;
@@ -393,6 +396,11 @@ int measure(int argc, char** argv)
             fail("memória ilegível em /proc");
         if (warmUp)
             continue;
+        // What xdotool's own start adds to the Enter figures, measured the same way.
+        t.start();
+        if (!xdotool({QStringLiteral("getdisplaygeometry")}))
+            fail("xdotool falhou");
+        xdotoolStart.v.push_back(t.nsecsElapsed() / 1e6);
         toDialog.v.push_back(dialogMs);
         toMapped.v.push_back(mappedMs);
         toConnected.v.push_back(connectedMs);
@@ -412,8 +420,10 @@ int measure(int argc, char** argv)
     std::printf("  %-44s %8.2f ms (%.2f–%.2f)   meta ≤ 300 ms (hash de 600.000 iterações)\n",
                 "Enter até \"Conectado\", menos 1000 ms do timer", toConnected.median(), toConnected.min(),
                 toConnected.max());
-    std::printf("  %-44s %8.2f ms (%.2f–%.2f)\n", "  dos quais Enter até a janela principal",
+    std::printf("  %-44s %8.2f ms (%.2f–%.2f)\n", "Enter até a janela principal (senha conferida)",
                 toMapped.median(), toMapped.min(), toMapped.max());
+    std::printf("  %-44s %8.2f ms (%.2f–%.2f)\n", "início do xdotool, contado nas duas acima",
+                xdotoolStart.median(), xdotoolStart.min(), xdotoolStart.max());
     std::printf("memória residente, conectado (VmRSS de /proc), %d processos de cada, mediana:\n", runs);
     std::printf(
         "  programa %8.0f KB (%.0f–%.0f)   piso: janela Qt + biblioteca cliente %8.0f KB (%.0f–%.0f)   "
