@@ -109,8 +109,8 @@ QVector<PanelRow> PanelData::readRows(db::Query& query)
     for (query.first(); !query.atEnd(); query.next()) {
         PanelRow row;
         row.aps = query.asText(QStringLiteral("tx_aps"));
-        row.inicio = query.asDateTime(QStringLiteral("dt_inicio")).date();
-        row.termino = query.asDateTime(QStringLiteral("dt_termino")).date();
+        row.inicio = query.asDate(QStringLiteral("dt_inicio"));
+        row.termino = query.asDate(QStringLiteral("dt_termino"));
         for (const QString& column : countColumns())
             row.counts << query.fieldValue(column);
         // The summary's own refusal of 0 subscribers is kept for the report; the panel
