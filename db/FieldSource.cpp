@@ -24,4 +24,12 @@ QDateTime FieldSource::asDateTime(const QString& name) const
     return v.toDateTime();
 }
 
+QDate FieldSource::asDate(const QString& name) const
+{
+    const QVariant v = fieldValue(name);
+    if (v.isNull())
+        return {};
+    return v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
+}
+
 } // namespace db

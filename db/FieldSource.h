@@ -19,6 +19,9 @@ public:
     qint64 asInteger(const QString& name) const;
     QString asText(const QString& name) const;
     QDateTime asDateTime(const QString& name) const;
+    // The date alone: no conversion through the local time zone, which costs a system call
+    // per value on Linux and adds up over a long history.
+    QDate asDate(const QString& name) const;
 };
 
 } // namespace db

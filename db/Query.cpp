@@ -120,8 +120,16 @@ void Query::requireOpen() const
 
 int Query::columnIndex(const QString& name) const
 {
+    // Callers name columns as the table spells them: the exact match is tried first, as a
+    // long history reads dozens of fields per row. Letter case folds per character, so a
+    // name of another length never matches.
     for (int i = 0; i < m_columns.size(); ++i) {
-        if (m_columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
+        if (m_columns[i].name == name)
+            return i;
+    }
+    for (int i = 0; i < m_columns.size(); ++i) {
+        if (m_columns[i].name.size() == name.size() &&
+            m_columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
             return i;
     }
     return -1;

@@ -24,9 +24,10 @@ int HistoryChartView::plotColumns() const
 void HistoryChartView::setRows(const QVector<PanelRow>& rows)
 {
     m_rows = rows;
+    m_points = panelCharts::points(m_indicator, m_rows);
     m_columns = plotColumns();
     QChart* old = chart();
-    QChart* chart = panelCharts::history(m_indicator, m_rows, m_columns);
+    QChart* chart = panelCharts::history(m_indicator, m_points, m_columns);
     setChart(chart);
     delete old;
 }
@@ -48,7 +49,7 @@ void HistoryChartView::resizeEvent(QResizeEvent* event)
     const int columns = plotColumns();
     if (chart() && columns != m_columns) {
         m_columns = columns;
-        panelCharts::setHistoryColumns(*chart(), m_indicator, m_rows, m_columns);
+        panelCharts::setHistoryColumns(*chart(), m_indicator, m_points, m_columns);
     }
 }
 

@@ -37,5 +37,6 @@ private:
     panelCharts::Indicator m_indicator;
     QLocale m_locale;
     QVector<PanelRow> m_rows;
+    QVector<QPointF> m_points;
     int m_columns = 0;
 };

@@ -45,10 +45,6 @@ double valueOf(Indicator i, const PgmqFigures& f)
 {
     return i == Indicator::Irs ? f.irs : f.iredc;
 }
-QVector<QPointF> pointsOf(Indicator i, const QVector<PanelRow>& rows)
-{
-    return i == Indicator::Irs ? PanelData::irsPoints(rows) : PanelData::iredcPoints(rows);
-}
 
 QPen targetPen()
 {
@@ -127,7 +123,17 @@ QChart* perArea(Indicator indicator, const QVector<PanelRow>& rows)
     return chart;
 }
 
+QVector<QPointF> points(Indicator indicator, const QVector<PanelRow>& rows)
+{
+    return indicator == Indicator::Irs ? PanelData::irsPoints(rows) : PanelData::iredcPoints(rows);
+}
+
 QChart* history(Indicator indicator, const QVector<PanelRow>& rows, int columns)
+{
+    return history(indicator, points(indicator, rows), columns);
+}
+
+QChart* history(Indicator indicator, const QVector<QPointF>& all, int columns)
 {
     QChart* chart = newChart(historyTitle(indicator));
     auto* line = new QLineSeries;
@@ -141,7 +147,6 @@ QChart* history(Indicator indicator, const QVector<PanelRow>& rows, int columns)
     auto* x = new QDateTimeAxis;
     x->setFormat(QStringLiteral("MM/yyyy"));
     chart->addAxis(x, Qt::AlignBottom);
-    const QVector<QPointF> all = pointsOf(indicator, rows);
     double low = 0;
     double high = 0;
     for (const QPointF& p : all) {
@@ -154,18 +159,17 @@ QChart* history(Indicator indicator, const QVector<PanelRow>& rows, int columns)
         s->attachAxis(x);
         s->attachAxis(y);
     }
-    setHistoryColumns(*chart, indicator, rows, columns);
+    setHistoryColumns(*chart, indicator, all, columns);
     return chart;
 }
 
-void setHistoryColumns(QChart& chart, Indicator indicator, const QVector<PanelRow>& rows, int columns)
+void setHistoryColumns(QChart& chart, Indicator indicator, const QVector<QPointF>& all, int columns)
 {
     const QList<QAbstractSeries*> series = chart.series();
     auto* line = qobject_cast<QLineSeries*>(series.value(0));
     auto* goal = qobject_cast<QLineSeries*>(series.value(1));
     if (!line || !goal)
         return;
-    const QVector<QPointF> all = pointsOf(indicator, rows);
     const QVector<QPointF> shown = decimateMinMax(all, columns);
     line->replace(QList<QPointF>(shown.begin(), shown.end()));
     // Few points are drawn as dots too, so that a single period shows.

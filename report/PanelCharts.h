@@ -24,8 +24,13 @@ QChart* perArea(Indicator indicator, const QVector<PanelRow>& rows);
 // many pixels the plot is wide: the line keeps at most the lowest and highest point of
 // each (the first and the last always), so a long history draws as fast as a short one.
 QChart* history(Indicator indicator, const QVector<PanelRow>& rows, int columns);
+// The same from the indicator's points (x the start of each period in milliseconds since
+// the epoch): a view that keeps them works them out once, as that takes a time-zone
+// conversion per period.
+QChart* history(Indicator indicator, const QVector<QPointF>& points, int columns);
+QVector<QPointF> points(Indicator indicator, const QVector<PanelRow>& rows);
 // Replaces the points of a history chart's line for a new width.
-void setHistoryColumns(QChart& chart, Indicator indicator, const QVector<PanelRow>& rows, int columns);
+void setHistoryColumns(QChart& chart, Indicator indicator, const QVector<QPointF>& points, int columns);
 // The line of a history chart (its first series).
 QLineSeries* historyLine(QChart& chart);
 

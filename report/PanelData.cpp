@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QIODevice>
+#include <QTimeZone>
 
 namespace {
 
@@ -36,9 +37,11 @@ QString csvField(const QString& text)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-qint64 pointX(const QDate& date)
+// The start of the day in the system's zone. The zone's rules are read once per line: the C
+// library's local time asks the file system again on every call, once per period.
+qint64 pointX(const QDate& date, const QTimeZone& zone)
 {
-    return date.startOfDay().toMSecsSinceEpoch();
+    return date.startOfDay(zone).toMSecsSinceEpoch();
 }
 
 } // namespace
@@ -109,8 +112,8 @@ QVector<PanelRow> PanelData::readRows(db::Query& query)
     for (query.first(); !query.atEnd(); query.next()) {
         PanelRow row;
         row.aps = query.asText(QStringLiteral("tx_aps"));
-        row.inicio = query.asDateTime(QStringLiteral("dt_inicio")).date();
-        row.termino = query.asDateTime(QStringLiteral("dt_termino")).date();
+        row.inicio = query.asDate(QStringLiteral("dt_inicio"));
+        row.termino = query.asDate(QStringLiteral("dt_termino"));
         for (const QString& column : countColumns())
             row.counts << query.fieldValue(column);
         // The summary's own refusal of 0 subscribers is kept for the report; the panel
@@ -180,20 +183,22 @@ QString PanelData::iredcTargetText(const PanelRow& row)
 
 QVector<QPointF> PanelData::irsPoints(const QVector<PanelRow>& rows)
 {
+    const QTimeZone zone = QTimeZone::systemTimeZone();
     QVector<QPointF> points;
     for (const PanelRow& row : rows) {
         if (row.figures)
-            points << QPointF(static_cast<qreal>(pointX(row.inicio)), row.figures->irs);
+            points << QPointF(static_cast<qreal>(pointX(row.inicio, zone)), row.figures->irs);
     }
     return points;
 }
 
 QVector<QPointF> PanelData::iredcPoints(const QVector<PanelRow>& rows)
 {
+    const QTimeZone zone = QTimeZone::systemTimeZone();
     QVector<QPointF> points;
     for (const PanelRow& row : rows) {
         if (row.figures)
-            points << QPointF(static_cast<qreal>(pointX(row.inicio)), row.figures->iredc);
+            points << QPointF(static_cast<qreal>(pointX(row.inicio, zone)), row.figures->iredc);
     }
     return points;
 }

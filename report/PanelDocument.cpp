@@ -75,6 +75,15 @@ QString PanelDocument::documentName()
     return QStringLiteral("Painel de Indicadores");
 }
 
+QString PanelDocument::historyBoundText(qsizetype total, const QLocale& locale)
+{
+    if (total <= printedHistoryRows)
+        return {};
+    return QStringLiteral("Mostrando os %1 períodos mais recentes de %2.")
+        .arg(locale.toString(static_cast<qlonglong>(printedHistoryRows)),
+             locale.toString(static_cast<qlonglong>(total)));
+}
+
 QPageLayout PanelDocument::pageLayout()
 {
     return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
@@ -86,15 +95,17 @@ void PanelDocument::paginate()
     m_printedAt = m_locale.toString(Clock::currentDateTime(), QLocale::ShortFormat);
     m_pages.clear();
     const qsizetype perPage = rowsPerPage();
-    const auto addTable = [&](Content content, qsizetype rows) {
-        for (qsizetype first = 0; first < rows || first == 0; first += perPage)
-            m_pages.push_back({content, first, std::min(perPage, rows - first)});
+    const auto addTable = [&](Content content, qsizetype from, qsizetype to) {
+        for (qsizetype first = from; first < to || first == from; first += perPage)
+            m_pages.push_back({content, first, std::min(perPage, to - first)});
     };
-    addTable(Content::PeriodTable, m_periodRows.size());
+    addTable(Content::PeriodTable, 0, m_periodRows.size());
     m_pages.push_back({Content::PeriodCharts});
     if (!m_historyArea.isEmpty()) {
         m_pages.push_back({Content::HistoryCharts});
-        addTable(Content::HistoryTable, m_history.size());
+        // The most recent periods, still oldest first; the charts above show them all.
+        addTable(Content::HistoryTable, std::max<qsizetype>(0, m_history.size() - printedHistoryRows),
+                 m_history.size());
     }
 }
 
@@ -165,6 +176,11 @@ void PanelDocument::paintPage(QPainter& painter, int pageIndex) const
     const QString subtitle =
         history ? historyHeading(m_historyArea) : PanelData::periodLine(m_periodRows, m_locale);
     painter.drawText(QRectF(0, d(7), d(contentWidth), d(6)), Qt::AlignLeft | Qt::AlignTop, subtitle);
+    if (page.content == Content::HistoryTable) {
+        painter.setFont(font(8.5));
+        painter.drawText(QRectF(0, d(7), d(contentWidth), d(6)), Qt::AlignRight | Qt::AlignBottom,
+                         historyBoundText(m_history.size(), m_locale));
+    }
     painter.drawLine(QPointF(0, d(14)), QPointF(d(contentWidth), d(14)));
 
     const QRectF leftChart(0, d(bodyTop), d(contentWidth / 2 - 2), d(footerTop - bodyTop - 2));

@@ -12,16 +12,23 @@ class QPagedPaintDevice;
 
 // The indicator panel as a printable document: A4 landscape, the period's grid (over as
 // many pages as it needs), the two charts per area, and, when an area is given, its two
-// history charts and the table of every period. Every page has the report's footer: the
-// date and time of printing and "Página X de Y". Like the report, the pages are worked out
-// before any is drawn; the charts are the panel's own, drawn by Qt Charts.
+// history charts (every period) and the table of its most recent periods, at most
+// printedHistoryRows of them: a long history would otherwise run to thousands of pages.
+// Every page has the report's footer: the date and time of printing and "Página X de Y".
+// Like the report, the pages are worked out before any is drawn; the charts are the
+// panel's own, drawn by Qt Charts.
 class PanelDocument
 {
 public:
     PanelDocument(QVector<PanelRow> periodRows, QString historyArea = {}, QVector<PanelRow> history = {},
                   QLocale locale = QLocale::system());
 
+    static constexpr qsizetype printedHistoryRows = 200;
+
     static QString documentName();
+    // "Mostrando os 200 períodos mais recentes de 100.000." for a history of `total`
+    // periods; empty when the table holds them all.
+    static QString historyBoundText(qsizetype total, const QLocale& locale);
     static QPageLayout pageLayout();
 
     // Takes the printing time and breaks the tables into pages.

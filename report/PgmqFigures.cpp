@@ -48,7 +48,7 @@ PgmqFigures readPgmqFigures(const db::FieldSource& row)
     f.iredc = static_cast<double>(f.errosCobranca) / static_cast<double>(f.assinantes) * 1000.0;
     f.iits = readParts(row, {"nr_09_a", "nr_09_b", "nr_09_c"});
     f.isra = readParts(row, {"nr_10_a", "nr_10_b", "nr_10_c"});
-    f.inicio = row.asDateTime(QStringLiteral("dt_inicio")).date();
-    f.termino = row.asDateTime(QStringLiteral("dt_termino")).date();
+    f.inicio = row.asDate(QStringLiteral("dt_inicio"));
+    f.termino = row.asDate(QStringLiteral("dt_termino"));
     return f;
 }

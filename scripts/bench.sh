@@ -75,3 +75,7 @@ trap 'scripts/dbserver.sh stop "$dbdir"' EXIT
 scripts/dbserver.sh start "$build/testdb"
 trap 'scripts/dbserver.sh stop "$dbdir"; scripts/dbserver.sh stop "$build/testdb"' EXIT
 "$build/bin/bench/bench_batch" "${BATCH_RUNS:-20}" 3
+# The indicator panel on the 2,000,000-row table: the panel opening, one area's history read
+# and drawn, tramelia-relatorio --csv as a process, each beside the mariadb client.
+ninja -C "$build" bench_panel tramelia-relatorio
+MYSQL_UNIX_PORT=$(cat "$dbdir/socket") "$build/bin/bench/bench_panel" "$(cat "$dbdir/socket")" "$dbdir/root.cnf" bench "${PANEL_ROUNDS:-20}"

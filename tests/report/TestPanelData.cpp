@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -98,6 +99,8 @@ private slots:
     void csvReadBack_data();
     void csvReadBack();
     void panelPdf();
+    void printedHistoryBounded_data();
+    void printedHistoryBounded();
     void notWritable_data();
     void notWritable();
     void historyInDateOrder_data();
@@ -398,6 +401,72 @@ void TestPanelData::panelPdf()
         QVERIFY(pages[p].contains(QStringLiteral("02/04/2024 09:30")));
         QVERIFY(pages[p].contains(QStringLiteral("Página %1 de 4").arg(p + 1)));
     }
+}
+
+void TestPanelData::printedHistoryBounded_data()
+{
+    QTest::addColumn<int>("periods");
+    QTest::addColumn<int>("printed");
+    QTest::addColumn<QString>("line");
+
+    // clang-format off
+    QTest::newRow("shorter than the bound") << 3    << 3   << "";
+    QTest::newRow("exactly the bound")      << 200  << 200 << "";
+    QTest::newRow("one more")               << 201  << 200 << "Mostrando os 200 períodos mais recentes de 201.";
+    QTest::newRow("thousands")              << 1001 << 200 << "Mostrando os 200 períodos mais recentes de 1.001.";
+    // clang-format on
+}
+
+void TestPanelData::printedHistoryBounded()
+{
+    QFETCH(int, periods);
+    QFETCH(int, printed);
+    QFETCH(QString, line);
+    // One period a day from 2000-01-01, a week long each, far from the March fixture.
+    const QString area = QStringLiteral("LONGA %1").arg(periods);
+    DB_TRY(m_server->execute(
+        QStringLiteral("INSERT INTO pgmq (tx_aps, dt_inicio, dt_termino, tp_situacao, nr_assinantes, nr_01, "
+                       "nr_08_a) SELECT '%1', '2000-01-01' + INTERVAL seq DAY, '2000-01-07' + INTERVAL seq "
+                       "DAY, 'E', 1000, MOD(seq, 40), MOD(seq, 7) FROM seq_0_to_%2")
+            .arg(area)
+            .arg(periods - 1)));
+    std::unique_ptr<db::Query> query;
+    DB_TRY(query = openPeriod(*m_server, brazil));
+    QVector<PanelRow> rows;
+    DB_TRY(rows = PanelData::readRows(*query));
+    db::Query history(*m_server);
+    history.setSql(PanelData::historyStatement(area, *m_server));
+    QVector<PanelRow> historyRows;
+    DB_TRY(history.open());
+    DB_TRY(historyRows = PanelData::readRows(history));
+    DB_TRY(m_server->execute(QStringLiteral("DELETE FROM pgmq WHERE tx_aps = '%1'").arg(area)));
+    QCOMPARE(historyRows.size(), periods);
+    const QString path = m_dir.filePath(QStringLiteral("historico.pdf"));
+    DB_TRY(PanelDocument(rows, area, historyRows, brazil).writePdf(path));
+
+    // The grid, the charts per area and the history's charts come first; the history's
+    // table pages follow.
+    const QStringList pages = PdfText::pages(path);
+    QVERIFY(pages.size() > 3);
+    const QStringList tablePages = pages.mid(3);
+    const QRegularExpression period(QStringLiteral("(\\d\\d/\\d\\d/\\d{4}) a \\d\\d/\\d\\d/\\d{4}"));
+    QStringList starts;
+    for (const QString& page : tablePages) {
+        QVERIFY2(page.contains(QStringLiteral("Histórico: ") + area), qPrintable(page));
+        if (line.isEmpty())
+            QVERIFY2(!page.contains(QStringLiteral("Mostrando")), qPrintable(page));
+        else
+            QVERIFY2(page.contains(line), qPrintable(page));
+        for (const QRegularExpressionMatch& m : period.globalMatch(page))
+            starts << m.captured(1);
+    }
+    // The most recent periods, oldest first, each once.
+    QCOMPARE(starts.size(), printed);
+    const QDate first = QDate(2000, 1, 1).addDays(periods - printed);
+    for (int i = 0; i < printed; ++i)
+        QCOMPARE(starts[i], first.addDays(i).toString(QStringLiteral("dd/MM/yyyy")));
+    QVERIFY(!pages.join(QString()).contains(first.addDays(-1).toString(QStringLiteral("dd/MM/yyyy")) +
+                                            QStringLiteral(" a ")));
 }
 
 void TestPanelData::historyInDateOrder_data()

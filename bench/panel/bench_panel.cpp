@@ -1,0 +1,405 @@
+// Times the indicator panel against a real server holding 100,000 periods of twenty areas
+// (2,000,000 rows), beside the mariadb command-line client sending the same statements:
+// in one session of its own for the steps inside the program, as a process of its own for
+// the batch command (exec to exit). The two sides take turns step by step, the side that
+// goes first changing every round, and each reads periods and areas of its own; every
+// figure is the median and range over the same rounds.
+//   bench_panel SOCKET ROOT_CNF DATABASE ROUNDS
+#include "data/PeriodCommands.h"
+#include "data/ServiceAreas.h"
+#include "db/Connection.h"
+#include "db/Query.h"
+#include "forms/HistoryChartView.h"
+#include "forms/ufrmPainel.h"
+#include "report/PanelData.h"
+#include "tests/support/ScriptedPrompter.h"
+#include "tests/support/TestDb.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int filledPeriods = 100000;
+constexpr int areaCount = 20;
+
+struct Series
+{
+    std::vector<double> ms;
+    double median() const
+    {
+        std::vector<double> v = ms;
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0 : v[v.size() / 2];
+    }
+    double min() const { return ms.empty() ? 0 : *std::min_element(ms.begin(), ms.end()); }
+    double max() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
+};
+
+[[noreturn]] void quit(const QString& why)
+{
+    std::fprintf(stderr, "bench_panel: %s\n", qPrintable(why));
+    std::exit(1);
+}
+
+// The filled periods: one a day from 2000-01-01, a week long each (scripts/bench.sh).
+QDate filledStart(int seq)
+{
+    return QDate(2000, 1, 1).addDays(seq);
+}
+
+// One session of the command-line client, timed as bench_periods times it: from writing the
+// statements to reading the marker that a select after them prints; the marker alone is
+// timed before each step and its median is taken off every step at the end.
+class Client
+{
+public:
+    Client(const QString& rootCnf, const QString& database)
+    {
+        m_process.start(QStringLiteral("mariadb"),
+                        {QStringLiteral("--defaults-file=") + rootCnf, QStringLiteral("--batch"),
+                         QStringLiteral("--unbuffered"), QStringLiteral("--skip-column-names"), database});
+        if (!m_process.waitForStarted())
+            quit(QStringLiteral("o cliente mariadb não começou"));
+        roundTrip(QString());
+    }
+    ~Client()
+    {
+        m_process.closeWriteChannel();
+        m_process.waitForFinished();
+    }
+
+    double time(const QString& statements, int& rows)
+    {
+        m_markers.ms.push_back(roundTrip(QString()));
+        return roundTrip(statements, &rows);
+    }
+    const Series& markers() const { return m_markers; }
+
+private:
+    double roundTrip(const QString& statements, int* rows = nullptr)
+    {
+        const QByteArray marker = "fim-" + QByteArray::number(++m_count);
+        const QByteArray script = statements.toUtf8() + "select '" + marker + "';\n";
+        QByteArray out;
+        QElapsedTimer t;
+        t.start();
+        m_process.write(script);
+        while (!out.endsWith(marker + '\n')) {
+            if (!m_process.waitForReadyRead(600000))
+                quit(QStringLiteral("o cliente mariadb parou: ") +
+                     QString::fromUtf8(m_process.readAllStandardError()));
+            out += m_process.readAllStandardOutput();
+        }
+        const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
+        if (rows)
+            *rows = static_cast<int>(out.count('\n')) - 1;
+        return ms;
+    }
+
+    QProcess m_process;
+    int m_count = 0;
+    Series m_markers;
+};
+
+double timeIt(const std::function<void()>& f)
+{
+    QElapsedTimer t;
+    t.start();
+    f();
+    return static_cast<double>(t.nsecsElapsed()) / 1e6;
+}
+
+QString range(const Series& s)
+{
+    return QStringLiteral("%1 (%2–%3)")
+        .arg(s.median(), 0, 'f', 2)
+        .arg(s.min(), 0, 'f', 2)
+        .arg(s.max(), 0, 'f', 2);
+}
+
+// `goal` 0: no goal for this step.
+void line(const char* what, const Series& ours, double goal, const char* peer, const Series* theirs)
+{
+    const QString target = goal > 0 ? QStringLiteral("%1 %2")
+                                          .arg(goal, 4, 'f', 0)
+                                          .arg(ours.median() <= goal ? QStringLiteral("cumprida")
+                                                                     : QStringLiteral("NÃO cumprida"))
+                                    : QStringLiteral("—");
+    const QString ratio = theirs && theirs->median() > 0
+                              ? QString::number(ours.median() / theirs->median(), 'f', 2)
+                              : QStringLiteral("—");
+    std::printf("%-34s %-24s %-18s %-36s %-24s %6s\n", what, qPrintable(range(ours)), qPrintable(target),
+                peer, theirs ? qPrintable(range(*theirs)) : "—", qPrintable(ratio));
+}
+
+void expectRows(qsizetype rows, qsizetype expected, const char* what)
+{
+    if (rows != expected)
+        quit(QStringLiteral("%1: %2 linhas, esperadas %3").arg(QLatin1String(what)).arg(rows).arg(expected));
+}
+
+// Exec to exit; false when the process fails.
+bool run(const QString& program, const QStringList& arguments, const QProcessEnvironment& env)
+{
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(program, arguments);
+    return process.waitForFinished(300000) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc < 5) {
+        std::fprintf(stderr, "uso: bench_panel SOCKET ROOT_CNF BANCO RODADAS\n");
+        return 2;
+    }
+    const QString socket = QString::fromLocal8Bit(argv[1]);
+    const QString rootCnf = QString::fromLocal8Bit(argv[2]);
+    const QString database = QString::fromLocal8Bit(argv[3]);
+    const int rounds = QString::fromLocal8Bit(argv[4]).toInt();
+    if (rounds < 1 || rounds > 1000)
+        quit(QStringLiteral("rodadas fora de 1..1000"));
+    qputenv("MYSQL_UNIX_PORT", argv[1]);
+    QFile cnf(rootCnf);
+    if (!cnf.open(QIODevice::ReadOnly))
+        quit(QStringLiteral("sem ") + rootCnf);
+    const QString password = QRegularExpression(QStringLiteral("password=(.*)"))
+                                 .match(QString::fromUtf8(cnf.readAll()))
+                                 .captured(1)
+                                 .trimmed();
+
+    db::Connection c;
+    c.setLibraryLocation(QStringLiteral(TRAMELIA_SYSTEM_CLIENT_LIBRARY));
+    c.setHostName(QStringLiteral("localhost"));
+    c.setUser(QStringLiteral("root"));
+    c.setPassword(password);
+    c.setDatabase(database);
+    c.connect();
+
+    // The table the figures claim: 100,000 periods of the twenty areas, each area in every
+    // period.
+    const QStringList areas = ServiceAreas::comboItems().mid(1);
+    const qlonglong total = testdb::scalar(c, QStringLiteral("select count(*) from pgmq")).toLongLong();
+    const qlonglong periods =
+        testdb::scalar(c, QStringLiteral("select count(distinct dt_inicio, dt_termino) from pgmq"))
+            .toLongLong();
+    std::printf("linhas na tabela: %lld, períodos: %lld\n", total, periods);
+    if (total != qlonglong(filledPeriods) * areaCount || periods != filledPeriods ||
+        areas.size() != areaCount)
+        quit(QStringLiteral("a tabela deveria ter 2000000 linhas em 100000 períodos de 20 APS"));
+
+    const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
+    QLocale::setDefault(locale);
+    ScriptedPrompter prompter;
+    Client client(rootCnf, database);
+    const auto selection = [&](const QDate& start) {
+        return PeriodCommands::selectionStatement(start, start.addDays(6), locale, c);
+    };
+    const auto history = [&](const QString& area) { return PanelData::historyStatement(area, c); };
+
+    // A window that stays open on its Histórico tab, where an area is picked in the combo
+    // as the user does.
+    std::unique_ptr<TfrmPainel> open;
+    {
+        db::Query period(c);
+        period.setSql(selection(filledStart(7)));
+        period.open();
+        QVector<PanelRow> rows = PanelData::readRows(period);
+        expectRows(rows.size(), areaCount, "janela aberta, período");
+        QVector<PanelRow> rowsHistory = TfrmPainel::readHistory(c, rows.first().aps);
+        expectRows(rowsHistory.size(), filledPeriods, "janela aberta, histórico");
+        open = std::make_unique<TfrmPainel>(c, prompter, rows, rows.first().aps, rowsHistory);
+        open->show();
+        open->pgcPainel->setCurrentIndex(1);
+        app.processEvents();
+    }
+    // The two history charts as the window lays them out, side by side.
+    QWidget charts;
+    auto* chartIrs = new HistoryChartView(panelCharts::Indicator::Irs, locale, &charts);
+    auto* chartIredc = new HistoryChartView(panelCharts::Indicator::Iredc, locale, &charts);
+    auto* chartsLayout = new QHBoxLayout(&charts);
+    chartsLayout->addWidget(chartIrs);
+    chartsLayout->addWidget(chartIredc);
+    charts.resize(1080, 420);
+    charts.show();
+    app.processEvents();
+
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        quit(QStringLiteral("sem pasta temporária"));
+    const QString ini = dir.filePath(QStringLiteral("pgmq.ini"));
+    {
+        QFile file(ini);
+        if (!file.open(QIODevice::WriteOnly))
+            quit(QStringLiteral("sem ") + ini);
+        file.write(QStringLiteral("[Servidor]\nHostName=localhost\nDatabase=%1\nUser=root\nPassword=%2\n")
+                       .arg(database, password)
+                       .toUtf8());
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("pt_BR.UTF-8"));
+    env.insert(QStringLiteral("MYSQL_UNIX_PORT"), socket);
+    const QString tool = QCoreApplication::applicationDirPath() + QStringLiteral("/../tramelia-relatorio");
+    const QString csv = dir.filePath(QStringLiteral("periodo.csv"));
+    const QString mariadb = QStringLiteral("mariadb");
+
+    Series opened, cliOpened, read, cliRead, painted, picked, cliPicked, command, cliCommand;
+    for (int i = 0; i < rounds; ++i) {
+        // Periods and areas of each side's own; a period nobody read before.
+        const QDate ourPeriod = filledStart((i * 1999 + 11) % filledPeriods);
+        const QDate theirPeriod = filledStart((i * 1999 + 11 + filledPeriods / 2) % filledPeriods);
+        const QDate ourCsv = filledStart((i * 1999 + 23) % filledPeriods);
+        const QDate theirCsv = filledStart((i * 1999 + 23 + filledPeriods / 2) % filledPeriods);
+        const QString ourArea = areas[(2 * i) % areaCount];
+        const QString theirArea = areas[(2 * i + 1) % areaCount];
+        const bool oursFirst = i % 2 == 0;
+        const auto both = [&](const std::function<void()>& ours, const std::function<void()>& theirs) {
+            if (oursFirst) {
+                ours();
+                theirs();
+            } else {
+                theirs();
+                ours();
+            }
+        };
+        int n = 0;
+
+        // The panel opens as the main window's button opens it: the period's rows and the
+        // current area's history are read, then the window is built and painted.
+        QVector<PanelRow> openedRows;
+        both(
+            [&] {
+                std::unique_ptr<TfrmPainel> panel;
+                QSize size;
+                opened.ms.push_back(timeIt([&] {
+                    db::Query period(c);
+                    period.setSql(selection(ourPeriod));
+                    period.open();
+                    QVector<PanelRow> rows = PanelData::readRows(period);
+                    const QString area = rows.value(0).aps;
+                    QVector<PanelRow> rowsHistory = TfrmPainel::readHistory(c, area);
+                    panel = std::make_unique<TfrmPainel>(c, prompter, std::move(rows), area,
+                                                         std::move(rowsHistory));
+                    panel->show();
+                    size = panel->grab().size();
+                }));
+                expectRows(panel->periodRows().size(), areaCount, "painel, período");
+                expectRows(panel->historyRows().size(), filledPeriods, "painel, histórico");
+                if (size != panel->size() || size.isEmpty())
+                    quit(QStringLiteral("painel não pintado"));
+                app.processEvents();
+            },
+            [&] {
+                cliOpened.ms.push_back(client.time(selection(theirPeriod) + QStringLiteral(";\n") +
+                                                       history(areas.first()) + QStringLiteral(";\n"),
+                                                   n));
+                expectRows(n, areaCount + filledPeriods, "cliente, painel");
+            });
+
+        // One area's history read.
+        QVector<PanelRow> rowsHistory;
+        both([&] { read.ms.push_back(timeIt([&] { rowsHistory = TfrmPainel::readHistory(c, ourArea); })); },
+             [&] {
+                 cliRead.ms.push_back(client.time(history(theirArea) + QStringLiteral(";\n"), n));
+                 expectRows(n, filledPeriods, "cliente, histórico");
+             });
+        expectRows(rowsHistory.size(), filledPeriods, "histórico");
+
+        // Its two charts drawn from the rows read (no statement: no peer).
+        painted.ms.push_back(timeIt([&] {
+            chartIrs->setRows(rowsHistory);
+            chartIredc->setRows(rowsHistory);
+            charts.grab();
+        }));
+        if (chartIrs->shownPoints() < 2 || chartIrs->shownPoints() > 2 * charts.width() + 2)
+            quit(QStringLiteral("gráfico com %1 pontos").arg(chartIrs->shownPoints()));
+        app.processEvents();
+
+        // Another area picked in the open window: read, charts and table, painted.
+        const QString pickedArea = areas[(2 * i + 3) % areaCount];
+        both(
+            [&] {
+                picked.ms.push_back(timeIt([&] {
+                    open->cmbAps->setCurrentIndex(open->cmbAps->findText(pickedArea));
+                    open->grab();
+                }));
+                if (open->historyArea() != pickedArea)
+                    quit(QStringLiteral("o painel não mostrou ") + pickedArea);
+                expectRows(open->historyRows().size(), filledPeriods, "painel, APS escolhida");
+                app.processEvents();
+            },
+            [&] {
+                cliPicked.ms.push_back(
+                    client.time(history(areas[(2 * i + 4) % areaCount]) + QStringLiteral(";\n"), n));
+                expectRows(n, filledPeriods, "cliente, APS escolhida");
+            });
+
+        // tramelia-relatorio --csv of a period, exec to exit, beside the client process
+        // reading the same rows.
+        both(
+            [&] {
+                const QStringList arguments = {
+                    QStringLiteral("--inicio"),  ourCsv.toString(QStringLiteral("dd/MM/yyyy")),
+                    QStringLiteral("--termino"), ourCsv.addDays(6).toString(QStringLiteral("dd/MM/yyyy")),
+                    QStringLiteral("--ini"),     ini,
+                    QStringLiteral("--csv"),     csv};
+                bool ok = false;
+                command.ms.push_back(timeIt([&] { ok = run(tool, arguments, env); }));
+                if (!ok)
+                    quit(QStringLiteral("tramelia-relatorio --csv falhou"));
+                QFile file(csv);
+                if (!file.open(QIODevice::ReadOnly))
+                    quit(QStringLiteral("sem ") + csv);
+                expectRows(file.readAll().count("\r\n"), areaCount + 1, "CSV, linhas com o cabeçalho");
+            },
+            [&] {
+                const QStringList arguments = {QStringLiteral("--defaults-file=") + rootCnf, database,
+                                               QStringLiteral("-e"), selection(theirCsv)};
+                bool ok = false;
+                cliCommand.ms.push_back(timeIt([&] { ok = run(mariadb, arguments, env); }));
+                if (!ok)
+                    quit(QStringLiteral("o cliente mariadb falhou"));
+            });
+    }
+    open.reset();
+
+    const double marker = client.markers().median();
+    for (Series* s : {&cliOpened, &cliRead, &cliPicked}) {
+        for (double& ms : s->ms)
+            ms -= marker;
+    }
+    std::printf("rodadas: %d (cada lado, alternando quem vai primeiro); ms: mediana (mín–máx); meta: "
+                "mediana até\n",
+                rounds);
+    std::printf("cliente: descontada a mediana do marcador sozinho, %.3f ms (%.3f–%.3f)\n", marker,
+                client.markers().min(), client.markers().max());
+    std::printf("%-34s %-24s %-18s %-36s %-24s %6s\n", "operação", "programa", "meta (ms)", "par", "par",
+                "razão");
+    line("abrir o painel (20 APS+histórico)", opened, 100, "cliente: mesmas duas seleções", &cliOpened);
+    line("ler o histórico de uma APS", read, 150, "cliente: mesma seleção", &cliRead);
+    line("pintar os dois gráficos", painted, 300, "(sem instrução: sem par)", nullptr);
+    line("escolher outra APS (ler+pintar)", picked, 0, "cliente: mesma seleção", &cliPicked);
+    line("tramelia-relatorio --csv", command, 60, "processo mariadb -e, mesma seleção", &cliCommand);
+    return 0;
+}
