@@ -9,6 +9,7 @@
 //  - the resident memory of both once connected, read from /proc by this process.
 // The program and the floor take turns, run by run.
 //   bench_desktop SOCKET ROOT_CNF DATABASE RUNS   (DISPLAY: an X server of the benchmark's own)
+#include "bench/support/Series.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -34,19 +35,6 @@ const QString senha = QStringLiteral("804279");
 const QString dialogTitle = QStringLiteral("Autenticação");
 constexpr int timerMs = 1000; // tmrConexao, which stays
 constexpr int timeoutMs = 30000;
-
-struct Series
-{
-    std::vector<double> v;
-    double median() const
-    {
-        std::vector<double> s = v;
-        std::sort(s.begin(), s.end());
-        return s.empty() ? 0 : s[s.size() / 2];
-    }
-    double min() const { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
-    double max() const { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
-};
 
 int xErrorHandler(Display*, XErrorEvent*)
 {
@@ -400,13 +388,13 @@ int measure(int argc, char** argv)
         t.start();
         if (!xdotool({QStringLiteral("getdisplaygeometry")}))
             fail("xdotool falhou");
-        xdotoolStart.v.push_back(t.nsecsElapsed() / 1e6);
-        toDialog.v.push_back(dialogMs);
-        toMapped.v.push_back(mappedMs);
-        toConnected.v.push_back(connectedMs);
-        ours.v.push_back(static_cast<double>(programKb));
-        floorPaint.v.push_back(floorMs);
-        floorMemory.v.push_back(static_cast<double>(floorKb));
+        xdotoolStart.ms.push_back(t.nsecsElapsed() / 1e6);
+        toDialog.ms.push_back(dialogMs);
+        toMapped.ms.push_back(mappedMs);
+        toConnected.ms.push_back(connectedMs);
+        ours.ms.push_back(static_cast<double>(programKb));
+        floorPaint.ms.push_back(floorMs);
+        floorMemory.ms.push_back(static_cast<double>(floorKb));
     }
 
     std::printf("processo inteiro sob Xvfb, visto de fora; %d rodadas alternadas com o piso (mais uma de "

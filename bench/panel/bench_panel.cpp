@@ -5,6 +5,8 @@
 // goes first changing every round, and each reads periods and areas of its own; every
 // figure is the median and range over the same rounds.
 //   bench_panel SOCKET ROOT_CNF DATABASE ROUNDS
+#include "bench/support/ClientSession.h"
+#include "bench/support/Series.h"
 #include "data/PeriodCommands.h"
 #include "data/ServiceAreas.h"
 #include "db/Connection.h"
@@ -35,91 +37,10 @@ namespace {
 constexpr int filledPeriods = 100000;
 constexpr int areaCount = 20;
 
-struct Series
-{
-    std::vector<double> ms;
-    double median() const
-    {
-        std::vector<double> v = ms;
-        std::sort(v.begin(), v.end());
-        return v.empty() ? 0 : v[v.size() / 2];
-    }
-    double min() const { return ms.empty() ? 0 : *std::min_element(ms.begin(), ms.end()); }
-    double max() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
-};
-
-[[noreturn]] void quit(const QString& why)
-{
-    std::fprintf(stderr, "bench_panel: %s\n", qPrintable(why));
-    std::exit(1);
-}
-
 // The filled periods: one a day from 2000-01-01, a week long each (scripts/bench.sh).
 QDate filledStart(int seq)
 {
     return QDate(2000, 1, 1).addDays(seq);
-}
-
-// One session of the command-line client, timed as bench_periods times it: from writing the
-// statements to reading the marker that a select after them prints; the marker alone is
-// timed before each step and its median is taken off every step at the end.
-class Client
-{
-public:
-    Client(const QString& rootCnf, const QString& database)
-    {
-        m_process.start(QStringLiteral("mariadb"),
-                        {QStringLiteral("--defaults-file=") + rootCnf, QStringLiteral("--batch"),
-                         QStringLiteral("--unbuffered"), QStringLiteral("--skip-column-names"), database});
-        if (!m_process.waitForStarted())
-            quit(QStringLiteral("o cliente mariadb não começou"));
-        roundTrip(QString());
-    }
-    ~Client()
-    {
-        m_process.closeWriteChannel();
-        m_process.waitForFinished();
-    }
-
-    double time(const QString& statements, int& rows)
-    {
-        m_markers.ms.push_back(roundTrip(QString()));
-        return roundTrip(statements, &rows);
-    }
-    const Series& markers() const { return m_markers; }
-
-private:
-    double roundTrip(const QString& statements, int* rows = nullptr)
-    {
-        const QByteArray marker = "fim-" + QByteArray::number(++m_count);
-        const QByteArray script = statements.toUtf8() + "select '" + marker + "';\n";
-        QByteArray out;
-        QElapsedTimer t;
-        t.start();
-        m_process.write(script);
-        while (!out.endsWith(marker + '\n')) {
-            if (!m_process.waitForReadyRead(600000))
-                quit(QStringLiteral("o cliente mariadb parou: ") +
-                     QString::fromUtf8(m_process.readAllStandardError()));
-            out += m_process.readAllStandardOutput();
-        }
-        const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
-        if (rows)
-            *rows = static_cast<int>(out.count('\n')) - 1;
-        return ms;
-    }
-
-    QProcess m_process;
-    int m_count = 0;
-    Series m_markers;
-};
-
-double timeIt(const std::function<void()>& f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    return static_cast<double>(t.nsecsElapsed()) / 1e6;
 }
 
 QString range(const Series& s)
@@ -148,7 +69,8 @@ void line(const char* what, const Series& ours, double goal, const char* peer, c
 void expectRows(qsizetype rows, qsizetype expected, const char* what)
 {
     if (rows != expected)
-        quit(QStringLiteral("%1: %2 linhas, esperadas %3").arg(QLatin1String(what)).arg(rows).arg(expected));
+        benchQuit(
+            QStringLiteral("%1: %2 linhas, esperadas %3").arg(QLatin1String(what)).arg(rows).arg(expected));
 }
 
 // Exec to exit; false when the process fails.
@@ -179,11 +101,11 @@ int main(int argc, char** argv)
     const QString database = QString::fromLocal8Bit(argv[3]);
     const int rounds = QString::fromLocal8Bit(argv[4]).toInt();
     if (rounds < 1 || rounds > 1000)
-        quit(QStringLiteral("rodadas fora de 1..1000"));
+        benchQuit(QStringLiteral("rodadas fora de 1..1000"));
     qputenv("MYSQL_UNIX_PORT", argv[1]);
     QFile cnf(rootCnf);
     if (!cnf.open(QIODevice::ReadOnly))
-        quit(QStringLiteral("sem ") + rootCnf);
+        benchQuit(QStringLiteral("sem ") + rootCnf);
     const QString password = QRegularExpression(QStringLiteral("password=(.*)"))
                                  .match(QString::fromUtf8(cnf.readAll()))
                                  .captured(1)
@@ -207,12 +129,12 @@ int main(int argc, char** argv)
     std::printf("linhas na tabela: %lld, períodos: %lld\n", total, periods);
     if (total != qlonglong(filledPeriods) * areaCount || periods != filledPeriods ||
         areas.size() != areaCount)
-        quit(QStringLiteral("a tabela deveria ter 2000000 linhas em 100000 períodos de 20 APS"));
+        benchQuit(QStringLiteral("a tabela deveria ter 2000000 linhas em 100000 períodos de 20 APS"));
 
     const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
     QLocale::setDefault(locale);
     ScriptedPrompter prompter;
-    Client client(rootCnf, database);
+    ClientSession client(rootCnf, database);
     const auto selection = [&](const QDate& start) {
         return PeriodCommands::selectionStatement(start, start.addDays(6), locale, c);
     };
@@ -247,12 +169,12 @@ int main(int argc, char** argv)
 
     QTemporaryDir dir;
     if (!dir.isValid())
-        quit(QStringLiteral("sem pasta temporária"));
+        benchQuit(QStringLiteral("sem pasta temporária"));
     const QString ini = dir.filePath(QStringLiteral("pgmq.ini"));
     {
         QFile file(ini);
         if (!file.open(QIODevice::WriteOnly))
-            quit(QStringLiteral("sem ") + ini);
+            benchQuit(QStringLiteral("sem ") + ini);
         file.write(QStringLiteral("[Servidor]\nHostName=localhost\nDatabase=%1\nUser=root\nPassword=%2\n")
                        .arg(database, password)
                        .toUtf8());
@@ -307,7 +229,7 @@ int main(int argc, char** argv)
                 expectRows(panel->periodRows().size(), areaCount, "painel, período");
                 expectRows(panel->historyRows().size(), filledPeriods, "painel, histórico");
                 if (size != panel->size() || size.isEmpty())
-                    quit(QStringLiteral("painel não pintado"));
+                    benchQuit(QStringLiteral("painel não pintado"));
                 app.processEvents();
             },
             [&] {
@@ -333,7 +255,7 @@ int main(int argc, char** argv)
             charts.grab();
         }));
         if (chartIrs->shownPoints() < 2 || chartIrs->shownPoints() > 2 * charts.width() + 2)
-            quit(QStringLiteral("gráfico com %1 pontos").arg(chartIrs->shownPoints()));
+            benchQuit(QStringLiteral("gráfico com %1 pontos").arg(chartIrs->shownPoints()));
         app.processEvents();
 
         // Another area picked in the open window: read, charts and table, painted.
@@ -345,7 +267,7 @@ int main(int argc, char** argv)
                     open->grab();
                 }));
                 if (open->historyArea() != pickedArea)
-                    quit(QStringLiteral("o painel não mostrou ") + pickedArea);
+                    benchQuit(QStringLiteral("o painel não mostrou ") + pickedArea);
                 expectRows(open->historyRows().size(), filledPeriods, "painel, APS escolhida");
                 app.processEvents();
             },
@@ -367,10 +289,10 @@ int main(int argc, char** argv)
                 bool ok = false;
                 command.ms.push_back(timeIt([&] { ok = run(tool, arguments, env); }));
                 if (!ok)
-                    quit(QStringLiteral("tramelia-relatorio --csv falhou"));
+                    benchQuit(QStringLiteral("tramelia-relatorio --csv falhou"));
                 QFile file(csv);
                 if (!file.open(QIODevice::ReadOnly))
-                    quit(QStringLiteral("sem ") + csv);
+                    benchQuit(QStringLiteral("sem ") + csv);
                 expectRows(file.readAll().count("\r\n"), areaCount + 1, "CSV, linhas com o cabeçalho");
             },
             [&] {
@@ -379,7 +301,7 @@ int main(int argc, char** argv)
                 bool ok = false;
                 cliCommand.ms.push_back(timeIt([&] { ok = run(mariadb, arguments, env); }));
                 if (!ok)
-                    quit(QStringLiteral("o cliente mariadb falhou"));
+                    benchQuit(QStringLiteral("o cliente mariadb falhou"));
             });
     }
     open.reset();

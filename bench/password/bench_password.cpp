@@ -2,6 +2,7 @@
 // hashes and at the one earlier builds wrote, beside Qt's own PBKDF2-HMAC-SHA256 deriving
 // the same key; the two sides take turns.
 //   bench_password [ROUNDS]
+#include "bench/support/Series.h"
 #include "config/AccessPassword.h"
 #include "config/IniFile.h"
 
@@ -14,27 +15,6 @@
 #include <vector>
 
 namespace {
-
-struct Series
-{
-    std::vector<double> ms;
-    double median() const
-    {
-        std::vector<double> v = ms;
-        std::sort(v.begin(), v.end());
-        return v.empty() ? 0 : v[v.size() / 2];
-    }
-    double min() const { return *std::min_element(ms.begin(), ms.end()); }
-    double max() const { return *std::max_element(ms.begin(), ms.end()); }
-};
-
-template <typename F> double timeIt(F f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    return static_cast<double>(t.nsecsElapsed()) / 1e6;
-}
 
 } // namespace
 

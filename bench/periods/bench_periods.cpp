@@ -4,6 +4,8 @@
 // changes every round), each works on periods of its own that nothing read or wrote
 // before, and both report the median and range over the same rounds.
 //   bench_periods SOCKET ROOT_CNF DATABASE ROUNDS
+#include "bench/support/ClientSession.h"
+#include "bench/support/Series.h"
 #include "data/PeriodCommands.h"
 #include "data/ServiceAreas.h"
 #include "db/Connection.h"
@@ -26,25 +28,6 @@ namespace {
 constexpr int filledPeriods = 100000;
 constexpr int areaCount = 20;
 
-struct Series
-{
-    std::vector<double> ms;
-    double median() const
-    {
-        std::vector<double> v = ms;
-        std::sort(v.begin(), v.end());
-        return v.empty() ? 0 : v[v.size() / 2];
-    }
-    double min() const { return ms.empty() ? 0 : *std::min_element(ms.begin(), ms.end()); }
-    double max() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
-};
-
-[[noreturn]] void quit(const QString& why)
-{
-    std::fprintf(stderr, "bench_periods: %s\n", qPrintable(why));
-    std::exit(1);
-}
-
 // The filled periods: one a day from 2000-01-01, a week long each (scripts/bench.sh).
 QDate filledStart(int seq)
 {
@@ -60,71 +43,6 @@ QDate freshStart(int n)
 QString sqlDate(const QDate& d)
 {
     return QLatin1Char('\'') + d.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\'');
-}
-
-// One session of the command-line client. A step is timed from writing its statements to
-// reading the marker that a select after them prints; the marker alone is timed just before
-// each step, and the median of those times is taken off every step at the end, which
-// leaves what the client took for the statements.
-class Client
-{
-public:
-    Client(const QString& rootCnf, const QString& database)
-    {
-        m_process.start(QStringLiteral("mariadb"),
-                        {QStringLiteral("--defaults-file=") + rootCnf, QStringLiteral("--batch"),
-                         QStringLiteral("--unbuffered"), QStringLiteral("--skip-column-names"), database});
-        if (!m_process.waitForStarted())
-            quit(QStringLiteral("o cliente mariadb não começou"));
-        roundTrip(QString()); // the session's connect is not part of any step
-    }
-    ~Client()
-    {
-        m_process.closeWriteChannel();
-        m_process.waitForFinished();
-    }
-
-    // Milliseconds for `statements` and the marker; `rows` receives the lines of rows the
-    // statements printed.
-    double time(const QString& statements, int& rows)
-    {
-        m_markers.ms.push_back(roundTrip(QString()));
-        return roundTrip(statements, &rows);
-    }
-    const Series& markers() const { return m_markers; }
-
-private:
-    double roundTrip(const QString& statements, int* rows = nullptr)
-    {
-        const QByteArray marker = "fim-" + QByteArray::number(++m_count);
-        const QByteArray script = statements.toUtf8() + "select '" + marker + "';\n";
-        QByteArray out;
-        QElapsedTimer t;
-        t.start();
-        m_process.write(script);
-        while (!out.endsWith(marker + '\n')) {
-            if (!m_process.waitForReadyRead(600000))
-                quit(QStringLiteral("o cliente mariadb parou: ") +
-                     QString::fromUtf8(m_process.readAllStandardError()));
-            out += m_process.readAllStandardOutput();
-        }
-        const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
-        if (rows)
-            *rows = static_cast<int>(out.count('\n')) - 1;
-        return ms;
-    }
-
-    QProcess m_process;
-    int m_count = 0;
-    Series m_markers;
-};
-
-double timeIt(const std::function<void()>& f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    return static_cast<double>(t.nsecsElapsed()) / 1e6;
 }
 
 QString range(const Series& s)
@@ -154,11 +72,11 @@ int main(int argc, char** argv)
     const QString database = QString::fromLocal8Bit(argv[3]);
     const int rounds = QString::fromLocal8Bit(argv[4]).toInt();
     if (rounds < 1 || rounds > filledPeriods / 2)
-        quit(QStringLiteral("rodadas fora de 1..%1").arg(filledPeriods / 2));
+        benchQuit(QStringLiteral("rodadas fora de 1..%1").arg(filledPeriods / 2));
     qputenv("MYSQL_UNIX_PORT", argv[1]);
     QFile cnf(rootCnf);
     if (!cnf.open(QIODevice::ReadOnly))
-        quit(QStringLiteral("sem ") + rootCnf);
+        benchQuit(QStringLiteral("sem ") + rootCnf);
     const QString password = QRegularExpression(QStringLiteral("password=(.*)"))
                                  .match(QString::fromUtf8(cnf.readAll()))
                                  .captured(1)
@@ -179,14 +97,14 @@ int main(int argc, char** argv)
             .toLongLong();
     std::printf("linhas na tabela: %lld, períodos: %lld\n", total, periods);
     if (total != qlonglong(filledPeriods) * areaCount || periods != filledPeriods)
-        quit(QStringLiteral("a tabela deveria ter 2000000 linhas em 100000 períodos"));
+        benchQuit(QStringLiteral("a tabela deveria ter 2000000 linhas em 100000 períodos"));
 
     db::Query q(c);
     q.setObjectName(QStringLiteral("tblPgmq"));
     ScriptedPrompter prompter;
     const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
     PeriodCommands commands(q, prompter, locale);
-    Client client(rootCnf, database);
+    ClientSession client(rootCnf, database);
     const QStringList areas = ServiceAreas::comboItems().mid(1);
 
     const auto selection = [&](const QDate& start) {
@@ -201,10 +119,10 @@ int main(int argc, char** argv)
     Series select, cliSelect, refresh, cliRefresh, create, cliTwenty, cliFewest, close, cliClose;
     const auto expectRows = [](int rows, int expected, const char* what) {
         if (rows != expected)
-            quit(QStringLiteral("%1: %2 linhas, esperadas %3")
-                     .arg(QLatin1String(what))
-                     .arg(rows)
-                     .arg(expected));
+            benchQuit(QStringLiteral("%1: %2 linhas, esperadas %3")
+                          .arg(QLatin1String(what))
+                          .arg(rows)
+                          .arg(expected));
     };
 
     for (int i = 0; i < rounds; ++i) {
@@ -262,7 +180,7 @@ int main(int argc, char** argv)
                 prompter.setNextAnswers({true});
                 create.ms.push_back(timeIt([&] {
                     if (commands.create(created, ServiceAreas::comboItems()) != PeriodCommands::Result::Done)
-                        quit(QStringLiteral("criação recusada"));
+                        benchQuit(QStringLiteral("criação recusada"));
                 }));
             },
             [&] {
@@ -288,7 +206,7 @@ int main(int argc, char** argv)
             .toLongLong();
     // Ours and the fewest-trips peer's were closed; the twenty-inserts peer's stay open.
     if (made != qlonglong(rounds) * 2 * areaCount)
-        quit(QStringLiteral("períodos criados e encerrados: %1 linhas").arg(made));
+        benchQuit(QStringLiteral("períodos criados e encerrados: %1 linhas").arg(made));
 
     const double marker = client.markers().median();
     for (Series* s : {&cliSelect, &cliRefresh, &cliTwenty, &cliFewest, &cliClose}) {

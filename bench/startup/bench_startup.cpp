@@ -3,6 +3,7 @@
 // to the same server (bench_floor). Memory is read in fresh processes of both, in turns.
 //   bench_startup SOCKET ROOT_CNF DATABASE RUNS
 //   bench_startup --memoria SOCKET ROOT_CNF DATABASE   (one connected window; prints rss_kb N)
+#include "bench/support/Series.h"
 #include "config/ServerSettings.h"
 #include "forms/ufrmTramelia.h"
 #include "tests/support/ScriptedPrompter.h"
@@ -18,19 +19,6 @@
 #include <vector>
 
 namespace {
-
-struct Series
-{
-    std::vector<double> v;
-    double median() const
-    {
-        std::vector<double> s = v;
-        std::sort(s.begin(), s.end());
-        return s.empty() ? 0 : s[s.size() / 2];
-    }
-    double min() const { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
-    double max() const { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
-};
 
 long residentKb()
 {
@@ -125,14 +113,14 @@ int main(int argc, char** argv)
     for (int i = 0; i < runs; ++i) {
         t.start();
         TfrmTramelia w(folder.path(), &prompter);
-        build.v.push_back(t.nsecsElapsed() / 1e6);
+        build.ms.push_back(t.nsecsElapsed() / 1e6);
         t.start();
         w.QMainWindow::setVisible(true);
         QApplication::processEvents();
-        shown.v.push_back(t.nsecsElapsed() / 1e6);
+        shown.ms.push_back(t.nsecsElapsed() / 1e6);
         t.start();
         w.tmrConexaoTimer();
-        connect.v.push_back(t.nsecsElapsed() / 1e6);
+        connect.ms.push_back(t.nsecsElapsed() / 1e6);
         if (!connected(w)) {
             std::fprintf(stderr, "não conectou\n");
             return 1;
@@ -150,9 +138,9 @@ int main(int argc, char** argv)
     constexpr int memoryRuns = 5;
     Series ours, bare;
     for (int i = 0; i < memoryRuns; ++i) {
-        ours.v.push_back(static_cast<double>(
+        ours.ms.push_back(static_cast<double>(
             memoryOf(QCoreApplication::applicationFilePath(), QStringList{"--memoria"} + arguments)));
-        bare.v.push_back(static_cast<double>(memoryOf(floor, arguments)));
+        bare.ms.push_back(static_cast<double>(memoryOf(floor, arguments)));
     }
     if (ours.min() <= 0 || bare.min() <= 0)
         return 1;

@@ -1,6 +1,7 @@
 #include "tests/forms/MainWindowFixture.h"
 
 #include "forms/ufrmEditar.h"
+#include "report/PanelData.h"
 #include "tests/support/TestDb.h"
 #include "widgets/DateEdit.h"
 #include "widgets/DbIntegerEdit.h"
@@ -12,15 +13,7 @@
 #include <QTest>
 #include <QTimer>
 
-const QStringList countColumns = {
-    QStringLiteral("nr_assinantes"), QStringLiteral("nr_01"),    QStringLiteral("nr_02_a"),
-    QStringLiteral("nr_02_b"),       QStringLiteral("nr_03_a"),  QStringLiteral("nr_03_b"),
-    QStringLiteral("nr_03_c"),       QStringLiteral("nr_04_a"),  QStringLiteral("nr_04_b"),
-    QStringLiteral("nr_04_c"),       QStringLiteral("nr_05_a"),  QStringLiteral("nr_05_b"),
-    QStringLiteral("nr_08_a"),       QStringLiteral("nr_09_a"),  QStringLiteral("nr_09_b"),
-    QStringLiteral("nr_09_c"),       QStringLiteral("nr_10_a"),  QStringLiteral("nr_10_b"),
-    QStringLiteral("nr_10_c"),       QStringLiteral("nr_prazo"), QStringLiteral("nr_instalacoes"),
-    QStringLiteral("nr_desconexoes")};
+const QStringList countColumns = PanelData::countColumns();
 
 void typeOver(QWidget* field, const QString& text)
 {
