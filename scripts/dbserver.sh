@@ -26,11 +26,22 @@ running() {
   [ -f "$pidfile" ] && kill -0 "$(cat "$pidfile")" 2>/dev/null
 }
 
+# True when any socket of this machine holds the port, listening or not: a connection
+# lingering in TIME-WAIT on it also makes the server's bind fail.
+port_busy() {
+  local hex
+  hex=$(printf ':%04X' "$1")
+  awk -v h="$hex" 'NR > 1 { split($2, a, ":"); if (":" a[2] == h) found = 1 } END { exit !found }' \
+    /proc/net/tcp /proc/net/tcp6 2>/dev/null
+}
+
 free_port() {
   local p
   for _ in $(seq 1 50); do
-    p=$((20000 + RANDOM % 40000))
-    if ! (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; then echo "$p"; return; fi
+    # Below the range the system hands out to outgoing connections, so that no client
+    # socket is likely to hold the port when the server binds it.
+    p=$((20000 + RANDOM % 12000))
+    if ! port_busy "$p"; then echo "$p"; return; fi
   done
   echo "Nenhuma porta livre encontrada em 127.0.0.1" >&2
   return 1
@@ -51,7 +62,10 @@ start)
       > "$dir/install.log" 2>&1 || { cat "$dir/install.log" >&2; exit 1; }
     fresh=1
   fi
-  [ -f "$dir/port" ] || free_port > "$dir/port"
+  # A port kept from an earlier run may since have been taken by another program.
+  if [ ! -f "$dir/port" ] || port_busy "$(cat "$dir/port")"; then
+    free_port > "$dir/port"
+  fi
   port=$(cat "$dir/port")
   mariadbd --no-defaults --user=root --datadir="$dir/data" --socket="$sock" \
     --port="$port" --bind-address=127.0.0.1 --pid-file="$pidfile" \
