@@ -2,6 +2,7 @@
 #include "app/SingleInstance.h"
 #include "app/StartupQuestion.h"
 #include "core/QtTranslation.h"
+#include "core/Version.h"
 #include "db/BusyScope.h"
 #include "forms/ufrmTramelia.h"
 #include "widgets/MessageBoxPrompter.h"

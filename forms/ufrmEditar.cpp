@@ -8,6 +8,7 @@
 #include "forms/FormMessages.h"
 #include "widgets/DbComboBox.h"
 #include "widgets/DbIntegerEdit.h"
+#include "widgets/NamedControls.h"
 
 #include <QCloseEvent>
 #include <QFontDatabase>
@@ -108,19 +109,16 @@ QList<BoxSpec> boxes()
 
 QPushButton* button(const QString& name, const QString& caption, const QRect& geometry, QWidget* parent)
 {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
+    auto* b = namedButton(name, caption, parent);
     b->setGeometry(geometry);
     // Neither default nor cancel button: Enter and Esc must not press it.
-    b->setAutoDefault(false);
     b->setDefault(false);
     return b;
 }
 
 QLabel* label(const QString& name, const QString& caption, QWidget* parent, QPoint topLeft, QWidget* buddy)
 {
-    auto* l = new QLabel(caption, parent);
-    l->setObjectName(name);
+    auto* l = namedLabel(name, caption, parent);
     l->move(topLeft);
     l->resize(l->sizeHint());
     l->setBuddy(buddy);

@@ -6,6 +6,7 @@
 #include "report/PanelCharts.h"
 #include "report/PanelDocument.h"
 #include "report/PanelTableModel.h"
+#include "widgets/NamedControls.h"
 
 #include <QChart>
 #include <QChartView>
@@ -185,17 +186,11 @@ void TfrmPainel::buildControls()
     historicoLayout->addWidget(grdHistorico, 2);
     pgcPainel->addTab(historico, historicoTabText());
 
-    btnSalvarPdf = new QPushButton(salvarPdfText(), this);
-    btnSalvarPdf->setObjectName(QStringLiteral("btnSalvarPdf"));
-    btnSalvarPdf->setAutoDefault(false);
+    btnSalvarPdf = namedButton(QStringLiteral("btnSalvarPdf"), salvarPdfText(), this);
     connect(btnSalvarPdf, &QPushButton::clicked, this, &TfrmPainel::btnSalvarPdfClick);
-    btnExportarCsv = new QPushButton(exportarCsvText(), this);
-    btnExportarCsv->setObjectName(QStringLiteral("btnExportarCsv"));
-    btnExportarCsv->setAutoDefault(false);
+    btnExportarCsv = namedButton(QStringLiteral("btnExportarCsv"), exportarCsvText(), this);
     connect(btnExportarCsv, &QPushButton::clicked, this, &TfrmPainel::btnExportarCsvClick);
-    btnFechar = new QPushButton(fecharText(), this);
-    btnFechar->setObjectName(QStringLiteral("btnFechar"));
-    btnFechar->setAutoDefault(false);
+    btnFechar = namedButton(QStringLiteral("btnFechar"), fecharText(), this);
     connect(btnFechar, &QPushButton::clicked, this, &QDialog::close);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btnSalvarPdf);

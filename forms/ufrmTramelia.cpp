@@ -8,6 +8,7 @@
 #include "core/CommandGuard.h"
 #include "core/ErrorText.h"
 #include "core/Prompter.h"
+#include "core/Version.h"
 #include "data/PeriodCommands.h"
 #include "data/PgmqRow.h"
 #include "data/ServiceAreas.h"
@@ -22,6 +23,7 @@
 #include "widgets/DateEdit.h"
 #include "widgets/DropDownList.h"
 #include "widgets/MessageBoxPrompter.h"
+#include "widgets/NamedControls.h"
 #include "widgets/QueryTableModel.h"
 
 #include <QCloseEvent>
@@ -64,22 +66,13 @@ constexpr int cueMilliseconds = 8000;
 
 QPushButton* makeButton(const QString& name, const QString& caption, int width, QWidget* parent)
 {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
+    auto* b = namedButton(name, caption, parent);
     // At least the classic width, wider where the system font needs it.
     b->setMinimumWidth(std::max(width, b->sizeHint().width()));
-    b->setAutoDefault(false);
     // A click leaves the focus where the user was typing: a date still being typed is
     // read (or refused, with the reason shown) by the command itself, never behind it.
     b->setFocusPolicy(Qt::TabFocus);
     return b;
-}
-
-QLabel* makeLabel(const QString& name, const QString& caption, QWidget* parent)
-{
-    auto* l = new QLabel(caption, parent);
-    l->setObjectName(name);
-    return l;
 }
 
 QList<QueryTableModel::ColumnSpec> gridColumns()
@@ -143,13 +136,13 @@ TfrmTramelia::~TfrmTramelia()
 
 void TfrmTramelia::buildControls()
 {
-    setWindowTitle(QStringLiteral("Tramelia - 3.1"));
+    setWindowTitle(QStringLiteral("Tramelia - " TRAMELIA_CAPTION_VERSION));
     auto* central = new QWidget(this);
     setCentralWidget(central);
 
-    Label1 = makeLabel(QStringLiteral("Label1"), QStringLiteral("APS"), central);
-    Label2 = makeLabel(QStringLiteral("Label2"), QStringLiteral("Data de Início"), central);
-    Label4 = makeLabel(QStringLiteral("Label4"), QStringLiteral("Data de Término"), central);
+    Label1 = namedLabel(QStringLiteral("Label1"), QStringLiteral("APS"), central);
+    Label2 = namedLabel(QStringLiteral("Label2"), QStringLiteral("Data de Início"), central);
+    Label4 = namedLabel(QStringLiteral("Label4"), QStringLiteral("Data de Término"), central);
 
     grdSolicitacoes = new DataGrid(*m_prompter, central);
     grdSolicitacoes->setObjectName(QStringLiteral("grdSolicitacoes"));

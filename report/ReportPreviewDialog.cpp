@@ -3,6 +3,7 @@
 #include "core/AppError.h"
 #include "core/Prompter.h"
 #include "report/PgmqReport.h"
+#include "widgets/NamedControls.h"
 
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -18,9 +19,7 @@ namespace {
 
 QPushButton* addButton(QHBoxLayout* bar, const QString& objectName, const QString& text)
 {
-    auto* button = new QPushButton(text, bar->parentWidget());
-    button->setObjectName(objectName);
-    button->setAutoDefault(false);
+    auto* button = namedButton(objectName, text, bar->parentWidget());
     bar->addWidget(button);
     return button;
 }

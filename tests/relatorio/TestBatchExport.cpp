@@ -1,3 +1,4 @@
+#include "core/Version.h"
 #include "data/PeriodCommands.h"
 #include "data/ServiceAreas.h"
 #include "db/Query.h"

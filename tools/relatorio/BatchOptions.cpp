@@ -1,6 +1,7 @@
 #include "tools/relatorio/BatchOptions.h"
 
 #include "tools/relatorio/BatchError.h"
+#include "core/Version.h"
 
 #include <QFileInfo>
 #include <QHash>
