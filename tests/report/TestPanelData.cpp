@@ -7,7 +7,7 @@
 #include "report/PanelDocument.h"
 #include "report/PanelTableModel.h"
 #include "report/PgmqSummary.h"
-#include "tests/report/PdfText.h"
+#include "tests/support/PdfText.h"
 #include "tests/support/TestDb.h"
 
 #include <QAbstractItemModelTester>

@@ -4,7 +4,7 @@
 #include "report/PgmqReport.h"
 #include "report/PgmqSummary.h"
 #include "tests/report/MapFieldSource.h"
-#include "tests/report/PdfText.h"
+#include "tests/support/PdfText.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -309,4 +309,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestPeriodCommands)
-#include "tst_periodcommands.moc"
+#include "TestPeriodCommands.moc"

@@ -327,4 +327,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestQuery)
-#include "tst_query.moc"
+#include "TestQuery.moc"

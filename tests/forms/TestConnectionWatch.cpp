@@ -5,7 +5,7 @@
 #include "forms/ufrmAutenticacao.h"
 #include "forms/ufrmEditar.h"
 #include "forms/ufrmTramelia.h"
-#include "tests/shell/ProgramFolder.h"
+#include "tests/forms/ProgramFolder.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestDb.h"
 #include "widgets/DateEdit.h"
@@ -444,4 +444,4 @@ private slots:
 };
 
 QTEST_MAIN(TestWatch)
-#include "tst_watch.moc"
+#include "TestConnectionWatch.moc"

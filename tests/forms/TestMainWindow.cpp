@@ -1,7 +1,7 @@
 #include "config/ServerSettings.h"
 #include "forms/ufrmAutenticacao.h"
 #include "forms/ufrmTramelia.h"
-#include "tests/shell/ProgramFolder.h"
+#include "tests/forms/ProgramFolder.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestDb.h"
 #include "widgets/DataGrid.h"
@@ -386,4 +386,4 @@ private slots:
 };
 
 QTEST_MAIN(TestMainWindow)
-#include "tst_mainwindow.moc"
+#include "TestMainWindow.moc"

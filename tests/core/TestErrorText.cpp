@@ -52,4 +52,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestErrorBox)
-#include "tst_errorbox.moc"
+#include "TestErrorText.moc"

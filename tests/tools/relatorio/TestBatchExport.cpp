@@ -2,7 +2,7 @@
 #include "data/ServiceAreas.h"
 #include "db/Query.h"
 #include "report/PgmqSummary.h"
-#include "tests/report/PdfText.h"
+#include "tests/support/PdfText.h"
 #include "tests/support/TestDb.h"
 
 #include <QDir>

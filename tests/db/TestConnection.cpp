@@ -108,4 +108,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestConnection)
-#include "tst_connection.moc"
+#include "TestConnection.moc"
