@@ -108,7 +108,7 @@ private:
 // The connection's faults that need a server of the suite's own: one stopped and started
 // again, one held still, and one set up without strict mode. The server starts
 // non-strict for the whole suite, as some installations are.
-class TestWatch : public QObject
+class TestConnectionWatch : public QObject
 {
     Q_OBJECT
 
@@ -443,5 +443,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestWatch)
+QTEST_MAIN(TestConnectionWatch)
 #include "TestConnectionWatch.moc"
