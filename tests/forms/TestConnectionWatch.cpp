@@ -219,12 +219,7 @@ private slots:
         DB_TRY(q.open());
         DB_TRY(q.edit());
         DB_TRY(q.setFieldValue(QStringLiteral("nr_assinantes"), 99999999999LL));
-        try {
-            q.post();
-            QFAIL("an out-of-range value was stored");
-        } catch (const AppError& e) {
-            QVERIFY2(e.text().contains(QStringLiteral("erro 1264")), qPrintable(e.text()));
-        }
+        DB_EXPECT_ERROR_CONTAINING(q.post(), QStringLiteral("erro 1264"));
         QCOMPARE(testdb::scalar(c, QStringLiteral("select nr_assinantes from pgmq")).toInt(), 5);
     }
 

@@ -319,9 +319,9 @@ private slots:
     void gridShowsSituationNamesAndSelectsByDates()
     {
         auto admin = testdb::connectRoot(m_db);
-        DB_TRY(admin->execute(QStringLiteral("TRUNCATE pgmq")));
-        DB_TRY(admin->execute(
-            QStringLiteral("INSERT INTO pgmq (tx_aps, dt_inicio, dt_termino, tp_situacao) VALUES "
+        DB_TRY(testdb::resetPgmq(
+            *admin,
+            QStringLiteral("(tx_aps, dt_inicio, dt_termino, tp_situacao) VALUES "
                            "('A','2024-01-01','2024-01-31','C'),('B','2024-01-01','2024-01-31','X'),"
                            "('C','2024-01-01','2024-01-31',NULL),('D','2024-01-01','2024-01-31','E')")));
         Run run;
