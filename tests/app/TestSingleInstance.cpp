@@ -18,7 +18,7 @@ class Copy
 public:
     Copy(const QString& name, const QString& answer, const QString& mode)
     {
-        m_process.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/singlecopy_helper"));
+        m_process.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/SingleInstanceHelper"));
         m_process.setArguments({name, answer, mode});
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start();

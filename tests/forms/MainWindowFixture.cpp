@@ -29,18 +29,18 @@ DbIntegerEdit* field(TfrmEditar& dialog, const QString& name)
 
 void MainWindowFixture::prepareDatabase()
 {
-    DB_TRY(testdb::recreateDatabase(m_db));
-    DB_TRY(m_server = testdb::connectRoot(m_db));
+    DB_TRY(m_server = testdb::freshDatabase(m_db));
 }
 
 void MainWindowFixture::resetRowsAndOpenMain()
 {
-    DB_TRY(m_server->execute(QStringLiteral("TRUNCATE pgmq")));
-    DB_TRY(m_server->execute(QStringLiteral(
-        "INSERT INTO pgmq (tx_aps, dt_inicio, dt_termino, tp_situacao) VALUES "
-        "('COLOMBO','2024-02-01','2024-02-29','C'),('CURITIBA','2024-01-01','2024-01-31','C'),"
-        "('COLOMBO','2024-01-01','2024-01-31','C'),('APUCARANA','2024-01-01','2024-01-31','C'),"
-        "('COLATINA','2024-01-01','2024-01-31','C')")));
+    DB_TRY(testdb::resetPgmq(
+        *m_server,
+        QStringLiteral(
+            "(tx_aps, dt_inicio, dt_termino, tp_situacao) VALUES "
+            "('COLOMBO','2024-02-01','2024-02-29','C'),('CURITIBA','2024-01-01','2024-01-31','C'),"
+            "('COLOMBO','2024-01-01','2024-01-31','C'),('APUCARANA','2024-01-01','2024-01-31','C'),"
+            "('COLATINA','2024-01-01','2024-01-31','C')")));
     // A different value in every count of every row: a write to a wrong column shows.
     QStringList sets;
     for (int i = 0; i < countColumns.size(); ++i)

@@ -4,7 +4,7 @@
 #include "forms/ufrmTramelia.h"
 #include "report/PanelTableModel.h"
 #include "tests/forms/MainWindowFixture.h"
-#include "tests/report/PdfText.h"
+#include "tests/support/PdfText.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestDb.h"
 #include "widgets/DataGrid.h"

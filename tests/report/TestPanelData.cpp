@@ -7,7 +7,7 @@
 #include "report/PanelDocument.h"
 #include "report/PanelTableModel.h"
 #include "report/PgmqSummary.h"
-#include "tests/report/PdfText.h"
+#include "tests/support/PdfText.h"
 #include "tests/support/TestDb.h"
 
 #include <QAbstractItemModelTester>
@@ -117,8 +117,7 @@ private:
 void TestPanelData::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    DB_TRY(testdb::recreateDatabase(database));
-    DB_TRY(m_server = testdb::connectRoot(database));
+    DB_TRY(m_server = testdb::freshDatabase(database));
     // Every other count differs per area and column, so that a count read from the wrong
     // column shows.
     const QString insert = QStringLiteral(

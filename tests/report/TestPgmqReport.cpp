@@ -4,7 +4,8 @@
 #include "report/PgmqReport.h"
 #include "report/PgmqSummary.h"
 #include "tests/report/MapFieldSource.h"
-#include "tests/report/PdfText.h"
+#include "tests/support/PdfText.h"
+#include "tests/support/TestDb.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -321,12 +322,8 @@ void TestPgmqReport::unwritablePath()
 
     ReportRun run;
     run.compose();
-    try {
-        run.report.writePdf(path);
-        QFAIL("no error");
-    } catch (const AppError& e) {
-        QCOMPARE(e.text(), QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(path, reason));
-    }
+    DB_EXPECT_ERROR(run.report.writePdf(path),
+                    QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(path, reason));
     struct stat after = {};
     QCOMPARE(::stat(name.constData(), &after) == 0, existed);
     if (existed)

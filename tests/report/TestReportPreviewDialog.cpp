@@ -4,7 +4,7 @@
 #include "report/PgmqSummary.h"
 #include "report/ReportPreviewDialog.h"
 #include "tests/report/MapFieldSource.h"
-#include "tests/report/PdfText.h"
+#include "tests/support/PdfText.h"
 #include "tests/support/ScriptedPrompter.h"
 
 #include <QDir>

@@ -93,6 +93,19 @@ void recreateDatabase(const QString& database)
     }
 }
 
+std::unique_ptr<db::Connection> freshDatabase(const QString& database)
+{
+    recreateDatabase(database);
+    return connectRoot(database);
+}
+
+void resetPgmq(db::Connection& connection, const QString& rows)
+{
+    connection.execute(QStringLiteral("TRUNCATE pgmq"));
+    if (!rows.isEmpty())
+        connection.execute(QStringLiteral("INSERT INTO pgmq ") + rows);
+}
+
 QVariant scalar(db::Connection& connection, const QString& sql)
 {
     db::Query q(connection);
@@ -102,6 +115,29 @@ QVariant scalar(db::Connection& connection, const QString& sql)
     if (q.rowCount() == 0)
         return {};
     return q.value(0, 0);
+}
+
+QString errorMismatch(const QString& actual, const QString& expected, ErrorMatch how)
+{
+    bool matches = false;
+    QString rule;
+    switch (how) {
+    case ErrorMatch::Whole:
+        matches = actual == expected;
+        rule = QStringLiteral("expected");
+        break;
+    case ErrorMatch::Start:
+        matches = actual.startsWith(expected);
+        rule = QStringLiteral("expected to begin with");
+        break;
+    case ErrorMatch::Part:
+        matches = actual.contains(expected);
+        rule = QStringLiteral("expected to contain");
+        break;
+    }
+    if (matches)
+        return {};
+    return QStringLiteral("failed with \"%1\", %2 \"%3\"").arg(actual, rule, expected);
 }
 
 } // namespace testdb

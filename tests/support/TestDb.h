@@ -17,6 +17,30 @@
         }                                                                                                    \
     } while (false)
 
+// Fails the test unless `expr` fails with the data layer's error, and that error's text is
+// exactly `text` (DB_EXPECT_ERROR), begins with `text` (…_STARTING, for a text that ends in
+// the server's own words) or holds it (…_CONTAINING).
+#define DB_EXPECT_ERROR(expr, text) DB_EXPECT_ERROR_MATCHING(expr, #expr, text, testdb::ErrorMatch::Whole)
+#define DB_EXPECT_ERROR_STARTING(expr, text)                                                                 \
+    DB_EXPECT_ERROR_MATCHING(expr, #expr, text, testdb::ErrorMatch::Start)
+#define DB_EXPECT_ERROR_CONTAINING(expr, text)                                                               \
+    DB_EXPECT_ERROR_MATCHING(expr, #expr, text, testdb::ErrorMatch::Part)
+
+// `source` is the expression as written, for the message: `expr` reaches here expanded.
+#define DB_EXPECT_ERROR_MATCHING(expr, source, wanted, how)                                                  \
+    do {                                                                                                     \
+        const QString expected_ = (wanted);                                                                  \
+        QString mismatch_ =                                                                                  \
+            QStringLiteral("%1 did not fail; expected: %2").arg(QStringLiteral(source), expected_);          \
+        try {                                                                                                \
+            expr;                                                                                            \
+        } catch (const AppError& e_) {                                                                       \
+            mismatch_ = testdb::errorMismatch(e_.text(), expected_, how);                                    \
+        }                                                                                                    \
+        if (!mismatch_.isEmpty())                                                                            \
+            QFAIL(qPrintable(mismatch_));                                                                    \
+    } while (false)
+
 // Where the private server of the test run is, and ways to reach it. A test that needs the
 // server fails hard when it is not there: it is never skipped.
 namespace testdb {
@@ -36,6 +60,24 @@ std::unique_ptr<db::Connection> connectRoot(const QString& database = {});
 
 // Drops and creates `database` with the program's table in it, as sql/pgmq.sql defines it.
 void recreateDatabase(const QString& database);
+
+enum class ErrorMatch
+{
+    Whole,
+    Start,
+    Part
+};
+// Empty when `actual` matches `expected` as `how` asks; otherwise both texts, to show.
+QString errorMismatch(const QString& actual, const QString& expected, ErrorMatch how);
+
+// Drops and creates `database` as recreateDatabase does, and connects to it as root: the
+// start of a suite that works on the table.
+std::unique_ptr<db::Connection> freshDatabase(const QString& database);
+
+// Empties pgmq and stores `rows`, given as the column list and the VALUES of one INSERT:
+// "(tx_aps, dt_inicio, dt_termino) VALUES ('A','2024-01-01','2024-01-31'), (...)". With no
+// rows the table is left empty. The start of each test of such a suite.
+void resetPgmq(db::Connection& connection, const QString& rows = {});
 
 // One value from a statement run as root (first column of the first row; null when none).
 QVariant scalar(db::Connection& connection, const QString& sql);

@@ -74,18 +74,14 @@ class TestDbControls : public QObject
     QVariant server(const QString& sql) { return testdb::scalar(*m_conn, sql); }
 
 private slots:
-    void initTestCase()
-    {
-        DB_TRY(testdb::recreateDatabase(m_db));
-        DB_TRY(m_conn = testdb::connectRoot(m_db));
-    }
+    void initTestCase() { DB_TRY(m_conn = testdb::freshDatabase(m_db)); }
 
     void init()
     {
-        DB_TRY(m_conn->execute(QStringLiteral("TRUNCATE pgmq")));
-        DB_TRY(m_conn->execute(QStringLiteral("INSERT INTO pgmq (tx_aps, dt_inicio, dt_termino, tp_situacao, "
-                                              "nr_assinantes) VALUES ('A','2024-01-01','2024-01-31','C',10),"
-                                              "('B','2024-01-01','2024-01-31',NULL,NULL)")));
+        DB_TRY(testdb::resetPgmq(*m_conn,
+                                 QStringLiteral("(tx_aps, dt_inicio, dt_termino, tp_situacao, nr_assinantes) "
+                                                "VALUES ('A','2024-01-01','2024-01-31','C',10),"
+                                                "('B','2024-01-01','2024-01-31',NULL,NULL)")));
         m_prompter.clear();
     }
 

@@ -67,4 +67,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestIniFile)
-#include "tst_inifile.moc"
+#include "TestIniFile.moc"

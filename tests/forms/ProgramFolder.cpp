@@ -1,4 +1,4 @@
-#include "tests/shell/ProgramFolder.h"
+#include "tests/forms/ProgramFolder.h"
 
 #include "config/AccessPassword.h"
 #include "tests/support/TestDb.h"

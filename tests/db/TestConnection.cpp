@@ -51,12 +51,7 @@ private slots:
         c.setUser(QStringLiteral("root"));
         c.setPassword(password);
         c.setDatabase(database);
-        try {
-            c.connect();
-            QFAIL("connected");
-        } catch (const AppError& e) {
-            QVERIFY2(e.text().contains(expected), qPrintable(e.text()));
-        }
+        DB_EXPECT_ERROR_CONTAINING(c.connect(), expected);
         QVERIFY(!c.isConnected());
     }
 
@@ -77,12 +72,7 @@ private slots:
         DB_TRY(admin->execute(QStringLiteral("KILL CONNECTION %1").arg(id.toLongLong())));
         // A statement on the dropped connection fails with the lost-connection text and
         // marks the connection closed, which is what the watch acts on.
-        try {
-            c->execute(QStringLiteral("select 1"));
-            QFAIL("a statement ran on a dropped connection");
-        } catch (const AppError& e) {
-            QVERIFY2(e.text().contains(QStringLiteral("perdida")), qPrintable(e.text()));
-        }
+        DB_EXPECT_ERROR_CONTAINING(c->execute(QStringLiteral("select 1")), QStringLiteral("perdida"));
         QVERIFY(!c->isConnected());
         DB_TRY(c->reconnect());
         QVERIFY(c->isConnected());
@@ -108,4 +98,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestConnection)
-#include "tst_connection.moc"
+#include "TestConnection.moc"

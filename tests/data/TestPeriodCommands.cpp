@@ -48,14 +48,13 @@ class TestPeriodCommands : public QObject
 private slots:
     void initTestCase()
     {
-        DB_TRY(testdb::recreateDatabase(m_db));
-        DB_TRY(m_conn = testdb::connectRoot(m_db));
+        DB_TRY(m_conn = testdb::freshDatabase(m_db));
         DB_TRY(m_other = testdb::connectRoot(m_db));
     }
 
     void init()
     {
-        DB_TRY(m_conn->execute(QStringLiteral("TRUNCATE pgmq")));
+        DB_TRY(testdb::resetPgmq(*m_conn));
         DB_TRY(m_conn->execute(QStringLiteral("DROP TRIGGER IF EXISTS refuse_one")));
         m_query = std::make_unique<db::Query>(*m_conn);
         m_query->setObjectName(QStringLiteral("tblPgmq"));
@@ -214,18 +213,8 @@ private slots:
         const QString closed =
             QStringLiteral("tblPgmq: Não é possível realizar esta operação em um arquivo fechado");
         m_prompter.setNextAnswers({true});
-        try {
-            commands().closePeriod();
-            QFAIL("closed a period with nothing selected");
-        } catch (const AppError& e) {
-            QCOMPARE(e.text(), closed);
-        }
-        try {
-            commands().refresh();
-            QFAIL("refreshed with nothing selected");
-        } catch (const AppError& e) {
-            QCOMPARE(e.text(), closed);
-        }
+        DB_EXPECT_ERROR(commands().closePeriod(), closed);
+        DB_EXPECT_ERROR(commands().refresh(), closed);
     }
 
     void aRefusedRowLeavesNoHalfPeriod()
@@ -234,12 +223,8 @@ private slots:
                                               "IF NEW.tx_aps = 'PARAIBA DO SUL' THEN SIGNAL SQLSTATE '45000' "
                                               "SET MESSAGE_TEXT = 'recusado'; END IF")));
         m_prompter.setNextAnswers({true});
-        try {
-            commands().create(period(jan1, jan31), ServiceAreas::comboItems());
-            QFAIL("the refused row went unnoticed");
-        } catch (const AppError& e) {
-            QVERIFY2(e.text().contains(QStringLiteral("recusado")), qPrintable(e.text()));
-        }
+        DB_EXPECT_ERROR_CONTAINING(commands().create(period(jan1, jan31), ServiceAreas::comboItems()),
+                                   QStringLiteral("recusado"));
         QCOMPARE(server("select count(*) from pgmq").toInt(), 0);
         // The grid shows what the server holds: nothing.
         QVERIFY(m_query->isOpen());
@@ -268,13 +253,8 @@ private slots:
             m_conn->setPassword(testdb::rootPassword());
             DB_TRY(m_conn->reconnect());
         });
-        QString error;
-        try {
-            commands().create(period(jan1, jan31), ServiceAreas::comboItems());
-        } catch (const AppError& e) {
-            error = e.text();
-        }
-        QCOMPARE(error, QStringLiteral("A conexão com o servidor do banco de dados foi perdida"));
+        DB_EXPECT_ERROR(commands().create(period(jan1, jan31), ServiceAreas::comboItems()),
+                        QStringLiteral("A conexão com o servidor do banco de dados foi perdida"));
         QCOMPARE(server("select count(*) from pgmq").toInt(), 0);
     }
 
@@ -309,4 +289,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestPeriodCommands)
-#include "tst_periodcommands.moc"
+#include "TestPeriodCommands.moc"

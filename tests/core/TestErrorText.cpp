@@ -1,13 +1,9 @@
-#include "core/AppError.h"
-#include "core/CommandGuard.h"
 #include "core/ErrorText.h"
-#include "tests/support/ScriptedPrompter.h"
 
 #include <QTest>
-#include <stdexcept>
 
-// The error box: what it adds to a text, and that a failing command never escapes.
-class TestErrorBox : public QObject
+// The error box's text: when it adds a full stop.
+class TestErrorText : public QObject
 {
     Q_OBJECT
 
@@ -36,20 +32,7 @@ private slots:
         QFETCH(QString, shown);
         QCOMPARE(errorBoxText(text), shown);
     }
-
-    void guardShowsWhatFailedAndCarriesOn()
-    {
-        ScriptedPrompter prompter;
-        QVERIFY(!runGuarded(prompter,
-                            [] { throw AppError(QStringLiteral("tblPgmq: Campo 'nr_01' não encontrado")); }));
-        QVERIFY(!runGuarded(prompter, [] { throw std::runtime_error("Floating point division by zero"); }));
-        QVERIFY(runGuarded(prompter, [] {}));
-        using Call = ScriptedPrompter::Call;
-        QCOMPARE(prompter.calls(),
-                 QList<Call>({{ScriptedPrompter::Kind::ShowError, "tblPgmq: Campo 'nr_01' não encontrado."},
-                              {ScriptedPrompter::Kind::ShowError, "Floating point division by zero."}}));
-    }
 };
 
-QTEST_GUILESS_MAIN(TestErrorBox)
-#include "tst_errorbox.moc"
+QTEST_GUILESS_MAIN(TestErrorText)
+#include "TestErrorText.moc"

@@ -3,7 +3,7 @@
 // window behind another one and reports on stdout what happens to it. Closing its stdin
 // ends it cleanly.
 //
-//   singlecopy_helper <name> <sim|nao> [shown|hidden|minimized]
+//   SingleInstanceHelper <name> <sim|nao> [shown|hidden|minimized]
 
 #include "app/SingleInstance.h"
 #include "app/StartupQuestion.h"
@@ -33,7 +33,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() < 3) {
-        say(QStringLiteral("usage: singlecopy_helper <name> <sim|nao> [shown|hidden|minimized]"));
+        say(QStringLiteral("usage: SingleInstanceHelper <name> <sim|nao> [shown|hidden|minimized]"));
         return 2;
     }
     const QString mode = args.value(3, QStringLiteral("shown"));

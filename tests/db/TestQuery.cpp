@@ -29,44 +29,33 @@ class TestQuery : public QObject
 private slots:
     void initTestCase()
     {
-        DB_TRY(testdb::recreateDatabase(m_db));
-        DB_TRY(m_a = testdb::connectRoot(m_db));
+        DB_TRY(m_a = testdb::freshDatabase(m_db));
         DB_TRY(m_b = testdb::connectRoot(m_db));
     }
 
     void init()
     {
-        DB_TRY(m_a->execute(QStringLiteral("TRUNCATE pgmq")));
-        DB_TRY(m_a->execute(QStringLiteral(
-            "INSERT INTO pgmq (tx_aps, dt_inicio, dt_termino, tp_situacao, nr_assinantes, nr_02_a) VALUES "
-            "('APUCARANA','2024-01-01','2024-01-31','C',1,NULL),"
-            "('COLATINA','2024-01-01','2024-01-31','C',10,3),"
-            "('COLOMBO','2024-01-01','2024-01-31','A',20,4)")));
+        DB_TRY(testdb::resetPgmq(
+            *m_a,
+            QStringLiteral("(tx_aps, dt_inicio, dt_termino, tp_situacao, nr_assinantes, nr_02_a) VALUES "
+                           "('APUCARANA','2024-01-01','2024-01-31','C',1,NULL),"
+                           "('COLATINA','2024-01-01','2024-01-31','C',10,3),"
+                           "('COLOMBO','2024-01-01','2024-01-31','A',20,4)")));
     }
 
     void closedQueryRefusesWithItsMessages()
     {
         Query q(*m_a);
         q.setObjectName(QStringLiteral("tblPgmq"));
-        const auto expectError = [](const std::function<void()>& f, const QString& text) {
-            try {
-                f();
-            } catch (const AppError& e) {
-                QCOMPARE(e.text(), text);
-                return;
-            }
-            QFAIL(qPrintable(QStringLiteral("no error, expected: ") + text));
-        };
         const QString closed =
             QStringLiteral("tblPgmq: Não é possível realizar esta operação em um arquivo fechado");
-        expectError([&] { q.recordCount(); }, closed);
-        expectError([&] { q.refresh(); }, closed);
-        expectError([&] { q.first(); }, closed);
-        expectError([&] { q.append(); }, closed);
-        expectError([&] { q.asInteger(QStringLiteral("nr_assinantes")); },
-                    QStringLiteral("tblPgmq: Campo 'nr_assinantes' não encontrado"));
-        expectError([&] { q.post(); },
-                    QStringLiteral("tblPgmq: Arquivo não está em modo de edição ou inserção"));
+        DB_EXPECT_ERROR(q.recordCount(), closed);
+        DB_EXPECT_ERROR(q.refresh(), closed);
+        DB_EXPECT_ERROR(q.first(), closed);
+        DB_EXPECT_ERROR(q.append(), closed);
+        DB_EXPECT_ERROR(q.asInteger(QStringLiteral("nr_assinantes")),
+                        QStringLiteral("tblPgmq: Campo 'nr_assinantes' não encontrado"));
+        DB_EXPECT_ERROR(q.post(), QStringLiteral("tblPgmq: Arquivo não está em modo de edição ou inserção"));
         q.cancel(); // nothing pending: nothing happens
         QCOMPARE(q.state(), Query::State::Inactive);
     }
@@ -80,12 +69,8 @@ private slots:
         QVERIFY(q->fieldValue(QStringLiteral("nr_02_a")).isNull());
         QCOMPARE(q->asDateTime(QStringLiteral("dt_inicio")).date(), QDate(2024, 1, 1));
         QCOMPARE(q->fieldValue(QStringLiteral("dt_atualizacao")).typeId(), QMetaType::QDateTime);
-        try {
-            q->fieldValue(QStringLiteral("nr_99"));
-            QFAIL("an unknown field was read");
-        } catch (const AppError& e) {
-            QCOMPARE(e.text(), QStringLiteral("tblPgmq: Campo 'nr_99' não encontrado"));
-        }
+        DB_EXPECT_ERROR(q->fieldValue(QStringLiteral("nr_99")),
+                        QStringLiteral("tblPgmq: Campo 'nr_99' não encontrado"));
         QStringList walked;
         DB_TRY(q->first());
         while (!q->atEnd()) {
@@ -169,12 +154,7 @@ private slots:
     void postWithNothingPendingIsRefused()
     {
         auto q = openAll(*m_a);
-        try {
-            q->post();
-            QFAIL("post without a pending row succeeded");
-        } catch (const AppError& e) {
-            QCOMPARE(e.text(), QStringLiteral("tblPgmq: Arquivo não está em modo de edição ou inserção"));
-        }
+        DB_EXPECT_ERROR(q->post(), QStringLiteral("tblPgmq: Arquivo não está em modo de edição ou inserção"));
     }
 
     void twoCopiesEditingDifferentFieldsKeepBoth()
@@ -202,13 +182,8 @@ private slots:
         DB_TRY(b->edit());
         DB_TRY(b->setFieldValue(QStringLiteral("nr_02_a"), 7));
         DB_TRY(a->post());
-        try {
-            b->post();
-            QFAIL("the second copy overwrote the first one's value");
-        } catch (const AppError& e) {
-            QCOMPARE(e.text(),
-                     db::messages::prefixed(QStringLiteral("tblPgmq"), db::messages::changedByOtherUser()));
-        }
+        DB_EXPECT_ERROR(
+            b->post(), db::messages::prefixed(QStringLiteral("tblPgmq"), db::messages::changedByOtherUser()));
         QCOMPARE(b->state(), Query::State::Edit);
         QCOMPARE(b->asInteger(QStringLiteral("nr_02_a")), 7);
         QCOMPARE(server("select nr_02_a from pgmq where tx_aps='COLATINA'").toInt(), 5);
@@ -247,13 +222,7 @@ private slots:
         auto q = openAll(*m_a);
         DB_TRY(q->edit());
         DB_TRY(q->setFieldValue(QStringLiteral("nr_02_a"), Q_INT64_C(99999999999)));
-        try {
-            q->post();
-            QFAIL("an out-of-range value was stored");
-        } catch (const AppError& e) {
-            QVERIFY2(e.text().startsWith(QStringLiteral("tblPgmq: O servidor recusou o valor")),
-                     qPrintable(e.text()));
-        }
+        DB_EXPECT_ERROR_STARTING(q->post(), QStringLiteral("tblPgmq: O servidor recusou o valor"));
         QCOMPARE(q->state(), Query::State::Edit);
         DB_TRY(q->setFieldValue(QStringLiteral("nr_02_a"), 8));
         DB_TRY(q->post());
@@ -327,4 +296,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestQuery)
-#include "tst_query.moc"
+#include "TestQuery.moc"

@@ -3,7 +3,7 @@
 #include "data/ServiceAreas.h"
 #include "db/Query.h"
 #include "report/PgmqSummary.h"
-#include "tests/report/PdfText.h"
+#include "tests/support/PdfText.h"
 #include "tests/support/TestDb.h"
 
 #include <QDir>
@@ -113,21 +113,10 @@ struct RowSummary
     PgmqSummary summary;
 };
 
-QList<RowSummary> programSummaries(const QDate& start, const QDate& end, const QLocale& locale)
-{
-    auto connection = testdb::connectRoot(database);
-    db::Query query(*connection);
-    query.setObjectName(QStringLiteral("tblPgmq"));
-    query.setSql(PeriodCommands::selectionStatement(start, end, locale, *connection));
-    query.open();
-    QList<RowSummary> summaries;
-    for (query.first(); !query.atEnd(); query.next())
-        summaries << RowSummary{query.asText(QStringLiteral("tx_aps")), composePgmqSummary(query, locale)};
-    return summaries;
-}
-
-// As programSummaries, but an area whose summary fails comes with no lines.
-QList<RowSummary> programSummariesOrErrors(const QDate& start, const QDate& end, const QLocale& locale)
+// With `failuresEmpty`, an area whose summary fails comes with no lines; otherwise its
+// error ends the test.
+QList<RowSummary> programSummaries(const QDate& start, const QDate& end, const QLocale& locale,
+                                   bool failuresEmpty = false)
 {
     auto connection = testdb::connectRoot(database);
     db::Query query(*connection);
@@ -140,6 +129,8 @@ QList<RowSummary> programSummariesOrErrors(const QDate& start, const QDate& end,
         try {
             row.summary = composePgmqSummary(query, locale);
         } catch (const AppError&) {
+            if (!failuresEmpty)
+                throw;
         }
         summaries << row;
     }
@@ -212,8 +203,8 @@ void TestBatchExport::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     QVERIFY2(QFileInfo(toolPath()).isExecutable(), qPrintable(toolPath()));
-    DB_TRY(testdb::recreateDatabase(database));
-    auto connection = testdb::connectRoot(database);
+    std::unique_ptr<db::Connection> connection;
+    DB_TRY(connection = testdb::freshDatabase(database));
     const QString insert = QStringLiteral("INSERT INTO pgmq (tx_aps, dt_inicio, dt_termino, tp_situacao, "
                                           "nr_assinantes, nr_01, nr_02_a, nr_02_b, "
                                           "nr_08_a, nr_10_c) VALUES (?, ?, ?, 'C', ?, ?, ?, ?, ?, ?)");
@@ -467,8 +458,7 @@ void TestBatchExport::panelAndCsv()
     QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
     QStringList lines = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     lines.removeFirst();
-    const QList<RowSummary> summaries =
-        programSummariesOrErrors(start, end, QLocale(QStringLiteral("pt_BR")));
+    const QList<RowSummary> summaries = programSummaries(start, end, QLocale(QStringLiteral("pt_BR")), true);
     QStringList expectedAreas;
     for (const RowSummary& row : summaries) {
         if (aps.isEmpty() || row.aps == aps)

@@ -1,7 +1,7 @@
 #include "config/ServerSettings.h"
 #include "forms/ufrmAutenticacao.h"
 #include "forms/ufrmTramelia.h"
-#include "tests/shell/ProgramFolder.h"
+#include "tests/forms/ProgramFolder.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestDb.h"
 #include "widgets/DataGrid.h"
@@ -319,9 +319,9 @@ private slots:
     void gridShowsSituationNamesAndSelectsByDates()
     {
         auto admin = testdb::connectRoot(m_db);
-        DB_TRY(admin->execute(QStringLiteral("TRUNCATE pgmq")));
-        DB_TRY(admin->execute(
-            QStringLiteral("INSERT INTO pgmq (tx_aps, dt_inicio, dt_termino, tp_situacao) VALUES "
+        DB_TRY(testdb::resetPgmq(
+            *admin,
+            QStringLiteral("(tx_aps, dt_inicio, dt_termino, tp_situacao) VALUES "
                            "('A','2024-01-01','2024-01-31','C'),('B','2024-01-01','2024-01-31','X'),"
                            "('C','2024-01-01','2024-01-31',NULL),('D','2024-01-01','2024-01-31','E')")));
         Run run;
@@ -386,4 +386,4 @@ private slots:
 };
 
 QTEST_MAIN(TestMainWindow)
-#include "tst_mainwindow.moc"
+#include "TestMainWindow.moc"

@@ -5,7 +5,7 @@
 #include "forms/ufrmAutenticacao.h"
 #include "forms/ufrmEditar.h"
 #include "forms/ufrmTramelia.h"
-#include "tests/shell/ProgramFolder.h"
+#include "tests/forms/ProgramFolder.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestDb.h"
 #include "widgets/DateEdit.h"
@@ -108,7 +108,7 @@ private:
 // The connection's faults that need a server of the suite's own: one stopped and started
 // again, one held still, and one set up without strict mode. The server starts
 // non-strict for the whole suite, as some installations are.
-class TestWatch : public QObject
+class TestConnectionWatch : public QObject
 {
     Q_OBJECT
 
@@ -219,12 +219,7 @@ private slots:
         DB_TRY(q.open());
         DB_TRY(q.edit());
         DB_TRY(q.setFieldValue(QStringLiteral("nr_assinantes"), 99999999999LL));
-        try {
-            q.post();
-            QFAIL("an out-of-range value was stored");
-        } catch (const AppError& e) {
-            QVERIFY2(e.text().contains(QStringLiteral("erro 1264")), qPrintable(e.text()));
-        }
+        DB_EXPECT_ERROR_CONTAINING(q.post(), QStringLiteral("erro 1264"));
         QCOMPARE(testdb::scalar(c, QStringLiteral("select nr_assinantes from pgmq")).toInt(), 5);
     }
 
@@ -443,5 +438,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestWatch)
-#include "tst_watch.moc"
+QTEST_MAIN(TestConnectionWatch)
+#include "TestConnectionWatch.moc"
