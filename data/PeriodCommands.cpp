@@ -134,10 +134,19 @@ PeriodCommands::Result PeriodCommands::create(const PeriodInput& period, const Q
         }
     } catch (const AppError&) {
         // Show what the server holds, not the rows that were rolled back.
+        bool reread = true;
         try {
             openPeriod(period);
         } catch (const AppError&) {
             m_query.close();
+            reread = false;
+        }
+        // Another copy created the same period at the same instant and its rows got in
+        // first (one server refuses ours by the unique key, a cluster by its write
+        // conflict): ours were rolled back, and the period is there as the user wanted.
+        if (reread && m_query.recordCount() > 0) {
+            m_prompter.inform(msgJaCriado());
+            return Result::Stopped;
         }
         throw;
     }
