@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # A private three-node MariaDB Galera cluster on loopback: never the system service.
-#   cluster.sh start DIR       creates (first time) and starts the three nodes; reuses
-#                              running ones
+#   cluster.sh start DIR [OPTION...]
+#                              creates (first time) and starts the three nodes, with any
+#                              further server options (kept for restarts); reuses running
+#                              ones
 #   cluster.sh stop DIR        stops every node cleanly (one held with SIGSTOP too)
 #   cluster.sh kill DIR N      kills node N (1-3) at once, as a crash would
 #   cluster.sh restart DIR N   starts node N again; it catches up with the others
@@ -131,7 +133,9 @@ launch() {
   local n=$1 d
   shift
   d=$(node_dir "$n")
-  mariadbd --defaults-file="$d/my.cnf" "$@" >/dev/null 2>&1 &
+  local extra=()
+  [ -f "$dir/options" ] && mapfile -t extra < "$dir/options"
+  mariadbd --defaults-file="$d/my.cnf" "${extra[@]}" "$@" >/dev/null 2>&1 &
   local pid=$!
   for _ in $(seq 1 1200); do
     [ -S "$d/mysqld.sock" ] && [ -f "$d/mariadbd.pid" ] && return 0
@@ -188,6 +192,8 @@ start_node() {
 
 case "$cmd" in
 start)
+  shift 2
+  printf '%s\n' "$@" | sed '/^$/d' > "$dir/options"
   base > /dev/null
   for n in "${nodes[@]}"; do ports "$n" > /dev/null; done
   for n in "${nodes[@]}"; do prepare_node "$n"; done
