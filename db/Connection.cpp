@@ -150,7 +150,8 @@ Connection::Outcome Connection::openHandle(const ClientApi& a, const Settings& s
         errors << QStringLiteral("%1: %2").arg(s.hosts[i].text(), opened.error);
     }
     return {nullptr, false,
-            QStringLiteral("Nenhum dos servidores do banco de dados respondeu\n") + errors.join(QLatin1Char('\n'))};
+            QStringLiteral("Nenhum dos servidores do banco de dados respondeu\n") +
+                errors.join(QLatin1Char('\n'))};
 }
 
 Connection::Outcome Connection::openHost(const ClientApi& a, const Settings& s, const HostAddress& host)
@@ -173,8 +174,8 @@ Connection::Outcome Connection::openHost(const ClientApi& a, const Settings& s, 
     const QByteArray hostName = host.host.toUtf8();
     // Found rows, not changed rows: an update that matches its row but changes nothing
     // must not look like a row that another user changed.
-    if (!a.real_connect(m, orNull(hostName), orNull(s.user), orNull(s.password), orNull(s.database), host.port,
-                        nullptr, CLIENT_FOUND_ROWS)) {
+    if (!a.real_connect(m, orNull(hostName), orNull(s.user), orNull(s.password), orNull(s.database),
+                        host.port, nullptr, CLIENT_FOUND_ROWS)) {
         Outcome failed{nullptr, false, describeError(a.errnum(m), QString::fromUtf8(a.error(m)))};
         a.close(m);
         return failed;

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "db/HostList.h"
+
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QHash>
 #include <QObject>
 #include <QString>
 #include <QVariantList>
-#include "db/HostList.h"
 #include <functional>
 #include <memory>
 
@@ -112,7 +113,7 @@ private:
     struct Settings
     {
         QList<HostAddress> hosts;
-        QList<int> order; // the hosts to try, by index, first to last
+        QList<int> order;  // the hosts to try, by index, first to last
         QString hostError; // why the host setting cannot be read; empty when it can
         QByteArray database, user, password;
     };

@@ -41,7 +41,10 @@ QDate freshStart(int n)
 
 QString range(const Series& s)
 {
-    return QStringLiteral("%1 (%2–%3)").arg(s.median(), 0, 'f', 3).arg(s.min(), 0, 'f', 3).arg(s.max(), 0, 'f', 3);
+    return QStringLiteral("%1 (%2–%3)")
+        .arg(s.median(), 0, 'f', 3)
+        .arg(s.min(), 0, 'f', 3)
+        .arg(s.max(), 0, 'f', 3);
 }
 
 QString passwordIn(const QString& rootCnf)
@@ -49,7 +52,10 @@ QString passwordIn(const QString& rootCnf)
     QFile cnf(rootCnf);
     if (!cnf.open(QIODevice::ReadOnly))
         benchQuit(QStringLiteral("sem ") + rootCnf);
-    return QRegularExpression(QStringLiteral("password=(.*)")).match(QString::fromUtf8(cnf.readAll())).captured(1).trimmed();
+    return QRegularExpression(QStringLiteral("password=(.*)"))
+        .match(QString::fromUtf8(cnf.readAll()))
+        .captured(1)
+        .trimmed();
 }
 
 // One copy of the program on one side: its connection, shared query and commands.
@@ -75,19 +81,25 @@ struct Side
     // The table the figures claim: every filled period, none left by an earlier run.
     void checkTable(const char* name)
     {
-        const qlonglong total = testdb::scalar(connection, QStringLiteral("select count(*) from pgmq")).toLongLong();
+        const qlonglong total =
+            testdb::scalar(connection, QStringLiteral("select count(*) from pgmq")).toLongLong();
         const qlonglong periods =
-            testdb::scalar(connection, QStringLiteral("select count(distinct dt_inicio, dt_termino) from pgmq"))
+            testdb::scalar(connection,
+                           QStringLiteral("select count(distinct dt_inicio, dt_termino) from pgmq"))
                 .toLongLong();
         std::printf("%s: linhas na tabela: %lld, períodos: %lld\n", name, total, periods);
         if (total != qlonglong(filledPeriods) * areaCount || periods != filledPeriods)
-            benchQuit(QStringLiteral("%1: a tabela deveria ter 2000000 linhas em 100000 períodos").arg(QLatin1String(name)));
+            benchQuit(QStringLiteral("%1: a tabela deveria ter 2000000 linhas em 100000 períodos")
+                          .arg(QLatin1String(name)));
     }
 
     void expectRows(int expected, const char* what)
     {
         if (query.recordCount() != expected)
-            benchQuit(QStringLiteral("%1: %2 linhas, esperadas %3").arg(QLatin1String(what)).arg(query.recordCount()).arg(expected));
+            benchQuit(QStringLiteral("%1: %2 linhas, esperadas %3")
+                          .arg(QLatin1String(what))
+                          .arg(query.recordCount())
+                          .arg(expected));
     }
 
     void selectPeriod(const QDate& start)
@@ -122,8 +134,9 @@ struct Side
 
     qlonglong closedFresh()
     {
-        return testdb::scalar(connection, QStringLiteral("select count(*) from pgmq where dt_inicio >= '2400-01-01' "
-                                                         "and tp_situacao = 'E'"))
+        return testdb::scalar(connection,
+                              QStringLiteral("select count(*) from pgmq where dt_inicio >= '2400-01-01' "
+                                             "and tp_situacao = 'E'"))
             .toLongLong();
     }
 };
@@ -140,7 +153,9 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     if (argc < 7) {
-        std::fprintf(stderr, "uso: bench_cluster HOST_UNICO ROOT_CNF_UNICO HOSTS_CLUSTER ROOT_CNF_CLUSTER BANCO RODADAS\n");
+        std::fprintf(
+            stderr,
+            "uso: bench_cluster HOST_UNICO ROOT_CNF_UNICO HOSTS_CLUSTER ROOT_CNF_CLUSTER BANCO RODADAS\n");
         return 2;
     }
     const auto arg = [&](int i) { return QString::fromLocal8Bit(argv[i]); };

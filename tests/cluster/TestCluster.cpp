@@ -34,7 +34,8 @@ namespace {
 const QString database = QStringLiteral("tst_cluster");
 const QString conectado = QStringLiteral("Conectado ao sistema de Relatórios PGMQ.");
 const QString jaCriado = QStringLiteral("Esse período de coleta já está criado");
-const QString conflito = db::messages::prefixed(QStringLiteral("tblPgmq"), db::messages::changedByOtherUser());
+const QString conflito =
+    db::messages::prefixed(QStringLiteral("tblPgmq"), db::messages::changedByOtherUser());
 
 QString clusterDir()
 {
@@ -48,7 +49,8 @@ QString clusterFile(const QString& name)
 {
     QFile f(clusterDir() + QLatin1Char('/') + name);
     if (!f.open(QIODevice::ReadOnly))
-        qFatal("Cannot read %s: is the test cluster running (CTest fixture cluster)?", qPrintable(f.fileName()));
+        qFatal("Cannot read %s: is the test cluster running (CTest fixture cluster)?",
+               qPrintable(f.fileName()));
     return QString::fromUtf8(f.readAll()).trimmed();
 }
 
@@ -99,8 +101,9 @@ bool cluster(const QString& command, int node)
 
 int periodRows(db::Connection& c, const QDate& start, const QDate& end)
 {
-    return testdb::scalar(c, QStringLiteral("select count(*) from pgmq where dt_inicio = '%1' and dt_termino = '%2'")
-                                 .arg(start.toString(Qt::ISODate), end.toString(Qt::ISODate)))
+    return testdb::scalar(
+               c, QStringLiteral("select count(*) from pgmq where dt_inicio = '%1' and dt_termino = '%2'")
+                      .arg(start.toString(Qt::ISODate), end.toString(Qt::ISODate)))
         .toInt();
 }
 
@@ -253,7 +256,8 @@ private slots:
     {
         // Nothing listens on ports 1 and 2 of loopback: those connects fail at once.
         db::Connection c;
-        DB_TRY(connectTo(c, {QStringLiteral("127.0.0.1:1, %1,%2").arg(nodeHost(2), nodeHost(3)), m_cluster.password}));
+        DB_TRY(connectTo(
+            c, {QStringLiteral("127.0.0.1:1, %1,%2").arg(nodeHost(2), nodeHost(3)), m_cluster.password}));
         QCOMPARE(c.serverName(), nodeHost(2));
         QCOMPARE(c.hostCount(), 3);
 
@@ -264,8 +268,10 @@ private slots:
         } catch (const AppError& e) {
             QVERIFY2(e.text().startsWith(QStringLiteral("Nenhum dos servidores do banco de dados respondeu")),
                      qPrintable(e.text()));
-            QVERIFY2(e.text().contains(QStringLiteral("127.0.0.1:1: Não foi possível conectar")), qPrintable(e.text()));
-            QVERIFY2(e.text().contains(QStringLiteral("127.0.0.1:2: Não foi possível conectar")), qPrintable(e.text()));
+            QVERIFY2(e.text().contains(QStringLiteral("127.0.0.1:1: Não foi possível conectar")),
+                     qPrintable(e.text()));
+            QVERIFY2(e.text().contains(QStringLiteral("127.0.0.1:2: Não foi possível conectar")),
+                     qPrintable(e.text()));
         }
         QCOMPARE(none.serverName(), QString());
     }
@@ -334,7 +340,8 @@ private slots:
         DB_TRY(root.execute(QStringLiteral("INSERT INTO pgmq (tx_aps, dt_inicio, dt_termino, nr_01) "
                                            "VALUES ('A', '2031-01-01', '2031-01-31', 0)")));
         const qlonglong id =
-            testdb::scalar(root, QStringLiteral("select id from pgmq where dt_inicio = '2031-01-01'")).toLongLong();
+            testdb::scalar(root, QStringLiteral("select id from pgmq where dt_inicio = '2031-01-01'"))
+                .toLongLong();
         db::Connection check;
         DB_TRY(connectTo(check, {nodeHost(3), m_cluster.password}));
         QMap<unsigned, int> refusals;
@@ -343,8 +350,12 @@ private slots:
             DB_TRY(root.execute(QStringLiteral("UPDATE pgmq SET nr_01 = 0 WHERE id = %1").arg(id)));
             std::latch bothRead(2);
             Update a, b;
-            std::thread ta([&] { updateAsACopy({nodeHost(1), m_cluster.password}, retryAutocommit, id, 100, bothRead, a); });
-            std::thread tb([&] { updateAsACopy({nodeHost(2), m_cluster.password}, retryAutocommit, id, 200, bothRead, b); });
+            std::thread ta([&] {
+                updateAsACopy({nodeHost(1), m_cluster.password}, retryAutocommit, id, 100, bothRead, a);
+            });
+            std::thread tb([&] {
+                updateAsACopy({nodeHost(2), m_cluster.password}, retryAutocommit, id, 200, bothRead, b);
+            });
             ta.join();
             tb.join();
             QVERIFY2(a.error.isEmpty() != b.error.isEmpty(),
@@ -360,8 +371,8 @@ private slots:
             ++refusals[loser.lastError];
         }
         for (auto it = refusals.cbegin(); it != refusals.cend(); ++it)
-            qInfo("loser refused %s: %d of %d", it.key() == 0 ? "with no row found" : "with error 1213", it.value(),
-                  trials);
+            qInfo("loser refused %s: %d of %d", it.key() == 0 ? "with no row found" : "with error 1213",
+                  it.value(), trials);
     }
 
     // A refresh through one node right after a commit through another shows the commit.
@@ -400,21 +411,24 @@ private slots:
         root.disconnect();
 
         QTemporaryDir folder;
-        QVERIFY(QFile::link(testdb::systemClientLibrary(), folder.filePath(ProgramFiles::preferredLibraryName())));
+        QVERIFY(QFile::link(testdb::systemClientLibrary(),
+                            folder.filePath(ProgramFiles::preferredLibraryName())));
         {
             QFile ini(folder.filePath(QStringLiteral("pgmq.ini")));
             QVERIFY(ini.open(QIODevice::WriteOnly));
-            ini.write(QStringLiteral("[Servidor]\r\nHostName=%1\r\nDatabase=%2\r\nUser=root\r\nPassword=%3\r\n"
-                                     "[Acesso]\r\nSenha=%4\r\n")
-                          .arg(m_cluster.hosts, database, m_cluster.password,
-                               AccessPassword::makeHash(QStringLiteral("804279"), QByteArray(16, 's'), 1000))
-                          .toUtf8());
+            ini.write(
+                QStringLiteral("[Servidor]\r\nHostName=%1\r\nDatabase=%2\r\nUser=root\r\nPassword=%3\r\n"
+                               "[Acesso]\r\nSenha=%4\r\n")
+                    .arg(m_cluster.hosts, database, m_cluster.password,
+                         AccessPassword::makeHash(QStringLiteral("804279"), QByteArray(16, 's'), 1000))
+                    .toUtf8());
         }
         ScriptedPrompter prompter;
         auto w = std::make_unique<TfrmTramelia>(folder.path(), &prompter);
         QTimer::singleShot(0, [] {
             if (auto* d = qobject_cast<TfrmAutenticacao*>(QApplication::activeModalWidget())) {
-                QTest::keyClicks(d->findChild<QLineEdit*>(QStringLiteral("edtSenha")), QStringLiteral("804279"));
+                QTest::keyClicks(d->findChild<QLineEdit*>(QStringLiteral("edtSenha")),
+                                 QStringLiteral("804279"));
                 d->accept();
             }
         });
@@ -449,7 +463,8 @@ private slots:
         w->btnApagarClick();
         QCOMPARE(prompter.calls().size(), 1);
         QCOMPARE(prompter.calls().first().kind, Kind::ShowError);
-        QVERIFY2(prompter.calls().first().text.contains(QStringLiteral("A conexão com o servidor do banco de dados foi perdida")),
+        QVERIFY2(prompter.calls().first().text.contains(
+                     QStringLiteral("A conexão com o servidor do banco de dados foi perdida")),
                  qPrintable(prompter.calls().first().text));
         QVERIFY(q.isModified());
         QCOMPARE(q.fieldValue(QStringLiteral("nr_01")).toInt(), 4321);

@@ -307,7 +307,8 @@ private slots:
         // is there, made by the other copy, and the user is told so.
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(result, Result::Stopped);
-        QCOMPARE(m_prompter.calls().last(), (Call{Kind::Inform, QStringLiteral("Esse período de coleta já está criado")}));
+        QCOMPARE(m_prompter.calls().last(),
+                 (Call{Kind::Inform, QStringLiteral("Esse período de coleta já está criado")}));
         QCOMPARE(server("select count(*) from pgmq").toInt(), 20);
         QCOMPARE(m_query->recordCount(), 20);
     }
