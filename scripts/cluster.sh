@@ -88,6 +88,7 @@ socket=$d/mysqld.sock
 port=$(port_of "$n" 1)
 bind-address=127.0.0.1
 pid-file=$d/mariadbd.pid
+tmpdir=$d/tmp
 log-error=$d/mariadbd.log
 skip-name-resolve
 innodb-buffer-pool-size=32M
@@ -165,7 +166,9 @@ recovered_position() {
 prepare_node() {
   local n=$1 d
   d=$(node_dir "$n")
-  mkdir -p "$d/data"
+  # Temporary files of their own: a name in the shared /tmp left by another server as
+  # another user could not be replaced.
+  mkdir -p "$d/data" "$d/tmp"
   ports "$n" > /dev/null
   write_config "$n"
   echo "$(port_of "$n" 1)" > "$dir/node$n.port"
@@ -207,7 +210,7 @@ start)
     if [ ! -d "$(node_dir 1)/data/mysql" ]; then
       # Only the first node is installed: the others join empty and are filled by a copy.
       rm -rf "$(node_dir 1)/data"
-      mariadb-install-db --no-defaults --user="$runas" --datadir="$(node_dir 1)/data" \
+      TMPDIR="$(node_dir 1)/tmp" mariadb-install-db --no-defaults --user="$runas" --datadir="$(node_dir 1)/data" \
         --auth-root-authentication-method=normal --skip-test-db --skip-name-resolve \
         > "$dir/install.log" 2>&1 || { cat "$dir/install.log" >&2; exit 1; }
       fresh=1
