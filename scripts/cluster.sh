@@ -207,9 +207,14 @@ start)
     echo "${hosts[*]}" > "$dir/hosts"
   )
   if ! running 1 && ! running 2 && ! running 3; then
-    if [ ! -d "$(node_dir 1)/data/mysql" ]; then
+    if [ ! -f "$dir/root.cnf" ] || [ ! -d "$(node_dir 1)/data/mysql" ]; then
       # Only the first node is installed: the others join empty and are filled by a copy.
-      rm -rf "$(node_dir 1)/data"
+      # A set-up that stopped halfway starts again from nothing.
+      for n in "${nodes[@]}"; do
+        rm -rf "$(node_dir "$n")/data"
+        mkdir -p "$(node_dir "$n")/data"
+        [ "$runas" = "$(id -un)" ] || chown "$runas:" "$(node_dir "$n")/data"
+      done
       TMPDIR="$(node_dir 1)/tmp" mariadb-install-db --no-defaults --user="$runas" --datadir="$(node_dir 1)/data" \
         --auth-root-authentication-method=normal --skip-test-db --skip-name-resolve \
         > "$dir/install.log" 2>&1 || { cat "$dir/install.log" >&2; exit 1; }
@@ -221,7 +226,8 @@ start)
       for n in "${nodes[@]}"; do
         if grep -q '^safe_to_bootstrap: 1' "$(node_dir "$n")/data/grastate.dat" 2>/dev/null; then first=$n; fi
       done
-      if ! grep -q '^safe_to_bootstrap: 1' "$(node_dir "$first")/data/grastate.dat" 2>/dev/null; then
+      if [ -f "$(node_dir "$first")/data/grastate.dat" ] &&
+        ! grep -q '^safe_to_bootstrap: 1' "$(node_dir "$first")/data/grastate.dat"; then
         sed -i 's/^safe_to_bootstrap: 0/safe_to_bootstrap: 1/' "$(node_dir "$first")/data/grastate.dat"
       fi
     fi
@@ -234,7 +240,6 @@ start)
     fi
     if [ "${fresh:-0}" = 1 ]; then
       pw=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')
-      (umask 077; printf '[client]\nuser=root\npassword=%s\n' "$pw" > "$dir/root.cnf")
       for _ in $(seq 1 100); do
         mariadb --no-defaults -uroot --socket="$(node_dir 1)/mysqld.sock" -e 'select 1' >/dev/null 2>&1 && break
         sleep 0.1
@@ -248,6 +253,8 @@ CREATE USER 'root'@'127.0.0.1' IDENTIFIED BY '$pw';
 GRANT ALL PRIVILEGES ON *.* TO 'root'@'127.0.0.1' WITH GRANT OPTION;
 FLUSH PRIVILEGES;
 SQL
+      # Written last: its presence says the set-up was finished.
+      (umask 077; printf '[client]\nuser=root\npassword=%s\n' "$pw" > "$dir/root.cnf")
     fi
     wait_synced "$first"
   fi
