@@ -398,6 +398,52 @@ private slots:
         }
     }
 
+    // Closing on a cluster commits the period's rows together. When another copy changed
+    // one of them through another node meanwhile, none is closed, the user is told the row
+    // changed, and the query shows what the server holds.
+    void closingOnTheClusterIsAllOrNothing()
+    {
+        db::Connection c, other;
+        DB_TRY(connectTo(c, {nodeHost(1), m_cluster.password}));
+        DB_TRY(connectTo(other, {nodeHost(2), m_cluster.password}));
+        const QDate start(2031, 3, 1), end(2031, 3, 31);
+        DB_TRY(c.execute(QStringLiteral("DELETE FROM pgmq WHERE dt_inicio = '2031-03-01'")));
+        db::Query q(c);
+        q.setObjectName(QStringLiteral("tblPgmq"));
+        ScriptedPrompter prompter;
+        PeriodCommands commands(q, prompter, QLocale(QLocale::Portuguese, QLocale::Brazil));
+        prompter.setNextAnswers({true});
+        QCOMPARE(commands.create(periodOf(start, end), ServiceAreas::comboItems()),
+                 PeriodCommands::Result::Done);
+        QCOMPARE(q.rowCount(), 20);
+
+        DB_TRY(
+            other.execute(QStringLiteral("UPDATE pgmq SET tp_situacao = 'A' WHERE dt_inicio = '2031-03-01' "
+                                         "AND tx_aps = 'LINHARES'")));
+        prompter.setNextAnswers({true});
+        try {
+            commands.closePeriod();
+            QFAIL("closed over another copy's change");
+        } catch (const AppError& e) {
+            QCOMPARE(e.text(), conflito);
+        }
+        const QString closed =
+            QStringLiteral("select count(*) from pgmq where dt_inicio = '2031-03-01' and tp_situacao = 'E'");
+        QCOMPARE(testdb::scalar(other, closed).toInt(), 0);
+        QVERIFY(!q.isModified());
+        const int situacao = q.columnIndex(QStringLiteral("tp_situacao"));
+        QStringList shown;
+        for (int row = 0; row < q.rowCount(); ++row)
+            shown << q.value(row, situacao).toString();
+        QCOMPARE(shown.count(QStringLiteral("C")), 19);
+        QCOMPARE(shown.count(QStringLiteral("A")), 1);
+
+        // Read again, the period closes whole.
+        prompter.setNextAnswers({true});
+        DB_TRY(commands.closePeriod());
+        QCOMPARE(testdb::scalar(other, closed).toInt(), 20);
+    }
+
     // Last: it kills a node. The program on the killed node: the next command fails with a
     // clear message, one tick of the watch later it works through another node, what was
     // typed before is stored, and the node comes back with every row.
