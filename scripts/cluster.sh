@@ -75,7 +75,8 @@ running() {
 }
 
 # Each node has an option file of its own: the state-copy scripts read the system option
-# files unless they are handed one.
+# files unless they are handed one. The write-set cache that lets a node rejoin by an
+# incremental transfer is 32 MB instead of 128: plenty for the commits of a short outage.
 write_config() {
   local n=$1 d group=()
   d=$(node_dir "$n")
@@ -102,7 +103,7 @@ wsrep_cluster_name=tramelia
 wsrep_cluster_address=gcomm://$(IFS=,; echo "${group[*]}")
 wsrep_node_name=n$n
 wsrep_node_address=127.0.0.1:$(port_of "$n" 2)
-wsrep_provider_options="gmcast.listen_addr=tcp://127.0.0.1:$(port_of "$n" 2);ist.recv_addr=127.0.0.1:$(port_of "$n" 3)"
+wsrep_provider_options="gmcast.listen_addr=tcp://127.0.0.1:$(port_of "$n" 2);ist.recv_addr=127.0.0.1:$(port_of "$n" 3);gcache.size=32M"
 wsrep_sst_method=rsync
 wsrep_sst_receive_address=127.0.0.1:$(port_of "$n" 4)
 CNF
