@@ -134,10 +134,19 @@ PeriodCommands::Result PeriodCommands::create(const PeriodInput& period, const Q
         }
     } catch (const AppError&) {
         // Show what the server holds, not the rows that were rolled back.
+        bool reread = true;
         try {
             openPeriod(period);
         } catch (const AppError&) {
             m_query.close();
+            reread = false;
+        }
+        // Another copy created the same period at the same instant and its rows got in
+        // first (one server refuses ours by the unique key, a cluster by its write
+        // conflict): ours were rolled back, and the period is there as the user wanted.
+        if (reread && m_query.recordCount() > 0) {
+            m_prompter.inform(msgJaCriado());
+            return Result::Stopped;
         }
         throw;
     }
@@ -166,6 +175,10 @@ PeriodCommands::Result PeriodCommands::closePeriod()
 {
     if (!m_prompter.ask(askEncerrar()))
         return Result::Stopped;
+    if (m_query.isOpen() && m_query.connection().isClusterNode()) {
+        closeInOneCommit();
+        return Result::Done;
+    }
     m_query.first();
     while (!m_query.atEnd()) {
         m_query.edit();
@@ -174,6 +187,40 @@ PeriodCommands::Result PeriodCommands::closePeriod()
         m_query.next();
     }
     return Result::Done;
+}
+
+void PeriodCommands::closeInOneCommit()
+{
+    db::Connection& connection = m_query.connection();
+    try {
+        db::Transaction transaction(connection);
+        m_query.first();
+        while (!m_query.atEnd()) {
+            m_query.edit();
+            m_query.setFieldValue(pgmq::TpSituacao, Situacao::encerrado());
+            m_query.post();
+            m_query.next();
+        }
+        try {
+            transaction.commit();
+        } catch (const AppError&) {
+            // Another node's change of one of the rows won: inside a transaction the group
+            // says so only at the commit.
+            if (connection.lastErrorNumber() == db::Connection::ErrorWriteConflict)
+                throw AppError(
+                    db::messages::prefixed(m_query.objectName(), db::messages::changedByOtherUser()));
+            throw;
+        }
+    } catch (const AppError&) {
+        // Nothing was closed: the rows the query shows as closed go back to the server's.
+        try {
+            m_query.cancel();
+            m_query.refresh();
+        } catch (const AppError&) {
+            m_query.close();
+        }
+        throw;
+    }
 }
 
 void PeriodCommands::refresh()

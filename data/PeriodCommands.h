@@ -54,6 +54,9 @@ private:
     // After the answer to the commit was lost: finds out from the server whether the
     // period was stored, and says which.
     Result settleLostCommit(const PeriodInput& period, int rowCount);
+    // On a cluster every commit waits for the whole group: the period's rows are closed
+    // with one commit, all or none, instead of one commit a row.
+    void closeInOneCommit();
 
     db::Query& m_query;
     Prompter& m_prompter;

@@ -8,7 +8,9 @@ std::function<void(bool)>& handler()
     static std::function<void(bool)> h;
     return h;
 }
-int depth = 0;
+// Counted per thread: statements on another thread (a second copy in a test) must not
+// end the scope of this one.
+thread_local int depth = 0;
 } // namespace
 
 BusyScope::BusyScope()

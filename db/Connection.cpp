@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QStringList>
 #include <QtConcurrent/QtConcurrentRun>
 #include <deque>
 #include <errmsg.h>
@@ -19,6 +20,31 @@ namespace {
 // Bounds on how long the window can wait on a network that drops silently.
 constexpr unsigned ConnectTimeoutSeconds = 10;
 constexpr unsigned ReadWriteTimeoutSeconds = 30;
+
+bool runStatement(const ClientApi& a, MYSQL* m, const char* sql)
+{
+    if (a.real_query(m, sql, static_cast<unsigned long>(qstrlen(sql))) != 0)
+        return false;
+    if (MYSQL_RES* r = a.store_result(m))
+        a.free_result(r);
+    return true;
+}
+
+// A Galera node says so in @@wsrep_on; a plain MariaDB server has the variable set to 0,
+// other servers do not have it, which is no error here.
+bool isGaleraNode(const ClientApi& a, MYSQL* m)
+{
+    static const char sql[] = "SELECT @@wsrep_on";
+    if (a.real_query(m, sql, sizeof sql - 1) != 0)
+        return false;
+    MYSQL_RES* r = a.store_result(m);
+    if (!r)
+        return false;
+    MYSQL_ROW row = a.fetch_row(r);
+    const bool on = row && row[0] && qstrcmp(row[0], "1") == 0;
+    a.free_result(r);
+    return on;
+}
 
 bool isLostConnection(unsigned e)
 {
@@ -67,16 +93,68 @@ void Connection::connect()
     dropWork();
     closeHandle();
     m_library = ClientLibrary::load(m_libraryLocation);
-    open();
+    open(false);
     m_everConnected = true;
 }
 
-Connection::Settings Connection::settings() const
+int Connection::hostCount() const
 {
-    return {m_hostName.toUtf8(), m_database.toUtf8(), m_user.toUtf8(), m_password.toUtf8()};
+    try {
+        return static_cast<int>(parseHostList(m_hostName).size());
+    } catch (const AppError&) {
+        return 1;
+    }
+}
+
+QString Connection::serverName() const
+{
+    if (!m_handle || m_closed)
+        return {};
+    try {
+        const QList<HostAddress> hosts = parseHostList(m_hostName);
+        if (m_currentHost >= 0 && m_currentHost < hosts.size())
+            return hosts[m_currentHost].text();
+    } catch (const AppError&) {
+    }
+    return {};
+}
+
+Connection::Settings Connection::settings(bool failover) const
+{
+    Settings s{{}, {}, {}, m_database.toUtf8(), m_user.toUtf8(), m_password.toUtf8()};
+    try {
+        s.hosts = parseHostList(m_hostName);
+    } catch (const AppError& e) {
+        s.hostError = e.text();
+        return s;
+    }
+    const int count = static_cast<int>(s.hosts.size());
+    s.order = failoverOrder(failover && m_currentHost >= 0 ? m_currentHost : count - 1, count);
+    return s;
 }
 
 Connection::Outcome Connection::openHandle(const ClientApi& a, const Settings& s)
+{
+    if (!s.hostError.isEmpty())
+        return {nullptr, false, s.hostError};
+    QStringList errors;
+    for (const int i : s.order) {
+        Outcome opened = openHost(a, s, s.hosts[i]);
+        if (opened.ok) {
+            opened.host = i;
+            return opened;
+        }
+        // A single host fails with its own message, as it always has.
+        if (s.hosts.size() == 1)
+            return opened;
+        errors << QStringLiteral("%1: %2").arg(s.hosts[i].text(), opened.error);
+    }
+    return {nullptr, false,
+            QStringLiteral("Nenhum dos servidores do banco de dados respondeu\n") +
+                errors.join(QLatin1Char('\n'))};
+}
+
+Connection::Outcome Connection::openHost(const ClientApi& a, const Settings& s, const HostAddress& host)
 {
     MYSQL* m = a.init(nullptr);
     if (!m)
@@ -93,26 +171,43 @@ Connection::Outcome Connection::openHandle(const ClientApi& a, const Settings& s
 
     // An empty setting is handed on as none, so that the library applies its own default.
     const auto orNull = [](const QByteArray& b) { return b.isEmpty() ? nullptr : b.constData(); };
+    const QByteArray hostName = host.host.toUtf8();
     // Found rows, not changed rows: an update that matches its row but changes nothing
     // must not look like a row that another user changed.
-    if (!a.real_connect(m, orNull(s.host), orNull(s.user), orNull(s.password), orNull(s.database), 0, nullptr,
-                        CLIENT_FOUND_ROWS)) {
+    if (!a.real_connect(m, orNull(hostName), orNull(s.user), orNull(s.password), orNull(s.database),
+                        host.port, nullptr, CLIENT_FOUND_ROWS)) {
         Outcome failed{nullptr, false, describeError(a.errnum(m), QString::fromUtf8(a.error(m)))};
         a.close(m);
         return failed;
     }
     a.autocommit(m, 1);
-    return {m, true, {}};
+    const bool clusterNode = isGaleraNode(a, m);
+    // A node applies the others' commits a moment after they are made: without this a
+    // selection or refresh through it could miss a commit made through another node.
+    if (clusterNode && !runStatement(a, m, "SET SESSION wsrep_sync_wait = 1")) {
+        Outcome failed{nullptr, false, describeError(a.errnum(m), QString::fromUtf8(a.error(m)))};
+        a.close(m);
+        return failed;
+    }
+    return {m, true, {}, -1, clusterNode};
 }
 
-void Connection::open()
+void Connection::open(bool failover)
 {
     BusyScope busy;
-    const Outcome opened = openHandle(m_library->api(), settings());
+    const Outcome opened = openHandle(m_library->api(), settings(failover));
     if (!opened.ok)
         throw AppError(opened.error);
+    takeHandle(opened);
+}
+
+void Connection::takeHandle(const Outcome& opened)
+{
     m_handle = opened.handle;
     m_closed = false;
+    m_currentHost = opened.host;
+    m_clusterNode = opened.clusterNode;
+    emit serverChanged(serverName());
 }
 
 void Connection::closeHandle()
@@ -150,8 +245,9 @@ void Connection::reconnect()
     dropWork();
     closeHandle();
     try {
-        open();
+        open(true);
     } catch (const AppError&) {
+        emit serverChanged({});
         emit closedAfterFailure();
         throw;
     }
@@ -179,7 +275,7 @@ bool Connection::reconnectInBackground()
         return false;
     closeHandle();
     startWork(Work::Reconnect,
-              [library = m_library, s = settings()] { return openHandle(library->api(), s); });
+              [library = m_library, s = settings(true)] { return openHandle(library->api(), s); });
     return true;
 }
 
@@ -230,10 +326,10 @@ void Connection::workFinished()
         m_work = Work::None;
         const Outcome opened = m_future.result();
         if (opened.ok) {
-            m_handle = opened.handle;
-            m_closed = false;
+            takeHandle(opened);
         } else {
             m_reconnectError = opened.error;
+            emit serverChanged({});
             emit closedAfterFailure();
         }
     }
@@ -252,8 +348,10 @@ void Connection::workFinished()
 MYSQL* Connection::handle()
 {
     waitForCheck();
-    if (!m_handle || m_closed)
+    if (!m_handle || m_closed) {
+        m_lastErrorNumber = CR_SERVER_GONE_ERROR;
         throw AppError(describeError(CR_SERVER_GONE_ERROR, QStringLiteral("não conectado")));
+    }
     return m_handle;
 }
 
@@ -388,6 +486,7 @@ Connection::WriteResult Connection::executePrepared(const QString& sql, const QV
 
 void Connection::noteError(unsigned errorNumber)
 {
+    m_lastErrorNumber = errorNumber;
     if (isLostConnection(errorNumber))
         m_closed = true;
 }
@@ -432,6 +531,10 @@ QString Connection::describeError(unsigned e, const QString& serverText)
         break;
     case 1146:
         what = QStringLiteral("A tabela não existe no banco de dados");
+        break;
+    case 1213:
+        what = QStringLiteral(
+            "O servidor recusou a gravação: ela colidiu com a de outro usuário feita ao mesmo tempo");
         break;
     default:
         what = QStringLiteral("O servidor do banco de dados informou um erro");

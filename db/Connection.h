@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/HostList.h"
+
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QHash>
@@ -22,6 +24,12 @@ class ClientLibrary;
 // UTF-8. Every stored row is committed at once (autocommit) unless a Transaction is open;
 // isolation is read committed. Failures throw AppError with a Portuguese text that
 // includes the server's own message.
+//
+// The host may be a list of servers that hold the same data (a Galera cluster): connecting
+// takes the first that answers, in order; reconnecting tries the hosts after the one that
+// was lost first. On a Galera node every read waits until the node has applied every
+// commit the group made before it, so a copy sees what another copy stored through
+// another node.
 class Connection : public QObject
 {
     Q_OBJECT
@@ -36,6 +44,15 @@ public:
     void setUser(const QString& user) { m_user = user; }
     void setPassword(const QString& password) { m_password = password; }
     QString libraryLocation() const { return m_libraryLocation; }
+    // How many servers the host setting lists (1 for a single name or an empty one).
+    int hostCount() const;
+    // The server of the open connection as the host setting names it; empty when closed.
+    QString serverName() const;
+    // Whether the open connection is to a node of a Galera cluster.
+    bool isClusterNode() const { return m_clusterNode && !m_closed; }
+    // The server's or client library's number for the last failed call, read right after
+    // the call threw.
+    unsigned lastErrorNumber() const { return m_lastErrorNumber; }
 
     void connect();
     // True while the client connection exists and the server still answers; a connection
@@ -79,6 +96,9 @@ public:
     void noteError(unsigned errorNumber);
 
     static QString describeError(unsigned errorNumber, const QString& serverText);
+    // A deadlock on one server; on a cluster also a write that lost to another node's write
+    // of the same row (certification failure). Either way the transaction was rolled back.
+    static constexpr unsigned ErrorWriteConflict = 1213;
 
 signals:
     // Emitted when a reconnect failed: the queries close themselves.
@@ -86,11 +106,16 @@ signals:
     void checkFinished(bool connected);
     // `error` is the failure's text; empty when the new connection is in place.
     void reconnectFinished(const QString& error);
+    // A new connection is in place (`server` as serverName()), or none is (empty).
+    void serverChanged(const QString& server);
 
 private:
     struct Settings
     {
-        QByteArray host, database, user, password;
+        QList<HostAddress> hosts;
+        QList<int> order;  // the hosts to try, by index, first to last
+        QString hostError; // why the host setting cannot be read; empty when it can
+        QByteArray database, user, password;
     };
     // What a piece of work found: for a check, whether the server answered; for an open,
     // the new handle or why there is none.
@@ -99,6 +124,8 @@ private:
         st_mysql* handle = nullptr;
         bool ok = false;
         QString error;
+        int host = -1;
+        bool clusterNode = false;
     };
     enum class Work
     {
@@ -107,10 +134,13 @@ private:
         Reconnect
     };
 
-    Settings settings() const;
+    // `failover`: the hosts after the last one used come first.
+    Settings settings(bool failover) const;
     // Touches nothing but its arguments, so that it can run on a worker thread.
     static Outcome openHandle(const ClientApi& api, const Settings& settings);
-    void open();
+    static Outcome openHost(const ClientApi& api, const Settings& settings, const HostAddress& host);
+    void open(bool failover);
+    void takeHandle(const Outcome& opened);
     void closeHandle();
     void startWork(Work work, std::function<Outcome()> job);
     void waitForWork();
@@ -123,6 +153,9 @@ private:
     st_mysql* m_handle = nullptr;
     bool m_everConnected = false;
     bool m_closed = true;
+    int m_currentHost = -1;
+    bool m_clusterNode = false;
+    unsigned m_lastErrorNumber = 0;
     QHash<QByteArray, st_mysql_stmt*> m_statements;
 
     // Work whose outcome is not yet applied; the worker uses only the handle it was given

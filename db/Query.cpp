@@ -504,6 +504,12 @@ void Query::updatePending()
     try {
         result = m_connection.executePrepared(sql, values);
     } catch (const AppError& e) {
+        // A cluster refuses the later of two updates of one row made through different
+        // nodes at the same instant: the same case as a row found changed.
+        if (m_connection.lastErrorNumber() == Connection::ErrorWriteConflict) {
+            m_pendingStale = true;
+            fail(messages::changedByOtherUser());
+        }
         fail(e.text());
     }
     if (result.affectedRows == 0) {

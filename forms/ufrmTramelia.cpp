@@ -58,6 +58,10 @@ QString msgReconectado()
 {
     return QStringLiteral("Reconectado...");
 }
+QString msgServidor(const QString& server)
+{
+    return server.isEmpty() ? QStringLiteral("Servidor: nenhum") : QStringLiteral("Servidor: %1").arg(server);
+}
 QString msgDataInvalida(const QString& typed)
 {
     return QStringLiteral("Data inválida: %1").arg(typed);
@@ -156,6 +160,15 @@ void TfrmTramelia::buildControls()
     stbText = new QLabel(stbStatus);
     stbStatus->addWidget(stbText, 1);
     setStatusBar(stbStatus);
+    stbServidor = new QLabel(stbStatus);
+    stbServidor->setObjectName(QStringLiteral("stbServidor"));
+    stbStatus->addPermanentWidget(stbServidor);
+    stbServidor->hide();
+    // One server needs no naming; with a list the user can see which one is in use.
+    connect(&ZConnection, &db::Connection::serverChanged, stbServidor, [this](const QString& server) {
+        stbServidor->setVisible(ZConnection.hostCount() > 1);
+        stbServidor->setText(msgServidor(server));
+    });
 
     btnApagar =
         makeButton(QStringLiteral("btnApagar"), QStringLiteral("Atualizar Informações"), 131, central);

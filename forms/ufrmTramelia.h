@@ -118,6 +118,8 @@ public:
     QueryTableModel* grdModel = nullptr;
     QStatusBar* stbStatus = nullptr;
     QLabel* stbText = nullptr;
+    // At the right of the status bar, with a list of servers only: which one is in use.
+    QLabel* stbServidor = nullptr;
     QPushButton* btnApagar = nullptr;
     DropDownList* edtSituacao = nullptr;
     QPushButton* btnAtualizar = nullptr;

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Benchmarks against real servers: the period commands on a table of 100,000 periods
-# (2,000,000 rows, counted before measuring), start-up and memory beside a bare window,
+# (2,000,000 rows, counted before measuring), the same on a three-node Galera cluster
+# beside one server (`scripts/bench.sh cluster` runs only that), start-up and memory
+# beside a bare window,
 # the report, and the batch export as a whole process. Each figure is a median with its
 # range, printed beside its peer or floor with the ratio; never part of the tests. The real
 # program under Xvfb: exec to the password dialog, OK to connected, and its memory.
@@ -21,40 +23,71 @@ if [ "${BENCH_PEERS:-0}" = 1 ]; then
 fi
 build="$root/build-bench"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release > /dev/null
-ninja -C "$build" bench_periods
+ninja -C "$build" bench_periods bench_cluster
 dbdir="$build/benchdb"
 scripts/dbserver.sh start "$dbdir"
 trap 'scripts/dbserver.sh stop "$dbdir"' EXIT
 sql() { mariadb --defaults-file="$dbdir/root.cnf" "$@"; }
 expected=2000000
-# Periods the benchmarks create start in 2400; a run that stopped halfway may have left some.
-if [ "$(sql -N -e "select count(*) from information_schema.tables where table_schema='bench' and table_name='pgmq'")" = 1 ]; then
+# fill SQL...: the table of 100,000 periods in database bench, through the client command
+# given, unless it is there already; periods an earlier run created (from 2400) go first.
+fill() {
+  if [ "$("$@" -N -e "select count(*) from information_schema.tables where table_schema='bench' and table_name='pgmq'")" = 1 ]; then
+    "$@" bench -e "DELETE FROM pgmq WHERE dt_inicio >= '2400-01-01'"
+  fi
+  if [ "$("$@" -N -e "select count(*) from information_schema.tables where table_schema='bench' and table_name='pgmq'")" = 0 ] ||
+    [ "$("$@" -N bench -e "select count(*) from pgmq")" != "$expected" ]; then
+    echo "Enchendo a tabela (100.000 períodos de 20 APS, 2.000.000 de linhas)..."
+    "$@" -e "DROP DATABASE IF EXISTS bench; CREATE DATABASE bench"
+    "$@" bench < sql/pgmq.sql
+    areas="'APUCARANA','COLATINA','COLOMBO','CURITIBA','FRANCISCO BELTRAO','FRIBURGO','GUARAPARI','ITAPERUNA','LAURO DE FREITAS','LINHARES','PARAIBA DO SUL','PARANAVAI','PATY DO ALFERES','PETROPOLIS','SAO MATEUS','SARANDI','TANGARA DA SERRA','TERESOPOLIS','TRES RIOS','VITORIA'"
+    # One period a day from 2000-01-01 (the last starts in 2273), each a week long; in
+    # slices of 10,000 periods, so that a cluster replicates no huge transaction.
+    local from
+    for from in $(seq 0 10000 90000); do
+      "$@" bench -e "
+        CREATE TEMPORARY TABLE areas (n VARCHAR(40));
+        INSERT INTO areas VALUES ($(echo "$areas" | sed "s/','/'),('/g"));
+        INSERT INTO pgmq (tx_aps, dt_inicio, dt_termino, tp_situacao, nr_assinantes)
+          SELECT a.n, '2000-01-01' + INTERVAL s.seq DAY, '2000-01-07' + INTERVAL s.seq DAY, 'E', 1000
+          FROM seq_${from}_to_$((from + 9999)) s CROSS JOIN areas a;"
+    done
+    "$@" bench -e "ANALYZE TABLE pgmq"
+  fi
+  rows=$("$@" -N bench -e "select count(*) from pgmq")
+  echo "Linhas na tabela: $rows"
+  if [ "$rows" != "$expected" ]; then
+    echo "A tabela deveria ter $expected linhas." >&2
+    exit 1
+  fi
+}
+fill sql
+
+# The period commands on a three-node Galera cluster beside the single server, each with
+# the same table.
+bench_cluster() {
+  ninja -C "$build" bench_cluster
+  clusterdir="$build/benchcluster"
+  # The same buffer pool as the single server, so that both read the table alike.
+  scripts/cluster.sh start "$clusterdir" --innodb-buffer-pool-size=64M
+  trap 'scripts/cluster.sh stop "$clusterdir"; scripts/dbserver.sh stop "$dbdir"' EXIT
+  csql() { mariadb --defaults-file="$clusterdir/root.cnf" --socket="$(cat "$clusterdir/node1.socket")" "$@"; }
+  fill csql
+  "$build/bin/bench_cluster" "127.0.0.1:$(cat "$dbdir/port")" "$dbdir/root.cnf" "$(cat "$clusterdir/hosts")" \
+    "$clusterdir/root.cnf" bench "${ROUNDS:-50}"
   sql bench -e "DELETE FROM pgmq WHERE dt_inicio >= '2400-01-01'"
-fi
-if [ "$(sql -N -e "select count(*) from information_schema.tables where table_schema='bench' and table_name='pgmq'")" = 0 ] ||
-  [ "$(sql -N bench -e "select count(*) from pgmq")" != "$expected" ]; then
-  echo "Enchendo a tabela (100.000 períodos de 20 APS, 2.000.000 de linhas)..."
-  sql -e "DROP DATABASE IF EXISTS bench; CREATE DATABASE bench"
-  sql bench < sql/pgmq.sql
-  areas="'APUCARANA','COLATINA','COLOMBO','CURITIBA','FRANCISCO BELTRAO','FRIBURGO','GUARAPARI','ITAPERUNA','LAURO DE FREITAS','LINHARES','PARAIBA DO SUL','PARANAVAI','PATY DO ALFERES','PETROPOLIS','SAO MATEUS','SARANDI','TANGARA DA SERRA','TERESOPOLIS','TRES RIOS','VITORIA'"
-  # One period a day from 2000-01-01 (the last starts in 2273), each a week long.
-  sql bench -e "
-    CREATE TEMPORARY TABLE areas (n VARCHAR(40));
-    INSERT INTO areas VALUES ($(echo "$areas" | sed "s/','/'),('/g"));
-    INSERT INTO pgmq (tx_aps, dt_inicio, dt_termino, tp_situacao, nr_assinantes)
-      SELECT a.n, '2000-01-01' + INTERVAL s.seq DAY, '2000-01-07' + INTERVAL s.seq DAY, 'E', 1000
-      FROM seq_0_to_99999 s CROSS JOIN areas a;
-    ANALYZE TABLE pgmq;"
-fi
-rows=$(sql -N bench -e "select count(*) from pgmq")
-echo "Linhas na tabela: $rows"
-if [ "$rows" != "$expected" ]; then
-  echo "A tabela deveria ter $expected linhas." >&2
-  exit 1
+  csql bench -e "DELETE FROM pgmq WHERE dt_inicio >= '2400-01-01'"
+  scripts/cluster.sh stop "$clusterdir"
+  trap 'scripts/dbserver.sh stop "$dbdir"' EXIT
+}
+if [ "${1:-}" = cluster ]; then
+  bench_cluster
+  exit 0
 fi
 MYSQL_UNIX_PORT=$(cat "$dbdir/socket") "$build/bin/bench_periods" "$(cat "$dbdir/socket")" "$dbdir/root.cnf" bench "${ROUNDS:-50}"
 # Periods the benchmark created go, so that the next run counts the same table.
 sql bench -e "DELETE FROM pgmq WHERE dt_inicio >= '2400-01-01'"
+bench_cluster
 ninja -C "$build" bench_password bench_startup bench_floor bench_report bench_batch tramelia-relatorio
 "$build/bin/bench_password" 7
 MYSQL_UNIX_PORT=$(cat "$dbdir/socket") "$build/bin/bench_startup" "$(cat "$dbdir/socket")" "$dbdir/root.cnf" bench 20

@@ -5,6 +5,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-qpa-plugins qt6-translations-l10n libgl-dev
   libmariadb-dev libmariadb3 mariadb-server mariadb-client libssl-dev
+  galera-4 rsync
   qt6-charts-dev libqt6opengl6-dev
   fonts-liberation2 poppler-utils
   xvfb xauth imagemagick

@@ -1,17 +1,25 @@
 #!/usr/bin/env bash
 # Sets up and runs the program on a private MariaDB server of its own.
 #   scripts/run.sh          install what is missing, build, start the server, run the program
-#   scripts/run.sh --stop   stop the private server
-# The server keeps its data in .local/db of the checkout; running again reuses it.
+#   scripts/run.sh --cluster  the same on a private three-node Galera cluster: the program's
+#                             pgmq.ini lists the three nodes
+#   scripts/run.sh --stop   stop the private server and the private cluster
+# The server keeps its data in .local/db of the checkout, the cluster's settings are in
+# .local/cluster (its nodes' folders under /tmp); running again reuses them.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 dbdir="$root/.local/db"
+clusterdir="$root/.local/cluster"
 build="$root/build-release"
 
 if [ "${1:-}" = "--stop" ]; then
   scripts/dbserver.sh stop "$dbdir"
   echo "Servidor MariaDB privado parado."
+  if [ -d "$clusterdir" ]; then
+    scripts/cluster.sh stop "$clusterdir"
+    echo "Cluster MariaDB privado parado."
+  fi
   exit 0
 fi
 
@@ -27,6 +35,40 @@ rm -f "$root/.local-cmake.log"
 ninja -C "$build" tramelia tramelia-senha tramelia-relatorio
 
 mkdir -p "$root/.local"
+
+if [ "${1:-}" = "--cluster" ]; then
+  echo "Iniciando o cluster de três nós (uns 10 s na primeira vez)..."
+  scripts/cluster.sh start "$clusterdir"
+  csql() { mariadb --defaults-file="$clusterdir/root.cnf" --socket="$(cat "$clusterdir/node1.socket")" "$@"; }
+  if [ ! -f "$clusterdir/tramelia.pw" ]; then
+    pw=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')
+    # The program reaches the nodes over TCP on loopback; the group copies the login to all.
+    csql <<SQL
+CREATE DATABASE IF NOT EXISTS pgmq CHARACTER SET utf8mb4;
+CREATE USER IF NOT EXISTS 'tramelia'@'127.0.0.1' IDENTIFIED BY '$pw';
+ALTER USER 'tramelia'@'127.0.0.1' IDENTIFIED BY '$pw';
+GRANT SELECT, INSERT, UPDATE, DELETE ON pgmq.* TO 'tramelia'@'127.0.0.1';
+SQL
+    (umask 077; printf '%s\n' "$pw" > "$clusterdir/tramelia.pw")
+  fi
+  csql pgmq < sql/pgmq.sql
+  # The program reads pgmq.ini from its own folder: a copy of it of its own, beside the
+  # client library, with the three nodes in HostName.
+  bin="$clusterdir/bin"
+  mkdir -p "$bin"
+  cp -f "$build/bin/tramelia" "$bin/tramelia"
+  ln -sf "$(readlink -f "$build/bin/libmariadb.so.3")" "$bin/libmariadb.so.3"
+  senha=$(printf '804279\n' | "$build/bin/tramelia-senha")
+  (
+    umask 077
+    printf '[Servidor]\r\nHostName=%s\r\nDatabase=pgmq\r\nUser=tramelia\r\nPassword=%s\r\n\r\n[Acesso]\r\n%s\r\n' \
+      "$(cat "$clusterdir/hosts")" "$(cat "$clusterdir/tramelia.pw")" "$senha" > "$bin/pgmq.ini"
+  )
+  echo "Nós do cluster: $(cat "$clusterdir/hosts")"
+  echo "Para derrubar um nó: scripts/cluster.sh kill $clusterdir N; para trazê-lo de volta: scripts/cluster.sh restart $clusterdir N"
+  exec "$bin/tramelia"
+fi
+
 scripts/dbserver.sh start "$dbdir"
 sql() { mariadb --defaults-file="$dbdir/root.cnf" "$@"; }
 

@@ -276,13 +276,19 @@ private slots:
         });
         m_prompter.setNextAnswers({true});
         QString error;
+        Result result = Result::Done;
         try {
-            commands().create(period(jan1, jan31), ServiceAreas::comboItems());
+            result = commands().create(period(jan1, jan31), ServiceAreas::comboItems());
         } catch (const AppError& e) {
             error = e.text();
         }
         otherCopy.join();
-        QVERIFY2(error.contains(QStringLiteral("erro 1062")), qPrintable(error));
+        // The unique key refused this copy's rows and they were rolled back: the period
+        // is there, made by the other copy, and the user is told so.
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(result, Result::Stopped);
+        QCOMPARE(m_prompter.calls().last(),
+                 (Call{Kind::Inform, QStringLiteral("Esse período de coleta já está criado")}));
         QCOMPARE(server("select count(*) from pgmq").toInt(), 20);
         QCOMPARE(m_query->recordCount(), 20);
     }
