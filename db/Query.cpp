@@ -8,6 +8,8 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QTimeZone>
+#include <algorithm>
 #include <stdexcept>
 
 namespace db {
@@ -39,7 +41,10 @@ QDate dateFromText(const char* d, unsigned long length)
     return QDate(digits(0, 4), digits(5, 2), digits(8, 2));
 }
 
-QVariant fromText(int type, const char* data, unsigned long length)
+// `zone` is the system's zone, read once per data set (local time when it is not valid): a
+// local date-time made row by row asks the C library for the zone, which reads the file
+// system on every call.
+QVariant fromText(int type, const char* data, unsigned long length, const QTimeZone& zone)
 {
     if (!data)
         return {};
@@ -54,10 +59,9 @@ QVariant fromText(int type, const char* data, unsigned long length)
         return dateFromText(data, length);
     if (isDateTimeType(type)) {
         const QDate date = dateFromText(data, length);
-        if (length < 19)
-            return QDateTime(date, QTime(0, 0));
         const auto two = [data](int at) { return (data[at] - '0') * 10 + (data[at + 1] - '0'); };
-        return QDateTime(date, QTime(two(11), two(14), two(17)));
+        const QTime time = length < 19 ? QTime(0, 0) : QTime(two(11), two(14), two(17));
+        return zone.isValid() ? QDateTime(date, time, zone) : QDateTime(date, time);
     }
     return QString::fromUtf8(bytes);
 }
@@ -186,11 +190,15 @@ void Query::fetch()
     }
     QVector<QVector<QVariant>> rows;
     rows.reserve(static_cast<qsizetype>(a.num_rows(result)));
+    QTimeZone zone;
+    if (a.num_rows(result) > 0 &&
+        std::any_of(columns.cbegin(), columns.cend(), [](const Column& c) { return isDateTimeType(c.type); }))
+        zone = QTimeZone::systemTimeZone();
     while (MYSQL_ROW row = a.fetch_row(result)) {
         const unsigned long* lengths = a.fetch_lengths(result);
         QVector<QVariant> values(static_cast<qsizetype>(n));
         for (unsigned i = 0; i < n; ++i)
-            values[i] = fromText(columns[i].type, row[i], lengths[i]);
+            values[i] = fromText(columns[i].type, row[i], lengths[i], zone);
         rows.push_back(std::move(values));
     }
     a.free_result(result);
