@@ -453,6 +453,12 @@ void Query::insertPending()
         m_pending[key] = static_cast<qlonglong>(result.insertId);
 }
 
+qsizetype Query::rowsPerStatement(qsizetype columnCount)
+{
+    // The server takes at most 65,535 placeholders in one statement.
+    return qMax<qsizetype>(1, 65535 / qMax<qsizetype>(1, columnCount));
+}
+
 void Query::insertRows(const QStringList& columnNames, const QList<QVariantList>& rows)
 {
     requireOpen();
@@ -468,8 +474,7 @@ void Query::insertRows(const QStringList& columnNames, const QList<QVariantList>
     const QString tuple = QLatin1Char('(') +
                           QStringList(columnNames.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
                           QLatin1Char(')');
-    // The server takes at most 65,535 placeholders in one statement.
-    const qsizetype perStatement = qMax<qsizetype>(1, 65535 / qMax<qsizetype>(1, columnNames.size()));
+    const qsizetype perStatement = rowsPerStatement(columnNames.size());
     for (qsizetype from = 0; from < rows.size(); from += perStatement) {
         const qsizetype count = qMin(perStatement, rows.size() - from);
         QString sql = head;

@@ -81,6 +81,8 @@ public:
     // Transaction; one statement is stored whole or not at all. A row whose value count
     // differs from the column count is a programming error: std::invalid_argument.
     void insertRows(const QStringList& columnNames, const QList<QVariantList>& rows);
+    // How many rows of `columnCount` values insertRows puts in one statement.
+    static qsizetype rowsPerStatement(qsizetype columnCount);
 
     void append();
     void edit();
