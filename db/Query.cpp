@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QTimeZone>
 #include <algorithm>
 #include <stdexcept>
@@ -41,9 +42,28 @@ QDate dateFromText(const char* d, unsigned long length)
     return QDate(digits(0, 4), digits(5, 2), digits(8, 2));
 }
 
-// `zone` is the system's zone, read once per data set (local time when it is not valid): a
-// local date-time made row by row asks the C library for the zone, which reads the file
-// system on every call.
+// The system's zone, asked for again after a minute or when TZ changes: a local date-time
+// made row by row asks the C library for the zone, and asking Qt for it reads the zone's
+// file, each of which costs more than reading a whole row.
+const QTimeZone& systemZone()
+{
+    struct Cache
+    {
+        QTimeZone zone;
+        QByteArray tz;
+        QElapsedTimer age;
+    };
+    thread_local Cache cache;
+    const QByteArray tz = qgetenv("TZ");
+    if (!cache.age.isValid() || cache.age.hasExpired(60000) || tz != cache.tz) {
+        cache.zone = QTimeZone::systemTimeZone();
+        cache.tz = tz;
+        cache.age.start();
+    }
+    return cache.zone;
+}
+
+// `zone` is the system's zone (local time when it is not valid).
 QVariant fromText(int type, const char* data, unsigned long length, const QTimeZone& zone)
 {
     if (!data)
@@ -193,7 +213,7 @@ void Query::fetch()
     QTimeZone zone;
     if (a.num_rows(result) > 0 &&
         std::any_of(columns.cbegin(), columns.cend(), [](const Column& c) { return isDateTimeType(c.type); }))
-        zone = QTimeZone::systemTimeZone();
+        zone = systemZone();
     while (MYSQL_ROW row = a.fetch_row(result)) {
         const unsigned long* lengths = a.fetch_lengths(result);
         QVector<QVariant> values(static_cast<qsizetype>(n));
@@ -466,28 +486,46 @@ void Query::insertRows(const QStringList& columnNames, const QList<QVariantList>
         if (row.size() != columnNames.size())
             throw std::invalid_argument("insertRows: a row's value count differs from the column count");
     }
-    QStringList names;
     for (const QString& name : columnNames)
-        names << quoted(m_columns[requireField(name)].name);
-    const QString head =
-        QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(tableName(), names.join(QLatin1Char(',')));
-    const QString tuple = QLatin1Char('(') +
-                          QStringList(columnNames.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
-                          QLatin1Char(')');
+        requireField(name);
+    // The text is kept for the next call with the same table, columns and row count: a
+    // command that inserts the same kind of rows each time reuses it, and the connection
+    // keeps the statement prepared for that text.
+    const QString table = tableName();
+    if (table != m_insert.table || columnNames != m_insert.columns) {
+        QStringList names;
+        for (const QString& name : columnNames)
+            names << quoted(m_columns[requireField(name)].name);
+        m_insert.table = table;
+        m_insert.columns = columnNames;
+        m_insert.head =
+            QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(table, names.join(QLatin1Char(',')));
+        m_insert.tuple = QLatin1Char('(') +
+                         QStringList(columnNames.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
+                         QLatin1Char(')');
+        m_insert.rows = 0;
+        m_insert.sql.clear();
+    }
     const qsizetype perStatement = rowsPerStatement(columnNames.size());
     for (qsizetype from = 0; from < rows.size(); from += perStatement) {
         const qsizetype count = qMin(perStatement, rows.size() - from);
-        QString sql = head;
+        if (count != m_insert.rows) {
+            QString sql = m_insert.head;
+            sql.reserve(sql.size() + count * (m_insert.tuple.size() + 1));
+            for (qsizetype r = 0; r < count; ++r) {
+                if (r > 0)
+                    sql += QLatin1Char(',');
+                sql += m_insert.tuple;
+            }
+            m_insert.sql = sql;
+            m_insert.rows = count;
+        }
         QVariantList values;
         values.reserve(count * columnNames.size());
-        for (qsizetype r = from; r < from + count; ++r) {
-            if (r > from)
-                sql += QLatin1Char(',');
-            sql += tuple;
+        for (qsizetype r = from; r < from + count; ++r)
             values << rows[r];
-        }
         try {
-            m_connection.executePrepared(sql, values);
+            m_connection.executePrepared(m_insert.sql, values);
         } catch (const AppError& e) {
             fail(e.text());
         }

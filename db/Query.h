@@ -126,6 +126,17 @@ private:
     int m_current = -1;
     bool m_atEnd = true;
 
+    // The text of the last insertRows statement and what it was made for.
+    struct InsertText
+    {
+        QString table;
+        QStringList columns;
+        QString head, tuple;
+        qsizetype rows = 0;
+        QString sql;
+    };
+    InsertText m_insert;
+
     // The pending row.
     QVector<QVariant> m_pending;
     QBitArray m_changed;
