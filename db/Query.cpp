@@ -201,13 +201,28 @@ void Query::fetch()
     }
     const unsigned n = a.num_fields(result);
     const MYSQL_FIELD* fields = a.fetch_fields(result);
-    QVector<Column> columns;
-    columns.reserve(static_cast<qsizetype>(n));
+    // A data set reads the same columns time after time: their description is made once and
+    // kept while the server describes them byte for byte the same way.
+    QByteArray described;
+    described.reserve(1024);
     for (unsigned i = 0; i < n; ++i) {
         const MYSQL_FIELD& f = fields[i];
-        columns.push_back({QString::fromUtf8(f.name), QString::fromUtf8(f.org_table), QString::fromUtf8(f.db),
-                           static_cast<int>(f.type), (f.flags & PRI_KEY_FLAG) != 0});
+        described.append(f.name).append('\0').append(f.org_table).append('\0').append(f.db).append('\0');
+        described.append(static_cast<char>(f.type)).append((f.flags & PRI_KEY_FLAG) != 0 ? '1' : '0');
     }
+    if (described != m_described) {
+        QVector<Column> columns;
+        columns.reserve(static_cast<qsizetype>(n));
+        for (unsigned i = 0; i < n; ++i) {
+            const MYSQL_FIELD& f = fields[i];
+            columns.push_back({QString::fromUtf8(f.name), QString::fromUtf8(f.org_table),
+                               QString::fromUtf8(f.db), static_cast<int>(f.type),
+                               (f.flags & PRI_KEY_FLAG) != 0});
+        }
+        m_describedColumns = std::move(columns);
+        m_described = std::move(described);
+    }
+    const QVector<Column>& columns = m_describedColumns;
     QVector<QVector<QVariant>> rows;
     rows.reserve(static_cast<qsizetype>(a.num_rows(result)));
     QTimeZone zone;
@@ -222,7 +237,7 @@ void Query::fetch()
         rows.push_back(std::move(values));
     }
     a.free_result(result);
-    m_columns = std::move(columns);
+    m_columns = columns;
     m_rows = std::move(rows);
 }
 

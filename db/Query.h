@@ -126,6 +126,10 @@ private:
     int m_current = -1;
     bool m_atEnd = true;
 
+    // The columns as the server described them last, and that description.
+    QByteArray m_described;
+    QVector<Column> m_describedColumns;
+
     // The text of the last insertRows statement and what it was made for.
     struct InsertText
     {
