@@ -9,6 +9,8 @@
 #include "db/Messages.h"
 #include "db/Query.h"
 
+#include <optional>
+
 namespace {
 
 QString msgInformeInicio()
@@ -76,7 +78,14 @@ QString PeriodCommands::noRowsMessage()
 
 void PeriodCommands::openPeriod(const PeriodInput& period)
 {
-    m_query.setSql(selectionStatement(period.start, period.end, m_locale, m_query.connection()));
+    // Creating reads the same period twice, and writing dates by the locale's pattern costs
+    // more than sending the statement: the text is written once per period.
+    if (m_statement.isEmpty() || period.start != m_statementStart || period.end != m_statementEnd) {
+        m_statement = selectionStatement(period.start, period.end, m_locale, m_query.connection());
+        m_statementStart = period.start;
+        m_statementEnd = period.end;
+    }
+    m_query.setSql(m_statement);
     m_query.open();
 }
 
@@ -117,17 +126,25 @@ PeriodCommands::Result PeriodCommands::create(const PeriodInput& period, const Q
     try {
         // One statement for the twenty rows: one round trip instead of twenty. The keys come
         // from reading the period again below.
+        const QStringList columns{pgmq::TxAps, pgmq::NrAssinantes, pgmq::TpSituacao, pgmq::DtInicio,
+                                  pgmq::DtTermino};
         QList<QVariantList> rows;
         rows.reserve(areaItems.size());
         for (qsizetype i = 1; i < areaItems.size(); ++i)
             rows.push_back({areaItems[i], 1, Situacao::coletando(), period.start, period.end});
-        db::Transaction transaction(m_query.connection());
-        m_query.insertRows(
-            {pgmq::TxAps, pgmq::NrAssinantes, pgmq::TpSituacao, pgmq::DtInicio, pgmq::DtTermino}, rows);
+        // With autocommit on, one statement is a transaction of its own: the server stores it
+        // whole or not at all, and opening and committing one around it would only add two
+        // round trips. Rows spread over several statements need one.
+        std::optional<db::Transaction> transaction;
+        if (rows.size() > db::Query::rowsPerStatement(columns.size()))
+            transaction.emplace(m_query.connection());
         try {
-            transaction.commit();
+            m_query.insertRows(columns, rows);
+            if (transaction)
+                transaction->commit();
         } catch (const AppError&) {
-            // A commit whose answer was lost may have been stored all the same.
+            // A write whose answer was lost may have been stored all the same: the insert
+            // itself commits when it runs alone.
             if (m_query.connection().isConnected())
                 throw;
             commitLost = true;

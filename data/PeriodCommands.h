@@ -61,4 +61,7 @@ private:
     db::Query& m_query;
     Prompter& m_prompter;
     QLocale m_locale;
+    // The statement of the period read last.
+    QString m_statement;
+    QDate m_statementStart, m_statementEnd;
 };

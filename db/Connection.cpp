@@ -413,21 +413,31 @@ private:
             b.buffer_type = MYSQL_TYPE_DOUBLE;
             b.buffer = &m_doubles.emplace_back(v.toDouble());
             return;
-        case QMetaType::QDate:
+        case QMetaType::QDate: {
+            // Taken apart as it stands: a date made into a local date-time would ask the C
+            // library for the zone, which reads the file system on every call.
+            int year = 0, month = 0, day = 0;
+            v.toDate().getDate(&year, &month, &day);
+            MYSQL_TIME& t = m_times.emplace_back(MYSQL_TIME{});
+            t.year = static_cast<unsigned>(year);
+            t.month = static_cast<unsigned>(month);
+            t.day = static_cast<unsigned>(day);
+            t.time_type = MYSQL_TIMESTAMP_DATE;
+            b.buffer_type = MYSQL_TYPE_DATE;
+            b.buffer = &t;
+            return;
+        }
         case QMetaType::QDateTime: {
-            const bool dateOnly = v.typeId() == QMetaType::QDate;
-            const QDateTime dt = dateOnly ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime();
+            const QDateTime dt = v.toDateTime();
             MYSQL_TIME& t = m_times.emplace_back(MYSQL_TIME{});
             t.year = static_cast<unsigned>(dt.date().year());
             t.month = static_cast<unsigned>(dt.date().month());
             t.day = static_cast<unsigned>(dt.date().day());
-            if (!dateOnly) {
-                t.hour = static_cast<unsigned>(dt.time().hour());
-                t.minute = static_cast<unsigned>(dt.time().minute());
-                t.second = static_cast<unsigned>(dt.time().second());
-            }
-            t.time_type = dateOnly ? MYSQL_TIMESTAMP_DATE : MYSQL_TIMESTAMP_DATETIME;
-            b.buffer_type = dateOnly ? MYSQL_TYPE_DATE : MYSQL_TYPE_DATETIME;
+            t.hour = static_cast<unsigned>(dt.time().hour());
+            t.minute = static_cast<unsigned>(dt.time().minute());
+            t.second = static_cast<unsigned>(dt.time().second());
+            t.time_type = MYSQL_TIMESTAMP_DATETIME;
+            b.buffer_type = MYSQL_TYPE_DATETIME;
             b.buffer = &t;
             return;
         }

@@ -8,6 +8,9 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QTimeZone>
+#include <algorithm>
 #include <stdexcept>
 
 namespace db {
@@ -39,7 +42,29 @@ QDate dateFromText(const char* d, unsigned long length)
     return QDate(digits(0, 4), digits(5, 2), digits(8, 2));
 }
 
-QVariant fromText(int type, const char* data, unsigned long length)
+// The system's zone, asked for again after a minute or when TZ changes: a local date-time
+// made row by row asks the C library for the zone, and asking Qt for it reads the zone's
+// file, each of which costs more than reading a whole row.
+const QTimeZone& systemZone()
+{
+    struct Cache
+    {
+        QTimeZone zone;
+        QByteArray tz;
+        QElapsedTimer age;
+    };
+    thread_local Cache cache;
+    const QByteArray tz = qgetenv("TZ");
+    if (!cache.age.isValid() || cache.age.hasExpired(60000) || tz != cache.tz) {
+        cache.zone = QTimeZone::systemTimeZone();
+        cache.tz = tz;
+        cache.age.start();
+    }
+    return cache.zone;
+}
+
+// `zone` is the system's zone (local time when it is not valid).
+QVariant fromText(int type, const char* data, unsigned long length, const QTimeZone& zone)
 {
     if (!data)
         return {};
@@ -54,10 +79,9 @@ QVariant fromText(int type, const char* data, unsigned long length)
         return dateFromText(data, length);
     if (isDateTimeType(type)) {
         const QDate date = dateFromText(data, length);
-        if (length < 19)
-            return QDateTime(date, QTime(0, 0));
         const auto two = [data](int at) { return (data[at] - '0') * 10 + (data[at + 1] - '0'); };
-        return QDateTime(date, QTime(two(11), two(14), two(17)));
+        const QTime time = length < 19 ? QTime(0, 0) : QTime(two(11), two(14), two(17));
+        return zone.isValid() ? QDateTime(date, time, zone) : QDateTime(date, time);
     }
     return QString::fromUtf8(bytes);
 }
@@ -177,24 +201,43 @@ void Query::fetch()
     }
     const unsigned n = a.num_fields(result);
     const MYSQL_FIELD* fields = a.fetch_fields(result);
-    QVector<Column> columns;
-    columns.reserve(static_cast<qsizetype>(n));
+    // A data set reads the same columns time after time: their description is made once and
+    // kept while the server describes them byte for byte the same way.
+    QByteArray described;
+    described.reserve(1024);
     for (unsigned i = 0; i < n; ++i) {
         const MYSQL_FIELD& f = fields[i];
-        columns.push_back({QString::fromUtf8(f.name), QString::fromUtf8(f.org_table), QString::fromUtf8(f.db),
-                           static_cast<int>(f.type), (f.flags & PRI_KEY_FLAG) != 0});
+        described.append(f.name).append('\0').append(f.org_table).append('\0').append(f.db).append('\0');
+        described.append(static_cast<char>(f.type)).append((f.flags & PRI_KEY_FLAG) != 0 ? '1' : '0');
     }
+    if (described != m_described) {
+        QVector<Column> columns;
+        columns.reserve(static_cast<qsizetype>(n));
+        for (unsigned i = 0; i < n; ++i) {
+            const MYSQL_FIELD& f = fields[i];
+            columns.push_back({QString::fromUtf8(f.name), QString::fromUtf8(f.org_table),
+                               QString::fromUtf8(f.db), static_cast<int>(f.type),
+                               (f.flags & PRI_KEY_FLAG) != 0});
+        }
+        m_describedColumns = std::move(columns);
+        m_described = std::move(described);
+    }
+    const QVector<Column>& columns = m_describedColumns;
     QVector<QVector<QVariant>> rows;
     rows.reserve(static_cast<qsizetype>(a.num_rows(result)));
+    QTimeZone zone;
+    if (a.num_rows(result) > 0 &&
+        std::any_of(columns.cbegin(), columns.cend(), [](const Column& c) { return isDateTimeType(c.type); }))
+        zone = systemZone();
     while (MYSQL_ROW row = a.fetch_row(result)) {
         const unsigned long* lengths = a.fetch_lengths(result);
         QVector<QVariant> values(static_cast<qsizetype>(n));
         for (unsigned i = 0; i < n; ++i)
-            values[i] = fromText(columns[i].type, row[i], lengths[i]);
+            values[i] = fromText(columns[i].type, row[i], lengths[i], zone);
         rows.push_back(std::move(values));
     }
     a.free_result(result);
-    m_columns = std::move(columns);
+    m_columns = columns;
     m_rows = std::move(rows);
 }
 
@@ -445,6 +488,12 @@ void Query::insertPending()
         m_pending[key] = static_cast<qlonglong>(result.insertId);
 }
 
+qsizetype Query::rowsPerStatement(qsizetype columnCount)
+{
+    // The server takes at most 65,535 placeholders in one statement.
+    return qMax<qsizetype>(1, 65535 / qMax<qsizetype>(1, columnCount));
+}
+
 void Query::insertRows(const QStringList& columnNames, const QList<QVariantList>& rows)
 {
     requireOpen();
@@ -452,29 +501,46 @@ void Query::insertRows(const QStringList& columnNames, const QList<QVariantList>
         if (row.size() != columnNames.size())
             throw std::invalid_argument("insertRows: a row's value count differs from the column count");
     }
-    QStringList names;
     for (const QString& name : columnNames)
-        names << quoted(m_columns[requireField(name)].name);
-    const QString head =
-        QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(tableName(), names.join(QLatin1Char(',')));
-    const QString tuple = QLatin1Char('(') +
-                          QStringList(columnNames.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
-                          QLatin1Char(')');
-    // The server takes at most 65,535 placeholders in one statement.
-    const qsizetype perStatement = qMax<qsizetype>(1, 65535 / qMax<qsizetype>(1, columnNames.size()));
+        requireField(name);
+    // The text is kept for the next call with the same table, columns and row count: a
+    // command that inserts the same kind of rows each time reuses it, and the connection
+    // keeps the statement prepared for that text.
+    const QString table = tableName();
+    if (table != m_insert.table || columnNames != m_insert.columns) {
+        QStringList names;
+        for (const QString& name : columnNames)
+            names << quoted(m_columns[requireField(name)].name);
+        m_insert.table = table;
+        m_insert.columns = columnNames;
+        m_insert.head =
+            QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(table, names.join(QLatin1Char(',')));
+        m_insert.tuple = QLatin1Char('(') +
+                         QStringList(columnNames.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
+                         QLatin1Char(')');
+        m_insert.rows = 0;
+        m_insert.sql.clear();
+    }
+    const qsizetype perStatement = rowsPerStatement(columnNames.size());
     for (qsizetype from = 0; from < rows.size(); from += perStatement) {
         const qsizetype count = qMin(perStatement, rows.size() - from);
-        QString sql = head;
+        if (count != m_insert.rows) {
+            QString sql = m_insert.head;
+            sql.reserve(sql.size() + count * (m_insert.tuple.size() + 1));
+            for (qsizetype r = 0; r < count; ++r) {
+                if (r > 0)
+                    sql += QLatin1Char(',');
+                sql += m_insert.tuple;
+            }
+            m_insert.sql = sql;
+            m_insert.rows = count;
+        }
         QVariantList values;
         values.reserve(count * columnNames.size());
-        for (qsizetype r = from; r < from + count; ++r) {
-            if (r > from)
-                sql += QLatin1Char(',');
-            sql += tuple;
+        for (qsizetype r = from; r < from + count; ++r)
             values << rows[r];
-        }
         try {
-            m_connection.executePrepared(sql, values);
+            m_connection.executePrepared(m_insert.sql, values);
         } catch (const AppError& e) {
             fail(e.text());
         }

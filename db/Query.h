@@ -81,6 +81,8 @@ public:
     // Transaction; one statement is stored whole or not at all. A row whose value count
     // differs from the column count is a programming error: std::invalid_argument.
     void insertRows(const QStringList& columnNames, const QList<QVariantList>& rows);
+    // How many rows of `columnCount` values insertRows puts in one statement.
+    static qsizetype rowsPerStatement(qsizetype columnCount);
 
     void append();
     void edit();
@@ -123,6 +125,21 @@ private:
     QVector<QVector<QVariant>> m_rows; // the values as read (or as last stored)
     int m_current = -1;
     bool m_atEnd = true;
+
+    // The columns as the server described them last, and that description.
+    QByteArray m_described;
+    QVector<Column> m_describedColumns;
+
+    // The text of the last insertRows statement and what it was made for.
+    struct InsertText
+    {
+        QString table;
+        QStringList columns;
+        QString head, tuple;
+        qsizetype rows = 0;
+        QString sql;
+    };
+    InsertText m_insert;
 
     // The pending row.
     QVector<QVariant> m_pending;

@@ -292,6 +292,52 @@ private slots:
         QCOMPARE(server("select count(*) from pgmq").toInt(), 20);
         QCOMPARE(m_query->recordCount(), 20);
     }
+
+    void connectionLostDuringTheInsertSaysThePeriodWasNotStored()
+    {
+        // The twenty rows go in one statement that commits as it runs: when its answer is
+        // lost, the server alone knows whether the period was stored. Here the insert waits
+        // on another copy's row and the connection is killed meanwhile, so nothing was.
+        DB_TRY(m_other->execute(QStringLiteral("START TRANSACTION")));
+        DB_TRY(m_other->execute(QStringLiteral("INSERT INTO pgmq (tx_aps, dt_inicio, dt_termino) VALUES "
+                                               "('APUCARANA','2024-01-01','2024-01-31')")));
+        const qlonglong id = testdb::scalar(*m_conn, QStringLiteral("select connection_id()")).toLongLong();
+        std::thread killer([this, id] {
+            // Kills the connection only once it waits on the lock, inside the insert.
+            try {
+                for (int i = 0; i < 100; ++i) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                    if (testdb::scalar(*m_other,
+                                       QStringLiteral("select count(*) from information_schema.processlist "
+                                                      "where id = %1 and info like 'INSERT%'")
+                                           .arg(id))
+                            .toInt() == 1) {
+                        m_other->execute(QStringLiteral("KILL CONNECTION %1").arg(id));
+                        return;
+                    }
+                }
+            } catch (const AppError&) {
+                // The insert then ends on the lock wait's timeout, and the comparison below fails.
+            }
+        });
+        m_prompter.setNextAnswers({true});
+        QString error;
+        try {
+            commands().create(period(jan1, jan31), ServiceAreas::comboItems());
+        } catch (const AppError& e) {
+            error = e.text();
+        }
+        killer.join();
+        DB_TRY(m_other->execute(QStringLiteral("ROLLBACK")));
+        QCOMPARE(error, QStringLiteral("A conexão com o servidor caiu ao confirmar a criação e o período de "
+                                       "coleta não foi criado. Tente novamente."));
+        QCOMPARE(server("select count(*) from pgmq").toInt(), 0);
+        // The connection was made again to ask: the next try works.
+        QVERIFY(m_conn->isConnected());
+        m_prompter.setNextAnswers({true});
+        QCOMPARE(commands().create(period(jan1, jan31), ServiceAreas::comboItems()), Result::Done);
+        QCOMPARE(m_query->recordCount(), 20);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestPeriodCommands)

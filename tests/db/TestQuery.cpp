@@ -2,8 +2,10 @@
 #include "db/Query.h"
 #include "tests/support/TestDb.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <ctime>
 
 using db::Query;
 
@@ -78,6 +80,48 @@ private slots:
             DB_TRY(q->next());
         }
         QCOMPARE(walked, QStringList({"APUCARANA", "COLATINA", "COLOMBO"}));
+    }
+
+    void dateTimesReadAsTheServerSendsThem_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QDateTime>("written");
+
+        // The system's zone decides which instant a time of day is; the server sends the
+        // time of day. A day boundary, a summer offset and a half-hour one.
+        // clang-format off
+        QTest::newRow("UTC")            << QByteArray("UTC")               << QDateTime(QDate(2024, 1, 15), QTime(8, 30));
+        QTest::newRow("São Paulo")      << QByteArray("America/Sao_Paulo") << QDateTime(QDate(2024, 7, 15), QTime(23, 59, 59));
+        QTest::newRow("Berlin, summer") << QByteArray("Europe/Berlin")     << QDateTime(QDate(2023, 7, 15), QTime(13, 45, 9));
+        QTest::newRow("Kolkata")        << QByteArray("Asia/Kolkata")      << QDateTime(QDate(2024, 2, 29), QTime(0, 0, 1));
+        // clang-format on
+    }
+
+    void dateTimesReadAsTheServerSendsThem()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(QDateTime, written);
+        const QByteArray oldZone = qgetenv("TZ");
+        const bool hadZone = qEnvironmentVariableIsSet("TZ");
+        const auto restore = qScopeGuard([&] {
+            if (hadZone)
+                qputenv("TZ", oldZone);
+            else
+                qunsetenv("TZ");
+            tzset();
+        });
+        qputenv("TZ", zone);
+        tzset();
+        DB_TRY(m_b->execute(QStringLiteral("UPDATE pgmq SET dt_atualizacao='%1'")
+                                .arg(written.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))));
+        auto q = openAll(*m_a);
+        const QVariant read = q->fieldValue(QStringLiteral("dt_atualizacao"));
+        QCOMPARE(read.typeId(), QMetaType::QDateTime);
+        QCOMPARE(read.toDateTime().date(), written.date());
+        QCOMPARE(read.toDateTime().time(), written.time());
+        // The same instant as the local time of day (`written` is made in the zone above).
+        QCOMPARE(read.toDateTime().toMSecsSinceEpoch(),
+                 QDateTime(written.date(), written.time()).toMSecsSinceEpoch());
     }
 
     void emptyResultHasFieldsAndIsAtEnd()
