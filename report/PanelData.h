@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <array>
 #include <optional>
 
 namespace db {
@@ -22,7 +23,9 @@ struct PanelRow
     QString aps;
     QDate inicio;
     QDate termino;
-    QVariantList counts; // PanelData::countColumns(), in order; null where the row has none
+    // PanelData::countColumns(), in order; empty where the row has none. A row of a history
+    // holds only the counts its figures are made of, the first pgmqFigureColumnCount.
+    std::array<std::optional<qint64>, 22> counts;
     // Empty when the summary cannot be made: the area has no subscribers.
     std::optional<PgmqFigures> figures;
 };
@@ -55,8 +58,16 @@ public:
     // has no figures; any other failure of the summary passes through.
     static QVector<PanelRow> readRows(db::Query& query);
 
-    // Every period of one area, oldest first, quoted by the connection's own escaping.
+    // Every period of one area, oldest first: the dates and the counts that the figures
+    // are made of, through the index that holds them all (sql/pgmq.sql). The area is a
+    // placeholder, for the prepared statement that readHistory runs.
+    static QString historyStatement();
+    // The same statement with the area written in, quoted by the connection's own escaping,
+    // as another client would send it.
     static QString historyStatement(const QString& aps, db::Connection& connection);
+    // Every period of one area, oldest first, read through the prepared statement straight
+    // into typed values; figures as readRows makes them. The data layer's errors pass through.
+    static QVector<PanelRow> readHistory(db::Connection& connection, const QString& aps);
 
     // Why a row has no figures.
     static QString semAssinantesText();
