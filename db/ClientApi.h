@@ -38,4 +38,6 @@ struct ClientApi
     decltype(&::mysql_stmt_bind_result) stmt_bind_result = nullptr;
     decltype(&::mysql_stmt_fetch) stmt_fetch = nullptr;
     decltype(&::mysql_stmt_free_result) stmt_free_result = nullptr;
+    decltype(&::mysql_stmt_store_result) stmt_store_result = nullptr;
+    decltype(&::mysql_stmt_num_rows) stmt_num_rows = nullptr;
 };

@@ -74,6 +74,8 @@ std::shared_ptr<const ClientLibrary> ClientLibrary::load(const QString& path)
     resolve(*lib, api->stmt_bind_result, "mysql_stmt_bind_result");
     resolve(*lib, api->stmt_fetch, "mysql_stmt_fetch");
     resolve(*lib, api->stmt_free_result, "mysql_stmt_free_result");
+    resolve(*lib, api->stmt_store_result, "mysql_stmt_store_result");
+    resolve(*lib, api->stmt_num_rows, "mysql_stmt_num_rows");
 
     if (api->server_init(0, nullptr, nullptr) != 0)
         throw AppError(

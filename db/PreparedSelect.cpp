@@ -95,8 +95,9 @@ void PreparedSelect::run(const QVariantList& values, const std::function<void()>
         throw failed(AppError(QStringLiteral("A instrução devolveu %1 colunas, esperadas %2")
                                   .arg(a.stmt_field_count(st))
                                   .arg(m_columns.size())));
-    if (a.stmt_bind_result(st, m_buffers->binds.data()) != 0)
+    if (a.stmt_bind_result(st, m_buffers->binds.data()) != 0 || a.stmt_store_result(st) != 0)
         statementFailed();
+    m_rowCount = static_cast<qsizetype>(a.stmt_num_rows(st));
     for (;;) {
         const int status = a.stmt_fetch(st);
         if (status == MYSQL_NO_DATA)

@@ -35,6 +35,9 @@ public:
     // values of the row being read are those below. Whatever `row` throws ends the read
     // and passes through, and the connection stays usable.
     void run(const QVariantList& values, const std::function<void()>& row);
+    // How many rows the statement returned, known from before the first call of `row`:
+    // the rows are all received before any is handed on, so a caller can reserve its room.
+    qsizetype rowCount() const { return m_rowCount; }
 
     bool isNull(int column) const;
     qint64 integer(int column) const; // 0 for NULL
@@ -47,6 +50,7 @@ private:
     QString m_sql;
     QVector<Type> m_columns;
     std::unique_ptr<Buffers> m_buffers;
+    qsizetype m_rowCount = 0;
 };
 
 } // namespace db

@@ -103,6 +103,7 @@ const QStringList& PanelData::countColumns()
         QStringLiteral("nr_09_c"),       QStringLiteral("nr_10_a"),  QStringLiteral("nr_10_b"),
         QStringLiteral("nr_10_c"),       QStringLiteral("nr_prazo"), QStringLiteral("nr_instalacoes"),
         QStringLiteral("nr_desconexoes")};
+    Q_ASSERT(columns.size() == PanelCounts::size);
     return columns;
 }
 
@@ -115,10 +116,10 @@ QVector<PanelRow> PanelData::readRows(db::Query& query)
         row.aps = query.asText(QStringLiteral("tx_aps"));
         row.inicio = query.asDate(QStringLiteral("dt_inicio"));
         row.termino = query.asDate(QStringLiteral("dt_termino"));
-        for (qsizetype i = 0; i < countColumns().size(); ++i) {
+        for (int i = 0; i < PanelCounts::size; ++i) {
             const QVariant value = query.fieldValue(countColumns()[i]);
             if (!value.isNull())
-                row.counts[static_cast<size_t>(i)] = value.toLongLong();
+                row.counts.set(i, value.toLongLong());
         }
         // The summary's own refusal of 0 subscribers is kept for the report; the panel
         // shows the other areas and says why this one has no figures.
@@ -161,6 +162,8 @@ QVector<PanelRow> PanelData::readHistory(db::Connection& connection, const QStri
     QVector<PanelRow> rows;
     std::array<qint64, pgmqFigureColumnCount> counts{};
     select.run({aps}, [&] {
+        if (rows.isEmpty())
+            rows.reserve(select.rowCount());
         PanelRow& row = rows.emplace_back();
         row.aps = aps;
         row.inicio = select.date(0);
@@ -168,7 +171,7 @@ QVector<PanelRow> PanelData::readHistory(db::Connection& connection, const QStri
         for (int i = 0; i < pgmqFigureColumnCount; ++i) {
             counts[static_cast<size_t>(i)] = select.integer(2 + i);
             if (!select.isNull(2 + i))
-                row.counts[static_cast<size_t>(i)] = counts[static_cast<size_t>(i)];
+                row.counts.set(i, counts[static_cast<size_t>(i)]);
         }
         // As readRows: an area without subscribers in a period has no figures for it.
         if (counts[0] != 0)
@@ -264,8 +267,10 @@ QString PanelData::csvText(const QVector<PanelRow>& rows, const QLocale& locale)
     QString text = header.join(QLatin1Char(';')) + QStringLiteral("\r\n");
     for (const PanelRow& row : rows) {
         QStringList fields = {csvField(row.aps), dateText(row.inicio, locale), dateText(row.termino, locale)};
-        for (const std::optional<qint64>& count : row.counts)
+        for (int i = 0; i < PanelCounts::size; ++i) {
+            const std::optional<qint64> count = row.counts[i];
             fields << (count ? QString::number(*count) : QString());
+        }
         const auto value = [&](double v) { return row.figures ? formatTwoDecimals(v, locale) : QString(); };
         const auto target = [&](bool above) {
             return row.figures ? (above ? acimaText() : abaixoText()) : QString();

@@ -17,15 +17,36 @@ class Connection;
 class Query;
 } // namespace db
 
+// The counts of one row, in PanelData::countColumns() order, each empty where the row has
+// none. Held in place and small: a history keeps one per period.
+class PanelCounts
+{
+public:
+    static constexpr int size = 22;
+    std::optional<qint64> operator[](int i) const
+    {
+        return (m_given >> i) & 1u ? std::optional<qint64>(m_values[static_cast<size_t>(i)]) : std::nullopt;
+    }
+    void set(int i, qint64 value)
+    {
+        m_values[static_cast<size_t>(i)] = value;
+        m_given |= 1u << i;
+    }
+
+private:
+    std::array<qint64, size> m_values{};
+    quint32 m_given = 0;
+};
+
 // One row of table pgmq as the indicator panel shows it: one area of one period.
 struct PanelRow
 {
     QString aps;
     QDate inicio;
     QDate termino;
-    // PanelData::countColumns(), in order; empty where the row has none. A row of a history
-    // holds only the counts its figures are made of, the first pgmqFigureColumnCount.
-    std::array<std::optional<qint64>, 22> counts;
+    // A row of a history holds only the counts its figures are made of, the first
+    // pgmqFigureColumnCount.
+    PanelCounts counts;
     // Empty when the summary cannot be made: the area has no subscribers.
     std::optional<PgmqFigures> figures;
 };

@@ -485,7 +485,7 @@ void TestPanelData::historyFiguresAreThePeriods()
         QCOMPARE(march->aps, expected.aps);
         QCOMPARE(march->termino, expected.termino);
         for (int i = 0; i < pgmqFigureColumnCount; ++i)
-            QVERIFY2(march->counts[static_cast<size_t>(i)] == expected.counts[static_cast<size_t>(i)],
+            QVERIFY2(march->counts[i] == expected.counts[i],
                      qPrintable(expected.aps + QLatin1Char(' ') + QLatin1String(pgmqFigureColumns()[i])));
         QCOMPARE(march->figures.has_value(), expected.figures.has_value());
         for (int c = 0; c < PanelTableModel::FirstShare + PanelData::shares().size(); ++c) {
