@@ -46,6 +46,9 @@ if [ "$(sql -N -e "select count(*) from information_schema.tables where table_sc
       FROM seq_0_to_99999 s CROSS JOIN areas a;
     ANALYZE TABLE pgmq;"
 fi
+# The table's indexes as the program's own file gives them now (the file is idempotent and
+# keeps the rows), so that a table filled by an earlier run is measured with them too.
+sql bench < sql/pgmq.sql
 rows=$(sql -N bench -e "select count(*) from pgmq")
 echo "Linhas na tabela: $rows"
 if [ "$rows" != "$expected" ]; then
