@@ -269,10 +269,13 @@ void TfrmPainel::loadHistory()
     const QString area = cmbAps->currentText();
     if (area.isEmpty() || area == m_area)
         return;
-    // Painted now: the read holds this thread until the last period has arrived.
+    // Painted now: the read holds this thread until the last period has arrived. A pick
+    // from the combo's list comes before the list closes; closed first, the window under
+    // it is painted too instead of keeping the list's image for as long as the read takes.
+    cmbAps->hidePopup();
     lblHistorico->setText(readingText(area));
     stkHistorico->setCurrentIndex(0);
-    stkHistorico->repaint();
+    repaint();
     QVector<PanelRow> rows;
     try {
         rows = PanelData::readHistory(m_connection, area);
