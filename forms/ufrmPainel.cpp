@@ -2,7 +2,6 @@
 
 #include "core/AppError.h"
 #include "core/CommandGuard.h"
-#include "db/Query.h"
 #include "forms/HistoryChartView.h"
 #include "report/PanelCharts.h"
 #include "report/PanelDocument.h"
@@ -237,7 +236,6 @@ void TfrmPainel::buildControls()
     auto* main = new QVBoxLayout(this);
     main->addWidget(pgcPainel, 1);
     main->addLayout(buttons);
-
 }
 
 void TfrmPainel::gridRowChanged()

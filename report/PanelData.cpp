@@ -138,7 +138,8 @@ QString historyStatementFor(const QString& area)
     for (const char* column : pgmqFigureColumns())
         columns << QLatin1String(column);
     return QStringLiteral("select ") + columns.join(QStringLiteral(", ")) +
-           QStringLiteral(" from pgmq where tx_aps = ") + area + QStringLiteral(" order by dt_inicio, dt_termino");
+           QStringLiteral(" from pgmq where tx_aps = ") + area +
+           QStringLiteral(" order by dt_inicio, dt_termino");
 }
 
 } // namespace

@@ -52,8 +52,8 @@ struct PanelRow
 };
 
 // The figures of the indicator panel and its CSV text, without any window: every number
-// comes from readPgmqFigures and is written with formatTwoDecimals, as the report's
-// summary does.
+// comes from pgmqFigures (through readPgmqFigures for a data set's row, as the report's
+// summary takes it) and is written with formatTwoDecimals, as the summary does.
 class PanelData
 {
 public:

@@ -44,8 +44,9 @@ IndicatorParts parts(const std::array<qint64, pgmqFigureColumnCount>& counts, in
     }
     for (int i = 0; i < size; ++i)
         p.shares[static_cast<size_t>(i)] =
-            p.total > 0 ? static_cast<double>(p.counts[static_cast<size_t>(i)]) / static_cast<double>(p.total) * 100.0
-                        : 0.0;
+            p.total > 0
+                ? static_cast<double>(p.counts[static_cast<size_t>(i)]) / static_cast<double>(p.total) * 100.0
+                : 0.0;
     return p;
 }
 

@@ -330,13 +330,14 @@ int main(int argc, char** argv)
                 client.markers().min(), client.markers().max());
     std::printf("%-34s %-24s %-18s %-36s %-24s %6s\n", "operação", "programa", "meta (ms)", "par", "par",
                 "razão");
-    std::printf("servidor: innodb_buffer_pool_size %s MB; tabela e índices: %s MB\n",
-                qPrintable(QString::number(
-                    testdb::scalar(c, QStringLiteral("select @@innodb_buffer_pool_size")).toLongLong() / 1048576)),
-                qPrintable(testdb::scalar(c, QStringLiteral("select round((data_length + index_length) / 1048576) "
-                                                            "from information_schema.tables where table_schema = "
-                                                            "database() and table_name = 'pgmq'"))
-                               .toString()));
+    std::printf(
+        "servidor: innodb_buffer_pool_size %s MB; tabela e índices: %s MB\n",
+        qPrintable(QString::number(
+            testdb::scalar(c, QStringLiteral("select @@innodb_buffer_pool_size")).toLongLong() / 1048576)),
+        qPrintable(testdb::scalar(c, QStringLiteral("select round((data_length + index_length) / 1048576) "
+                                                    "from information_schema.tables where table_schema = "
+                                                    "database() and table_name = 'pgmq'"))
+                       .toString()));
     std::printf("histórico: %s\n", qPrintable(PanelData::historyStatement(areas.first(), c)));
     line("abrir o painel (20 APS, aba Período)", opened, 100, "cliente: mesma seleção", &cliOpened);
     line("ler o histórico, APS não lida na rodada", read, 150, "cliente: mesma instrução, idem", &cliRead);

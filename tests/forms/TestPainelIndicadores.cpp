@@ -16,8 +16,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QSortFilterProxyModel>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>

@@ -610,21 +610,24 @@ void TestPanelData::tableScriptRunsAgainOverRows()
     }
     QCOMPARE(testdb::scalar(*m_server, QStringLiteral("select count(*) from pgmq")), before);
     const auto indexColumns = [&](const QString& index) {
-        return testdb::scalar(*m_server, QStringLiteral("select group_concat(column_name order by seq_in_index) "
-                                                        "from information_schema.statistics where table_schema = "
-                                                        "database() and index_name = '%1'")
-                                             .arg(index))
+        return testdb::scalar(*m_server,
+                              QStringLiteral("select group_concat(column_name order by seq_in_index) "
+                                             "from information_schema.statistics where table_schema = "
+                                             "database() and index_name = '%1'")
+                                  .arg(index))
             .toString();
     };
     // The history's index holds every column its statement reads, the area and dates first.
-    QStringList history = {QStringLiteral("tx_aps"), QStringLiteral("dt_inicio"), QStringLiteral("dt_termino")};
+    QStringList history = {QStringLiteral("tx_aps"), QStringLiteral("dt_inicio"),
+                           QStringLiteral("dt_termino")};
     for (const char* column : pgmqFigureColumns())
         history << QLatin1String(column);
     QCOMPARE(indexColumns(QStringLiteral("ix_pgmq_aps_historico")), history.join(QLatin1Char(',')));
     QCOMPARE(indexColumns(QStringLiteral("ix_pgmq_aps_inicio")), QString());
     // The server reads the history from that index alone, in its order.
     db::Query plan(*m_server);
-    plan.setSql(QStringLiteral("explain ") + PanelData::historyStatement(QStringLiteral("COLATINA"), *m_server));
+    plan.setSql(QStringLiteral("explain ") +
+                PanelData::historyStatement(QStringLiteral("COLATINA"), *m_server));
     DB_TRY(plan.open());
     QCOMPARE(plan.asText(QStringLiteral("key")), QStringLiteral("ix_pgmq_aps_historico"));
     const QString extra = plan.asText(QStringLiteral("Extra"));
