@@ -46,12 +46,6 @@ bool isGaleraNode(const ClientApi& a, MYSQL* m)
     return on;
 }
 
-bool isLostConnection(unsigned e)
-{
-    return e == CR_SERVER_GONE_ERROR || e == CR_SERVER_LOST || e == CR_SERVER_LOST_EXTENDED ||
-           e == 4031 /* disconnected by the server for inactivity */;
-}
-
 } // namespace
 
 Connection::Connection(QObject* parent) : QObject(parent)
@@ -84,7 +78,7 @@ Connection::~Connection()
 const ClientApi& Connection::api() const
 {
     if (!m_library)
-        throw AppError(QStringLiteral("Não há conexão com o servidor"));
+        throw AppError(QStringLiteral("Não há conexão com o servidor"), AppError::Kind::Closed);
     return m_library->api();
 }
 
@@ -133,10 +127,16 @@ Connection::Settings Connection::settings(bool failover) const
     return s;
 }
 
+Connection::Outcome Connection::failedOutcome(unsigned errorNumber, const QString& serverText)
+{
+    const AppError error = errorFor(errorNumber, serverText);
+    return {nullptr, false, error.text(), -1, false, error.kind(), error.nativeCode()};
+}
+
 Connection::Outcome Connection::openHandle(const ClientApi& a, const Settings& s)
 {
     if (!s.hostError.isEmpty())
-        return {nullptr, false, s.hostError};
+        return {nullptr, false, s.hostError, -1, false, AppError::Kind::BadSetting};
     QStringList errors;
     for (const int i : s.order) {
         Outcome opened = openHost(a, s, s.hosts[i]);
@@ -151,7 +151,8 @@ Connection::Outcome Connection::openHandle(const ClientApi& a, const Settings& s
     }
     return {nullptr, false,
             QStringLiteral("Nenhum dos servidores do banco de dados respondeu\n") +
-                errors.join(QLatin1Char('\n'))};
+                errors.join(QLatin1Char('\n')),
+            -1, false, AppError::Kind::CannotConnect};
 }
 
 Connection::Outcome Connection::openHost(const ClientApi& a, const Settings& s, const HostAddress& host)
@@ -176,7 +177,7 @@ Connection::Outcome Connection::openHost(const ClientApi& a, const Settings& s, 
     // must not look like a row that another user changed.
     if (!a.real_connect(m, orNull(hostName), orNull(s.user), orNull(s.password), orNull(s.database),
                         host.port, nullptr, CLIENT_FOUND_ROWS)) {
-        Outcome failed{nullptr, false, describeError(a.errnum(m), QString::fromUtf8(a.error(m)))};
+        Outcome failed = failedOutcome(a.errnum(m), QString::fromUtf8(a.error(m)));
         a.close(m);
         return failed;
     }
@@ -185,7 +186,7 @@ Connection::Outcome Connection::openHost(const ClientApi& a, const Settings& s, 
     // A node applies the others' commits a moment after they are made: without this a
     // selection or refresh through it could miss a commit made through another node.
     if (clusterNode && !runStatement(a, m, "SET SESSION wsrep_sync_wait = 1")) {
-        Outcome failed{nullptr, false, describeError(a.errnum(m), QString::fromUtf8(a.error(m)))};
+        Outcome failed = failedOutcome(a.errnum(m), QString::fromUtf8(a.error(m)));
         a.close(m);
         return failed;
     }
@@ -197,7 +198,7 @@ void Connection::open(bool failover)
     BusyScope busy;
     const Outcome opened = openHandle(m_library->api(), settings(failover));
     if (!opened.ok)
-        throw AppError(opened.error);
+        throw AppError(opened.error, opened.errorKind, opened.errorNumber);
     takeHandle(opened);
 }
 
@@ -350,7 +351,7 @@ MYSQL* Connection::handle()
     waitForCheck();
     if (!m_handle || m_closed) {
         m_lastErrorNumber = CR_SERVER_GONE_ERROR;
-        throw AppError(describeError(CR_SERVER_GONE_ERROR, QStringLiteral("não conectado")));
+        throw errorFor(CR_SERVER_GONE_ERROR, QStringLiteral("não conectado"));
     }
     return m_handle;
 }
@@ -476,7 +477,7 @@ Connection::WriteResult Connection::executePrepared(const QString& sql, const QV
             const QString message = QString::fromUtf8(a.stmt_error(st));
             a.stmt_close(st);
             noteError(e);
-            throw AppError(describeError(e, message));
+            throw errorFor(e, message);
         }
         m_statements.insert(text, st);
     }
@@ -489,7 +490,7 @@ Connection::WriteResult Connection::executePrepared(const QString& sql, const QV
             m_statements.remove(text);
             a.stmt_close(st);
         }
-        throw AppError(describeError(e, message));
+        throw errorFor(e, message);
     }
     return {a.stmt_affected_rows(st), a.stmt_insert_id(st)};
 }
@@ -497,7 +498,7 @@ Connection::WriteResult Connection::executePrepared(const QString& sql, const QV
 void Connection::noteError(unsigned errorNumber)
 {
     m_lastErrorNumber = errorNumber;
-    if (isLostConnection(errorNumber))
+    if (errorKind(errorNumber) == AppError::Kind::ConnectionLost)
         m_closed = true;
 }
 
@@ -506,8 +507,42 @@ void Connection::throwLastError(const QString& context)
     const unsigned e = m_handle ? api().errnum(m_handle) : CR_SERVER_GONE_ERROR;
     const QString text = m_handle ? QString::fromUtf8(api().error(m_handle)) : QString();
     noteError(e);
-    const QString message = describeError(e, text);
-    throw AppError(context.isEmpty() ? message : context + QStringLiteral(": ") + message);
+    const AppError error = errorFor(e, text);
+    if (context.isEmpty())
+        throw error;
+    throw error.withText(context + QStringLiteral(": ") + error.text());
+}
+
+AppError::Kind Connection::errorKind(unsigned e)
+{
+    switch (e) {
+    case CR_CONNECTION_ERROR:
+    case CR_CONN_HOST_ERROR:
+    case CR_UNKNOWN_HOST:
+    case 1044:
+    case 1045:
+    case 1049:
+        return AppError::Kind::CannotConnect;
+    case CR_SERVER_GONE_ERROR:
+    case CR_SERVER_LOST:
+    case CR_SERVER_LOST_EXTENDED:
+    case 4031: // disconnected by the server for inactivity
+        return AppError::Kind::ConnectionLost;
+    case 1213:
+        return AppError::Kind::WriteConflict;
+    case 1264:
+    case 1690:
+        return AppError::Kind::BadValue;
+    default:
+        // The client library numbers its own failures from 2000 up; the server's are its
+        // refusals.
+        return e >= 2000 && e < 3000 ? AppError::Kind::Other : AppError::Kind::RefusedByServer;
+    }
+}
+
+AppError Connection::errorFor(unsigned e, const QString& serverText)
+{
+    return AppError(describeError(e, serverText), errorKind(e), e);
 }
 
 QString Connection::describeError(unsigned e, const QString& serverText)

@@ -131,15 +131,20 @@ Query::Query(Connection& connection, QObject* parent) : QObject(parent), m_conne
     QObject::connect(&m_connection, &Connection::closedAfterFailure, this, &Query::connectionLost);
 }
 
-void Query::fail(const QString& message) const
+void Query::fail(const QString& message, AppError::Kind kind) const
 {
-    throw AppError(messages::prefixed(objectName(), message));
+    throw AppError(messages::prefixed(objectName(), message), kind);
+}
+
+void Query::rethrow(const AppError& error) const
+{
+    throw error.withText(messages::prefixed(objectName(), error.text()));
 }
 
 void Query::requireOpen() const
 {
     if (m_state == State::Inactive)
-        fail(messages::closedDataSet());
+        fail(messages::closedDataSet(), AppError::Kind::Closed);
 }
 
 int Query::columnIndex(const QString& name) const
@@ -163,7 +168,7 @@ int Query::requireField(const QString& name) const
 {
     const int i = m_state == State::Inactive ? -1 : columnIndex(name);
     if (i < 0)
-        fail(messages::fieldNotFound(name));
+        fail(messages::fieldNotFound(name), AppError::Kind::NotFound);
     return i;
 }
 
@@ -197,7 +202,7 @@ void Query::fetch()
     if (!result) {
         if (a.field_count(m) != 0)
             c.throwLastError(objectName());
-        fail(QStringLiteral("O comando não devolveu registros"));
+        fail(QStringLiteral("O comando não devolveu registros"), AppError::Kind::Other);
     }
     const unsigned n = a.num_fields(result);
     const MYSQL_FIELD* fields = a.fetch_fields(result);
@@ -335,7 +340,7 @@ void Query::setFieldValue(const QString& name, const QVariant& v)
 {
     const int i = requireField(name);
     if (m_state != State::Edit && m_state != State::Insert)
-        fail(messages::notEditing());
+        fail(messages::notEditing(), AppError::Kind::Closed);
     const QVariant n = normalized(m_columns[i].type, v);
     m_pending[i] = n;
     m_changed.setBit(i, !sameValue(n, m_rows[m_current][i]) || m_state == State::Insert);
@@ -369,7 +374,7 @@ void Query::edit()
     if (m_state == State::Edit || m_state == State::Insert)
         return;
     if (m_current < 0)
-        fail(QStringLiteral("Não há registro para editar"));
+        fail(QStringLiteral("Não há registro para editar"), AppError::Kind::NotFound);
     m_pending = m_rows[m_current];
     m_changed = QBitArray(m_columns.size());
     m_pendingStale = false;
@@ -379,7 +384,7 @@ void Query::edit()
 void Query::post()
 {
     if (m_state != State::Edit && m_state != State::Insert)
-        fail(messages::notEditing());
+        fail(messages::notEditing(), AppError::Kind::Closed);
     if (m_state == State::Insert)
         insertPending();
     else if (isModified())
@@ -443,7 +448,7 @@ QString Query::tableName() const
             return c.database.isEmpty() ? quoted(c.table)
                                         : quoted(c.database) + QLatin1Char('.') + quoted(c.table);
     }
-    fail(QStringLiteral("Não é possível gravar: o comando não indica a tabela"));
+    fail(QStringLiteral("Não é possível gravar: o comando não indica a tabela"), AppError::Kind::Other);
 }
 
 int Query::keyColumnOrMinus() const
@@ -459,7 +464,7 @@ int Query::keyColumn() const
 {
     const int k = keyColumnOrMinus();
     if (k < 0)
-        fail(QStringLiteral("Não é possível gravar: a tabela não tem chave primária"));
+        fail(QStringLiteral("Não é possível gravar: a tabela não tem chave primária"), AppError::Kind::Other);
     return k;
 }
 
@@ -481,7 +486,7 @@ void Query::insertPending()
     try {
         result = m_connection.executePrepared(sql, values);
     } catch (const AppError& e) {
-        fail(e.text());
+        rethrow(e);
     }
     // The new key lets the row be edited later without selecting it again.
     if (key >= 0 && m_pending[key].isNull() && result.insertId != 0)
@@ -542,7 +547,7 @@ void Query::insertRows(const QStringList& columnNames, const QList<QVariantList>
         try {
             m_connection.executePrepared(m_insert.sql, values);
         } catch (const AppError& e) {
-            fail(e.text());
+            rethrow(e);
         }
     }
 }
@@ -572,15 +577,16 @@ void Query::updatePending()
     } catch (const AppError& e) {
         // A cluster refuses the later of two updates of one row made through different
         // nodes at the same instant: the same case as a row found changed.
-        if (m_connection.lastErrorNumber() == Connection::ErrorWriteConflict) {
+        if (e.kind() == AppError::Kind::WriteConflict) {
             m_pendingStale = true;
-            fail(messages::changedByOtherUser());
+            throw AppError(messages::prefixed(objectName(), messages::changedByOtherUser()),
+                           AppError::Kind::ChangedByOtherUser, e.nativeCode());
         }
-        fail(e.text());
+        rethrow(e);
     }
     if (result.affectedRows == 0) {
         m_pendingStale = true;
-        fail(messages::changedByOtherUser());
+        fail(messages::changedByOtherUser(), AppError::Kind::ChangedByOtherUser);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/AppError.h"
 #include "db/FieldSource.h"
 
 #include <QBitArray>
@@ -102,7 +103,9 @@ signals:
     void stateChanged(db::Query::State state);
 
 private:
-    [[noreturn]] void fail(const QString& message) const;
+    [[noreturn]] void fail(const QString& message, AppError::Kind kind) const;
+    // Throws `error` again with the query's name before its text.
+    [[noreturn]] void rethrow(const AppError& error) const;
     void requireOpen() const;
     int requireField(const QString& name) const;
     void leavePending(); // stores a changed pending row, drops an unchanged one
