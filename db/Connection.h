@@ -24,7 +24,7 @@ class ClientLibrary;
 // the port is always the client library's default and the client character set is full
 // UTF-8. Every stored row is committed at once (autocommit) unless a Transaction is open;
 // isolation is read committed. Failures throw AppError with a Portuguese text that
-// includes the server's own message.
+// includes the server's own message, the kind of failure and the server's error number.
 //
 // The host may be a list of servers that hold the same data (a Galera cluster): connecting
 // takes the first that answers, in order; reconnecting tries the hosts after the one that
