@@ -127,13 +127,13 @@ Connection::Settings Connection::settings(bool failover) const
 Connection::Outcome Connection::failedOutcome(unsigned errorNumber, const QString& serverText)
 {
     const AppError error = errorFor(errorNumber, serverText);
-    return {nullptr, false, error.text(), -1, false, error.kind(), error.nativeCode()};
+    return {.error = error.text(), .errorKind = error.kind(), .errorNumber = error.nativeCode()};
 }
 
 Connection::Outcome Connection::openHandle(const ClientApi& a, const Settings& s)
 {
     if (!s.hostError.isEmpty())
-        return {nullptr, false, s.hostError, -1, false, AppError::Kind::BadSetting};
+        return {.error = s.hostError, .errorKind = AppError::Kind::BadSetting};
     QStringList errors;
     for (const int i : s.order) {
         Outcome opened = openHost(a, s, s.hosts[i]);
@@ -146,10 +146,9 @@ Connection::Outcome Connection::openHandle(const ClientApi& a, const Settings& s
             return opened;
         errors << QStringLiteral("%1: %2").arg(s.hosts[i].text(), opened.error);
     }
-    return {nullptr, false,
-            QStringLiteral("Nenhum dos servidores do banco de dados respondeu\n") +
-                errors.join(QLatin1Char('\n')),
-            -1, false, AppError::Kind::CannotConnect};
+    return {.error = QStringLiteral("Nenhum dos servidores do banco de dados respondeu\n") +
+                     errors.join(QLatin1Char('\n')),
+            .errorKind = AppError::Kind::CannotConnect};
 }
 
 Connection::Outcome Connection::openHost(const ClientApi& a, const Settings& s, const HostAddress& host)

@@ -20,7 +20,7 @@ unsigned parsePort(const QString& item, const QString& digits)
     const uint port = digits.toUInt(&ok);
     if (!ok || port == 0 || port > 65535 || digits.startsWith(QLatin1Char('+')))
         throw AppError(QStringLiteral("Porta inválida no servidor \"%1\" de HostName").arg(item),
-                           AppError::Kind::BadSetting);
+                       AppError::Kind::BadSetting);
     return port;
 }
 

@@ -13,7 +13,8 @@ class TestPendingRow : public QObject
 
     static QVector<QVariant> read()
     {
-        return {QVariant(qlonglong(7)), QVariant(QStringLiteral("COLATINA")), QVariant(), QVariant(QDate(2024, 1, 1))};
+        return {QVariant(qlonglong(7)), QVariant(QStringLiteral("COLATINA")), QVariant(),
+                QVariant(QDate(2024, 1, 1))};
     }
 
 private slots:
