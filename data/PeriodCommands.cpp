@@ -115,7 +115,7 @@ PeriodCommands::Result PeriodCommands::create(const PeriodInput& period, const Q
     // The connection watch closes the query when the server went away while the
     // selection's message was on screen.
     if (!m_query.isOpen())
-        throw AppError(db::messages::connectionLost());
+        throw AppError(db::messages::connectionLost(), AppError::Kind::ConnectionLost);
     if (m_query.recordCount() > 0) {
         m_prompter.inform(msgJaCriado());
         return Result::Stopped;
@@ -180,10 +180,10 @@ PeriodCommands::Result PeriodCommands::settleLostCommit(const PeriodInput& perio
         openPeriod(period);
     } catch (const AppError&) {
         m_query.close();
-        throw AppError(msgCriacaoIncerta());
+        throw AppError(msgCriacaoIncerta(), AppError::Kind::ConnectionLost);
     }
     if (m_query.recordCount() < rowCount)
-        throw AppError(msgNaoCriadoPelaQueda());
+        throw AppError(msgNaoCriadoPelaQueda(), AppError::Kind::ConnectionLost);
     m_prompter.inform(msgCriadoApesarDaQueda());
     return Result::Done;
 }
@@ -220,12 +220,13 @@ void PeriodCommands::closeInOneCommit()
         }
         try {
             transaction.commit();
-        } catch (const AppError&) {
+        } catch (const AppError& e) {
             // Another node's change of one of the rows won: inside a transaction the group
             // says so only at the commit.
-            if (connection.lastErrorNumber() == db::Connection::ErrorWriteConflict)
+            if (e.kind() == AppError::Kind::WriteConflict)
                 throw AppError(
-                    db::messages::prefixed(m_query.objectName(), db::messages::changedByOtherUser()));
+                    db::messages::prefixed(m_query.objectName(), db::messages::changedByOtherUser()),
+                    AppError::Kind::ChangedByOtherUser, e.nativeCode());
             throw;
         }
     } catch (const AppError&) {

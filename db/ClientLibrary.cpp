@@ -16,7 +16,8 @@ template <typename F> void resolve(QLibrary& lib, F& target, const char* name)
     target = reinterpret_cast<F>(lib.resolve(name));
     if (!target)
         throw AppError(QStringLiteral("A biblioteca cliente do banco de dados \"%1\" não tem a função %2")
-                           .arg(lib.fileName(), QString::fromLatin1(name)));
+                           .arg(lib.fileName(), QString::fromLatin1(name)),
+                       AppError::Kind::BadSetting);
 }
 
 } // namespace
@@ -38,7 +39,8 @@ std::shared_ptr<const ClientLibrary> ClientLibrary::load(const QString& path)
         const QString reason = lib->errorString();
         throw AppError(
             QStringLiteral("Não foi possível carregar a biblioteca cliente do banco de dados \"%1\" (%2)")
-                .arg(path, reason));
+                .arg(path, reason),
+            AppError::Kind::BadSetting);
     }
     auto api = std::make_unique<ClientApi>();
     resolve(*lib, api->server_init, "mysql_server_init");
@@ -79,7 +81,8 @@ std::shared_ptr<const ClientLibrary> ClientLibrary::load(const QString& path)
 
     if (api->server_init(0, nullptr, nullptr) != 0)
         throw AppError(
-            QStringLiteral("A biblioteca cliente do banco de dados \"%1\" não pôde ser iniciada").arg(path));
+            QStringLiteral("A biblioteca cliente do banco de dados \"%1\" não pôde ser iniciada").arg(path),
+            AppError::Kind::BadSetting);
 
     std::shared_ptr<ClientLibrary> library(new ClientLibrary);
     library->m_path = path;

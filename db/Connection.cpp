@@ -4,14 +4,11 @@
 #include "db/BusyScope.h"
 #include "db/ClientApi.h"
 #include "db/ClientLibrary.h"
+#include "db/ParameterBindings.h"
 
-#include <QDate>
-#include <QDateTime>
 #include <QStringList>
 #include <QtConcurrent/QtConcurrentRun>
-#include <deque>
 #include <errmsg.h>
-#include <vector>
 
 namespace db {
 
@@ -46,12 +43,6 @@ bool isGaleraNode(const ClientApi& a, MYSQL* m)
     return on;
 }
 
-bool isLostConnection(unsigned e)
-{
-    return e == CR_SERVER_GONE_ERROR || e == CR_SERVER_LOST || e == CR_SERVER_LOST_EXTENDED ||
-           e == 4031 /* disconnected by the server for inactivity */;
-}
-
 } // namespace
 
 Connection::Connection(QObject* parent) : QObject(parent)
@@ -84,7 +75,7 @@ Connection::~Connection()
 const ClientApi& Connection::api() const
 {
     if (!m_library)
-        throw AppError(QStringLiteral("Não há conexão com o servidor"));
+        throw AppError(QStringLiteral("Não há conexão com o servidor"), AppError::Kind::Closed);
     return m_library->api();
 }
 
@@ -133,10 +124,16 @@ Connection::Settings Connection::settings(bool failover) const
     return s;
 }
 
+Connection::Outcome Connection::failedOutcome(unsigned errorNumber, const QString& serverText)
+{
+    const AppError error = errorFor(errorNumber, serverText);
+    return {.error = error.text(), .errorKind = error.kind(), .errorNumber = error.nativeCode()};
+}
+
 Connection::Outcome Connection::openHandle(const ClientApi& a, const Settings& s)
 {
     if (!s.hostError.isEmpty())
-        return {nullptr, false, s.hostError};
+        return {.error = s.hostError, .errorKind = AppError::Kind::BadSetting};
     QStringList errors;
     for (const int i : s.order) {
         Outcome opened = openHost(a, s, s.hosts[i]);
@@ -149,9 +146,9 @@ Connection::Outcome Connection::openHandle(const ClientApi& a, const Settings& s
             return opened;
         errors << QStringLiteral("%1: %2").arg(s.hosts[i].text(), opened.error);
     }
-    return {nullptr, false,
-            QStringLiteral("Nenhum dos servidores do banco de dados respondeu\n") +
-                errors.join(QLatin1Char('\n'))};
+    return {.error = QStringLiteral("Nenhum dos servidores do banco de dados respondeu\n") +
+                     errors.join(QLatin1Char('\n')),
+            .errorKind = AppError::Kind::CannotConnect};
 }
 
 Connection::Outcome Connection::openHost(const ClientApi& a, const Settings& s, const HostAddress& host)
@@ -176,7 +173,7 @@ Connection::Outcome Connection::openHost(const ClientApi& a, const Settings& s, 
     // must not look like a row that another user changed.
     if (!a.real_connect(m, orNull(hostName), orNull(s.user), orNull(s.password), orNull(s.database),
                         host.port, nullptr, CLIENT_FOUND_ROWS)) {
-        Outcome failed{nullptr, false, describeError(a.errnum(m), QString::fromUtf8(a.error(m)))};
+        Outcome failed = failedOutcome(a.errnum(m), QString::fromUtf8(a.error(m)));
         a.close(m);
         return failed;
     }
@@ -185,7 +182,7 @@ Connection::Outcome Connection::openHost(const ClientApi& a, const Settings& s, 
     // A node applies the others' commits a moment after they are made: without this a
     // selection or refresh through it could miss a commit made through another node.
     if (clusterNode && !runStatement(a, m, "SET SESSION wsrep_sync_wait = 1")) {
-        Outcome failed{nullptr, false, describeError(a.errnum(m), QString::fromUtf8(a.error(m)))};
+        Outcome failed = failedOutcome(a.errnum(m), QString::fromUtf8(a.error(m)));
         a.close(m);
         return failed;
     }
@@ -197,7 +194,7 @@ void Connection::open(bool failover)
     BusyScope busy;
     const Outcome opened = openHandle(m_library->api(), settings(failover));
     if (!opened.ok)
-        throw AppError(opened.error);
+        throw AppError(opened.error, opened.errorKind, opened.errorNumber);
     takeHandle(opened);
 }
 
@@ -350,7 +347,7 @@ MYSQL* Connection::handle()
     waitForCheck();
     if (!m_handle || m_closed) {
         m_lastErrorNumber = CR_SERVER_GONE_ERROR;
-        throw AppError(describeError(CR_SERVER_GONE_ERROR, QStringLiteral("não conectado")));
+        throw errorFor(CR_SERVER_GONE_ERROR, QStringLiteral("não conectado"));
     }
     return m_handle;
 }
@@ -376,90 +373,6 @@ void Connection::execute(const QString& sql)
         api().free_result(r);
 }
 
-namespace {
-
-// Keeps every bound value alive, at a fixed address, until the statement has run.
-class Bindings
-{
-public:
-    explicit Bindings(const QVariantList& values) : m_binds(values.size())
-    {
-        for (qsizetype i = 0; i < values.size(); ++i)
-            bind(m_binds[static_cast<size_t>(i)], values[i]);
-    }
-    MYSQL_BIND* data() { return m_binds.empty() ? nullptr : m_binds.data(); }
-
-private:
-    void bind(MYSQL_BIND& b, const QVariant& v)
-    {
-        b = MYSQL_BIND{};
-        if (v.isNull() || !v.isValid()) {
-            b.buffer_type = MYSQL_TYPE_NULL;
-            return;
-        }
-        switch (v.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Long:
-        case QMetaType::Short:
-        case QMetaType::Bool:
-            b.buffer_type = MYSQL_TYPE_LONGLONG;
-            b.buffer = &m_ints.emplace_back(v.toLongLong());
-            return;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            b.buffer_type = MYSQL_TYPE_DOUBLE;
-            b.buffer = &m_doubles.emplace_back(v.toDouble());
-            return;
-        case QMetaType::QDate: {
-            // Taken apart as it stands: a date made into a local date-time would ask the C
-            // library for the zone, which reads the file system on every call.
-            int year = 0, month = 0, day = 0;
-            v.toDate().getDate(&year, &month, &day);
-            MYSQL_TIME& t = m_times.emplace_back(MYSQL_TIME{});
-            t.year = static_cast<unsigned>(year);
-            t.month = static_cast<unsigned>(month);
-            t.day = static_cast<unsigned>(day);
-            t.time_type = MYSQL_TIMESTAMP_DATE;
-            b.buffer_type = MYSQL_TYPE_DATE;
-            b.buffer = &t;
-            return;
-        }
-        case QMetaType::QDateTime: {
-            const QDateTime dt = v.toDateTime();
-            MYSQL_TIME& t = m_times.emplace_back(MYSQL_TIME{});
-            t.year = static_cast<unsigned>(dt.date().year());
-            t.month = static_cast<unsigned>(dt.date().month());
-            t.day = static_cast<unsigned>(dt.date().day());
-            t.hour = static_cast<unsigned>(dt.time().hour());
-            t.minute = static_cast<unsigned>(dt.time().minute());
-            t.second = static_cast<unsigned>(dt.time().second());
-            t.time_type = MYSQL_TIMESTAMP_DATETIME;
-            b.buffer_type = MYSQL_TYPE_DATETIME;
-            b.buffer = &t;
-            return;
-        }
-        default: {
-            QByteArray& bytes = m_strings.emplace_back(v.toString().toUtf8());
-            b.buffer_type = MYSQL_TYPE_STRING;
-            b.buffer = bytes.data();
-            b.buffer_length = static_cast<unsigned long>(bytes.size());
-            return;
-        }
-        }
-    }
-
-    std::vector<MYSQL_BIND> m_binds;
-    std::deque<long long> m_ints;
-    std::deque<double> m_doubles;
-    std::deque<MYSQL_TIME> m_times;
-    std::deque<QByteArray> m_strings;
-};
-
-} // namespace
-
 Connection::WriteResult Connection::executePrepared(const QString& sql, const QVariantList& values)
 {
     MYSQL_STMT* st = runPrepared(sql, values);
@@ -482,11 +395,11 @@ MYSQL_STMT* Connection::runPrepared(const QString& sql, const QVariantList& valu
             const QString message = QString::fromUtf8(a.stmt_error(st));
             a.stmt_close(st);
             noteError(e);
-            throw AppError(describeError(e, message));
+            throw errorFor(e, message);
         }
         m_statements.insert(text, st);
     }
-    Bindings bindings(values);
+    ParameterBindings bindings(values);
     if (a.stmt_bind_param(st, bindings.data()) != 0 || a.stmt_execute(st) != 0)
         throwStatementError(st, sql);
     return st;
@@ -502,13 +415,13 @@ void Connection::throwStatementError(MYSQL_STMT* statement, const QString& sql)
         m_statements.remove(sql.toUtf8());
         a.stmt_close(statement);
     }
-    throw AppError(describeError(e, message));
+    throw errorFor(e, message);
 }
 
 void Connection::noteError(unsigned errorNumber)
 {
     m_lastErrorNumber = errorNumber;
-    if (isLostConnection(errorNumber))
+    if (errorKind(errorNumber) == AppError::Kind::ConnectionLost)
         m_closed = true;
 }
 
@@ -517,8 +430,42 @@ void Connection::throwLastError(const QString& context)
     const unsigned e = m_handle ? api().errnum(m_handle) : CR_SERVER_GONE_ERROR;
     const QString text = m_handle ? QString::fromUtf8(api().error(m_handle)) : QString();
     noteError(e);
-    const QString message = describeError(e, text);
-    throw AppError(context.isEmpty() ? message : context + QStringLiteral(": ") + message);
+    const AppError error = errorFor(e, text);
+    if (context.isEmpty())
+        throw error;
+    throw error.withText(context + QStringLiteral(": ") + error.text());
+}
+
+AppError::Kind Connection::errorKind(unsigned e)
+{
+    switch (e) {
+    case CR_CONNECTION_ERROR:
+    case CR_CONN_HOST_ERROR:
+    case CR_UNKNOWN_HOST:
+    case 1044:
+    case 1045:
+    case 1049:
+        return AppError::Kind::CannotConnect;
+    case CR_SERVER_GONE_ERROR:
+    case CR_SERVER_LOST:
+    case CR_SERVER_LOST_EXTENDED:
+    case 4031: // disconnected by the server for inactivity
+        return AppError::Kind::ConnectionLost;
+    case 1213:
+        return AppError::Kind::WriteConflict;
+    case 1264:
+    case 1690:
+        return AppError::Kind::BadValue;
+    default:
+        // The client library numbers its own failures from 2000 up; the server's are its
+        // refusals.
+        return e >= 2000 && e < 3000 ? AppError::Kind::Other : AppError::Kind::RefusedByServer;
+    }
+}
+
+AppError Connection::errorFor(unsigned e, const QString& serverText)
+{
+    return AppError(describeError(e, serverText), errorKind(e), e);
 }
 
 QString Connection::describeError(unsigned e, const QString& serverText)

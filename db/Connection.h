@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/AppError.h"
 #include "db/HostList.h"
 
 #include <QFuture>
@@ -23,7 +24,7 @@ class ClientLibrary;
 // the port is always the client library's default and the client character set is full
 // UTF-8. Every stored row is committed at once (autocommit) unless a Transaction is open;
 // isolation is read committed. Failures throw AppError with a Portuguese text that
-// includes the server's own message.
+// includes the server's own message, the kind of failure and the server's error number.
 //
 // The host may be a list of servers that hold the same data (a Galera cluster): connecting
 // takes the first that answers, in order; reconnecting tries the hosts after the one that
@@ -51,7 +52,7 @@ public:
     // Whether the open connection is to a node of a Galera cluster.
     bool isClusterNode() const { return m_clusterNode && !m_closed; }
     // The server's or client library's number for the last failed call, read right after
-    // the call threw.
+    // the call threw (the error thrown carries it too).
     unsigned lastErrorNumber() const { return m_lastErrorNumber; }
 
     void connect();
@@ -102,9 +103,13 @@ public:
     void noteError(unsigned errorNumber);
 
     static QString describeError(unsigned errorNumber, const QString& serverText);
-    // A deadlock on one server; on a cluster also a write that lost to another node's write
-    // of the same row (certification failure). Either way the transaction was rolled back.
-    static constexpr unsigned ErrorWriteConflict = 1213;
+    // What kind of failure the server's or client library's `errorNumber` is. A deadlock
+    // on one server and, on a cluster, a write that lost to another node's write of the
+    // same row (certification failure) are both a WriteConflict: either way the
+    // transaction was rolled back.
+    static AppError::Kind errorKind(unsigned errorNumber);
+    // The error the server's or client library's `errorNumber` and `serverText` make.
+    static AppError errorFor(unsigned errorNumber, const QString& serverText);
 
 signals:
     // Emitted when a reconnect failed: the queries close themselves.
@@ -132,6 +137,8 @@ private:
         QString error;
         int host = -1;
         bool clusterNode = false;
+        AppError::Kind errorKind = AppError::Kind::Other;
+        unsigned errorNumber = 0;
     };
     enum class Work
     {
@@ -144,6 +151,7 @@ private:
     Settings settings(bool failover) const;
     // Touches nothing but its arguments, so that it can run on a worker thread.
     static Outcome openHandle(const ClientApi& api, const Settings& settings);
+    static Outcome failedOutcome(unsigned errorNumber, const QString& serverText);
     static Outcome openHost(const ClientApi& api, const Settings& settings, const HostAddress& host);
     void open(bool failover);
     void takeHandle(const Outcome& opened);

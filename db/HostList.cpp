@@ -19,7 +19,8 @@ unsigned parsePort(const QString& item, const QString& digits)
     bool ok = false;
     const uint port = digits.toUInt(&ok);
     if (!ok || port == 0 || port > 65535 || digits.startsWith(QLatin1Char('+')))
-        throw AppError(QStringLiteral("Porta inválida no servidor \"%1\" de HostName").arg(item));
+        throw AppError(QStringLiteral("Porta inválida no servidor \"%1\" de HostName").arg(item),
+                       AppError::Kind::BadSetting);
     return port;
 }
 
@@ -28,13 +29,15 @@ HostAddress parseItem(const QString& item)
     if (item.startsWith(QLatin1Char('['))) {
         const qsizetype close = item.indexOf(QLatin1Char(']'));
         if (close < 0)
-            throw AppError(QStringLiteral("Endereço inválido no servidor \"%1\" de HostName").arg(item));
+            throw AppError(QStringLiteral("Endereço inválido no servidor \"%1\" de HostName").arg(item),
+                           AppError::Kind::BadSetting);
         const QString host = item.mid(1, close - 1);
         const QString rest = item.mid(close + 1);
         if (rest.isEmpty())
             return {host, 0};
         if (!rest.startsWith(QLatin1Char(':')))
-            throw AppError(QStringLiteral("Endereço inválido no servidor \"%1\" de HostName").arg(item));
+            throw AppError(QStringLiteral("Endereço inválido no servidor \"%1\" de HostName").arg(item),
+                           AppError::Kind::BadSetting);
         return {host, parsePort(item, rest.mid(1))};
     }
     // More than one colon: an IPv6 address without a port.

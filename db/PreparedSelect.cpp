@@ -74,7 +74,7 @@ void PreparedSelect::run(const QVariantList& values, const std::function<void()>
     MYSQL_STMT* st = nullptr;
     const ClientApi& a = m_connection.api();
     // The data layer's failures name this select; what `row` throws passes as it is.
-    const auto failed = [this](const AppError& e) { return AppError(messages::prefixed(m_name, e.text())); };
+    const auto failed = [this](const AppError& e) { return e.withText(messages::prefixed(m_name, e.text())); };
     try {
         st = m_connection.runPrepared(m_sql, values);
     } catch (const AppError& e) {

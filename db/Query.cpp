@@ -5,141 +5,34 @@
 #include "db/ClientApi.h"
 #include "db/Connection.h"
 #include "db/Messages.h"
+#include "db/StatementText.h"
+#include "db/ValueConversion.h"
 
-#include <QDate>
-#include <QDateTime>
-#include <QElapsedTimer>
 #include <QTimeZone>
 #include <algorithm>
 #include <stdexcept>
 
 namespace db {
 
-namespace {
-
-bool isIntegerType(int t)
-{
-    return t == MYSQL_TYPE_TINY || t == MYSQL_TYPE_SHORT || t == MYSQL_TYPE_LONG || t == MYSQL_TYPE_INT24 ||
-           t == MYSQL_TYPE_LONGLONG || t == MYSQL_TYPE_YEAR;
-}
-
-bool isDateTimeType(int t)
-{
-    return t == MYSQL_TYPE_DATETIME || t == MYSQL_TYPE_TIMESTAMP;
-}
-
-// "yyyy-mm-dd" as the server sends it; the zero date has no valid QDate.
-QDate dateFromText(const char* d, unsigned long length)
-{
-    const auto digits = [d](int from, int count) {
-        int n = 0;
-        for (int i = from; i < from + count; ++i)
-            n = n * 10 + (d[i] - '0');
-        return n;
-    };
-    if (length < 10)
-        return {};
-    return QDate(digits(0, 4), digits(5, 2), digits(8, 2));
-}
-
-// The system's zone, asked for again after a minute or when TZ changes: a local date-time
-// made row by row asks the C library for the zone, and asking Qt for it reads the zone's
-// file, each of which costs more than reading a whole row.
-const QTimeZone& systemZone()
-{
-    struct Cache
-    {
-        QTimeZone zone;
-        QByteArray tz;
-        QElapsedTimer age;
-    };
-    thread_local Cache cache;
-    const QByteArray tz = qgetenv("TZ");
-    if (!cache.age.isValid() || cache.age.hasExpired(60000) || tz != cache.tz) {
-        cache.zone = QTimeZone::systemTimeZone();
-        cache.tz = tz;
-        cache.age.start();
-    }
-    return cache.zone;
-}
-
-// `zone` is the system's zone (local time when it is not valid).
-QVariant fromText(int type, const char* data, unsigned long length, const QTimeZone& zone)
-{
-    if (!data)
-        return {};
-    const QByteArray bytes = QByteArray::fromRawData(data, static_cast<qsizetype>(length));
-    if (isIntegerType(type))
-        return bytes.toLongLong();
-    if (type == MYSQL_TYPE_FLOAT || type == MYSQL_TYPE_DOUBLE || type == MYSQL_TYPE_DECIMAL ||
-        type == MYSQL_TYPE_NEWDECIMAL)
-        return bytes.toDouble();
-    // Parsed by hand: a format-driven parse costs more than the rest of reading a row.
-    if (type == MYSQL_TYPE_DATE)
-        return dateFromText(data, length);
-    if (isDateTimeType(type)) {
-        const QDate date = dateFromText(data, length);
-        const auto two = [data](int at) { return (data[at] - '0') * 10 + (data[at + 1] - '0'); };
-        const QTime time = length < 19 ? QTime(0, 0) : QTime(two(11), two(14), two(17));
-        return zone.isValid() ? QDateTime(date, time, zone) : QDateTime(date, time);
-    }
-    return QString::fromUtf8(bytes);
-}
-
-// Brings a written value to the form that reading the column gives, so that a value set
-// back to what was read counts as unchanged.
-QVariant normalized(int type, const QVariant& v)
-{
-    if (v.isNull() || !v.isValid())
-        return {};
-    if (isIntegerType(type)) {
-        bool ok = false;
-        const qlonglong n = v.toLongLong(&ok);
-        return ok ? QVariant(n) : v;
-    }
-    if (type == MYSQL_TYPE_DATE) {
-        if (v.typeId() == QMetaType::QDateTime)
-            return v.toDateTime().date();
-        return v.typeId() == QMetaType::QDate ? v : QVariant(v.toDate());
-    }
-    if (isDateTimeType(type))
-        return v.typeId() == QMetaType::QDate ? QVariant(QDateTime(v.toDate(), QTime(0, 0)))
-                                              : QVariant(v.toDateTime());
-    if (v.typeId() == QMetaType::QString)
-        return v;
-    return v.toString();
-}
-
-bool sameValue(const QVariant& a, const QVariant& b)
-{
-    if (a.isNull() || b.isNull())
-        return a.isNull() == b.isNull();
-    return a == b;
-}
-
-QString quoted(const QString& identifier)
-{
-    QString s = identifier;
-    s.replace(QLatin1Char('`'), QStringLiteral("``"));
-    return QLatin1Char('`') + s + QLatin1Char('`');
-}
-
-} // namespace
-
 Query::Query(Connection& connection, QObject* parent) : QObject(parent), m_connection(connection)
 {
     QObject::connect(&m_connection, &Connection::closedAfterFailure, this, &Query::connectionLost);
 }
 
-void Query::fail(const QString& message) const
+void Query::fail(const QString& message, AppError::Kind kind) const
 {
-    throw AppError(messages::prefixed(objectName(), message));
+    throw AppError(messages::prefixed(objectName(), message), kind);
+}
+
+void Query::rethrow(const AppError& error) const
+{
+    throw error.withText(messages::prefixed(objectName(), error.text()));
 }
 
 void Query::requireOpen() const
 {
     if (m_state == State::Inactive)
-        fail(messages::closedDataSet());
+        fail(messages::closedDataSet(), AppError::Kind::Closed);
 }
 
 int Query::columnIndex(const QString& name) const
@@ -163,7 +56,7 @@ int Query::requireField(const QString& name) const
 {
     const int i = m_state == State::Inactive ? -1 : columnIndex(name);
     if (i < 0)
-        fail(messages::fieldNotFound(name));
+        fail(messages::fieldNotFound(name), AppError::Kind::NotFound);
     return i;
 }
 
@@ -197,7 +90,7 @@ void Query::fetch()
     if (!result) {
         if (a.field_count(m) != 0)
             c.throwLastError(objectName());
-        fail(QStringLiteral("O comando não devolveu registros"));
+        fail(QStringLiteral("O comando não devolveu registros"), AppError::Kind::Other);
     }
     const unsigned n = a.num_fields(result);
     const MYSQL_FIELD* fields = a.fetch_fields(result);
@@ -233,7 +126,7 @@ void Query::fetch()
         const unsigned long* lengths = a.fetch_lengths(result);
         QVector<QVariant> values(static_cast<qsizetype>(n));
         for (unsigned i = 0; i < n; ++i)
-            values[i] = fromText(columns[i].type, row[i], lengths[i], zone);
+            values[i] = valueFromText(columns[i].type, row[i], lengths[i], zone);
         rows.push_back(std::move(values));
     }
     a.free_result(result);
@@ -252,9 +145,7 @@ void Query::connectionLost()
 
 void Query::dropPending()
 {
-    m_pending.clear();
-    m_changed.clear();
-    m_pendingStale = false;
+    m_pending = PendingRow();
 }
 
 void Query::close()
@@ -322,7 +213,7 @@ QVariant Query::value(int row, int column) const
     if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_columns.size())
         return {};
     if (row == m_current && (m_state == State::Edit || m_state == State::Insert))
-        return m_pending[column];
+        return m_pending.value(column);
     return m_rows[row][column];
 }
 
@@ -335,18 +226,14 @@ void Query::setFieldValue(const QString& name, const QVariant& v)
 {
     const int i = requireField(name);
     if (m_state != State::Edit && m_state != State::Insert)
-        fail(messages::notEditing());
-    const QVariant n = normalized(m_columns[i].type, v);
-    m_pending[i] = n;
-    m_changed.setBit(i, !sameValue(n, m_rows[m_current][i]) || m_state == State::Insert);
-    if (m_state == State::Insert && n.isNull())
-        m_changed.clearBit(i);
+        fail(messages::notEditing(), AppError::Kind::Closed);
+    m_pending.set(i, normalizedValue(m_columns[i].type, v));
     emit rowChanged(m_current);
 }
 
 bool Query::isModified() const
 {
-    return (m_state == State::Edit || m_state == State::Insert) && m_changed.count(true) > 0;
+    return (m_state == State::Edit || m_state == State::Insert) && m_pending.isModified();
 }
 
 void Query::append()
@@ -355,8 +242,7 @@ void Query::append()
     leavePending();
     const int row = static_cast<int>(m_rows.size());
     m_rows.push_back(QVector<QVariant>(m_columns.size()));
-    m_pending = m_rows.back();
-    m_changed = QBitArray(m_columns.size());
+    m_pending = PendingRow::insert(m_columns.size());
     emit rowsInserted(row);
     setState(State::Insert);
     setCurrent(row);
@@ -369,22 +255,20 @@ void Query::edit()
     if (m_state == State::Edit || m_state == State::Insert)
         return;
     if (m_current < 0)
-        fail(QStringLiteral("Não há registro para editar"));
-    m_pending = m_rows[m_current];
-    m_changed = QBitArray(m_columns.size());
-    m_pendingStale = false;
+        fail(QStringLiteral("Não há registro para editar"), AppError::Kind::NotFound);
+    m_pending = PendingRow::update(m_rows[m_current]);
     setState(State::Edit);
 }
 
 void Query::post()
 {
     if (m_state != State::Edit && m_state != State::Insert)
-        fail(messages::notEditing());
+        fail(messages::notEditing(), AppError::Kind::Closed);
     if (m_state == State::Insert)
         insertPending();
     else if (isModified())
         updatePending();
-    m_rows[m_current] = m_pending;
+    m_rows[m_current] = m_pending.values();
     dropPending();
     setState(State::Browse);
     emit rowChanged(m_current);
@@ -410,7 +294,7 @@ void Query::cancel()
 void Query::refresh()
 {
     requireOpen();
-    if (m_pendingStale)
+    if (m_pending.isStale())
         cancel();
     else
         leavePending();
@@ -440,10 +324,9 @@ QString Query::tableName() const
 {
     for (const Column& c : m_columns) {
         if (!c.table.isEmpty())
-            return c.database.isEmpty() ? quoted(c.table)
-                                        : quoted(c.database) + QLatin1Char('.') + quoted(c.table);
+            return StatementText::table(c.database, c.table);
     }
-    fail(QStringLiteral("Não é possível gravar: o comando não indica a tabela"));
+    fail(QStringLiteral("Não é possível gravar: o comando não indica a tabela"), AppError::Kind::Other);
 }
 
 int Query::keyColumnOrMinus() const
@@ -459,33 +342,29 @@ int Query::keyColumn() const
 {
     const int k = keyColumnOrMinus();
     if (k < 0)
-        fail(QStringLiteral("Não é possível gravar: a tabela não tem chave primária"));
+        fail(QStringLiteral("Não é possível gravar: a tabela não tem chave primária"), AppError::Kind::Other);
     return k;
 }
 
 void Query::insertPending()
 {
-    QStringList names, marks;
+    QStringList names;
     QVariantList values;
-    for (int i = 0; i < m_columns.size(); ++i) {
-        if (m_changed.testBit(i)) {
-            names << quoted(m_columns[i].name);
-            marks << QStringLiteral("?");
-            values << m_pending[i];
-        }
+    for (const int i : m_pending.changedColumns()) {
+        names << m_columns[i].name;
+        values << m_pending.value(i);
     }
-    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(tableName(), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    const QString sql = StatementText::insert(tableName(), names);
     const int key = keyColumnOrMinus();
     Connection::WriteResult result;
     try {
         result = m_connection.executePrepared(sql, values);
     } catch (const AppError& e) {
-        fail(e.text());
+        rethrow(e);
     }
     // The new key lets the row be edited later without selecting it again.
-    if (key >= 0 && m_pending[key].isNull() && result.insertId != 0)
-        m_pending[key] = static_cast<qlonglong>(result.insertId);
+    if (key >= 0 && m_pending.value(key).isNull() && result.insertId != 0)
+        m_pending.fill(key, static_cast<qlonglong>(result.insertId));
 }
 
 qsizetype Query::rowsPerStatement(qsizetype columnCount)
@@ -510,14 +389,10 @@ void Query::insertRows(const QStringList& columnNames, const QList<QVariantList>
     if (table != m_insert.table || columnNames != m_insert.columns) {
         QStringList names;
         for (const QString& name : columnNames)
-            names << quoted(m_columns[requireField(name)].name);
+            names << m_columns[requireField(name)].name;
         m_insert.table = table;
         m_insert.columns = columnNames;
-        m_insert.head =
-            QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(table, names.join(QLatin1Char(',')));
-        m_insert.tuple = QLatin1Char('(') +
-                         QStringList(columnNames.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
-                         QLatin1Char(')');
+        m_insert.names = names;
         m_insert.rows = 0;
         m_insert.sql.clear();
     }
@@ -525,14 +400,7 @@ void Query::insertRows(const QStringList& columnNames, const QList<QVariantList>
     for (qsizetype from = 0; from < rows.size(); from += perStatement) {
         const qsizetype count = qMin(perStatement, rows.size() - from);
         if (count != m_insert.rows) {
-            QString sql = m_insert.head;
-            sql.reserve(sql.size() + count * (m_insert.tuple.size() + 1));
-            for (qsizetype r = 0; r < count; ++r) {
-                if (r > 0)
-                    sql += QLatin1Char(',');
-                sql += m_insert.tuple;
-            }
-            m_insert.sql = sql;
+            m_insert.sql = StatementText::insert(table, m_insert.names, count);
             m_insert.rows = count;
         }
         QVariantList values;
@@ -542,7 +410,7 @@ void Query::insertRows(const QStringList& columnNames, const QList<QVariantList>
         try {
             m_connection.executePrepared(m_insert.sql, values);
         } catch (const AppError& e) {
-            fail(e.text());
+            rethrow(e);
         }
     }
 }
@@ -550,37 +418,33 @@ void Query::insertRows(const QStringList& columnNames, const QList<QVariantList>
 void Query::updatePending()
 {
     const int key = keyColumn();
-    QStringList sets, checks;
-    QVariantList values, checkValues;
-    for (int i = 0; i < m_columns.size(); ++i) {
-        if (!m_changed.testBit(i))
-            continue;
-        sets << quoted(m_columns[i].name) + QStringLiteral("=?");
-        values << m_pending[i];
-        // Only while the server still holds what this copy read: no silent lost update.
-        checks << quoted(m_columns[i].name) + QStringLiteral(" <=> ?");
-        checkValues << m_rows[m_current][i];
+    QStringList names;
+    QVariantList values, readValues;
+    for (const int i : m_pending.changedColumns()) {
+        names << m_columns[i].name;
+        values << m_pending.value(i);
+        readValues << m_pending.read()[i];
     }
-    values << m_rows[m_current][key];
-    values << checkValues;
-    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3=? AND %4")
-                            .arg(tableName(), sets.join(QLatin1Char(',')), quoted(m_columns[key].name),
-                                 checks.join(QStringLiteral(" AND ")));
+    values << m_pending.read()[key];
+    values << readValues;
+    const QString sql = StatementText::update(tableName(), names, m_columns[key].name);
     Connection::WriteResult result;
     try {
         result = m_connection.executePrepared(sql, values);
     } catch (const AppError& e) {
         // A cluster refuses the later of two updates of one row made through different
         // nodes at the same instant: the same case as a row found changed.
-        if (m_connection.lastErrorNumber() == Connection::ErrorWriteConflict) {
-            m_pendingStale = true;
-            fail(messages::changedByOtherUser());
+        if (e.kind() == AppError::Kind::WriteConflict) {
+            m_pending.markStale();
+            throw AppError(messages::prefixed(objectName(), messages::changedByOtherUser()),
+                           AppError::Kind::ChangedByOtherUser, e.nativeCode());
         }
-        fail(e.text());
+        rethrow(e);
     }
+    // Found no row: it changed or is gone since it was read.
     if (result.affectedRows == 0) {
-        m_pendingStale = true;
-        fail(messages::changedByOtherUser());
+        m_pending.markStale();
+        fail(messages::changedByOtherUser(), AppError::Kind::ChangedByOtherUser);
     }
 }
 

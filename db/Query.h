@@ -1,8 +1,9 @@
 #pragma once
 
+#include "core/AppError.h"
 #include "db/FieldSource.h"
+#include "db/PendingRow.h"
 
-#include <QBitArray>
 #include <QObject>
 #include <QVector>
 
@@ -72,7 +73,7 @@ public:
     bool isModified() const;
     // True after the server refused to store the pending row because its row changed or
     // is gone since it was read: typing on cannot succeed, refresh drops the change.
-    bool isPendingStale() const { return m_pendingStale; }
+    bool isPendingStale() const { return m_pending.isStale(); }
 
     // Stores new rows in the query's table, each a value per column of `columnNames`, with
     // prepared statements of many rows each: one round trip for up to the server's limit
@@ -102,7 +103,9 @@ signals:
     void stateChanged(db::Query::State state);
 
 private:
-    [[noreturn]] void fail(const QString& message) const;
+    [[noreturn]] void fail(const QString& message, AppError::Kind kind) const;
+    // Throws `error` again with the query's name before its text.
+    [[noreturn]] void rethrow(const AppError& error) const;
     void requireOpen() const;
     int requireField(const QString& name) const;
     void leavePending(); // stores a changed pending row, drops an unchanged one
@@ -134,17 +137,15 @@ private:
     struct InsertText
     {
         QString table;
-        QStringList columns;
-        QString head, tuple;
+        QStringList columns; // as the caller named them
+        QStringList names;   // as the table spells them
         qsizetype rows = 0;
         QString sql;
     };
     InsertText m_insert;
 
-    // The pending row.
-    QVector<QVariant> m_pending;
-    QBitArray m_changed;
-    bool m_pendingStale = false;
+    // The row being changed or typed anew, while the state is Edit or Insert.
+    PendingRow m_pending;
 };
 
 } // namespace db

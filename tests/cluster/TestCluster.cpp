@@ -159,7 +159,8 @@ struct Update
     QString error;
     QVariant kept; // the pending value after the attempt
     bool stillModified = false;
-    unsigned lastError = 0;
+    AppError::Kind kind = AppError::Kind::Other;
+    unsigned lastError = 0; // the server's number for the refusal; 0 when the row was found changed
 };
 
 void updateAsACopy(const Server& server, int retryAutocommit, qlonglong id, int value, std::latch& bothRead,
@@ -186,7 +187,8 @@ void updateAsACopy(const Server& server, int retryAutocommit, qlonglong id, int 
             q.post();
         } catch (const AppError& e) {
             out.error = e.text();
-            out.lastError = c.lastErrorNumber();
+            out.kind = e.kind();
+            out.lastError = e.nativeCode();
         }
         out.kept = q.fieldValue(QStringLiteral("nr_01"));
         out.stillModified = q.isModified();
@@ -362,7 +364,7 @@ private slots:
                      qPrintable(QStringLiteral("node 1: '%1', node 2: '%2'").arg(a.error, b.error)));
             const bool aWon = a.error.isEmpty();
             const Update& loser = aWon ? b : a;
-            QCOMPARE(loser.error, conflito);
+            QCOMPARE(loser.kind, AppError::Kind::ChangedByOtherUser);
             QVERIFY(loser.stillModified);
             QCOMPARE(loser.kept.toInt(), aWon ? 200 : 100);
             const int stored =

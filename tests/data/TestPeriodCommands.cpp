@@ -214,7 +214,7 @@ private slots:
             QStringLiteral("tblPgmq: Não é possível realizar esta operação em um arquivo fechado");
         m_prompter.setNextAnswers({true});
         DB_EXPECT_ERROR(commands().closePeriod(), closed);
-        DB_EXPECT_ERROR(commands().refresh(), closed);
+        DB_EXPECT_ERROR_KIND(commands().refresh(), AppError::Kind::Closed);
     }
 
     void aRefusedRowLeavesNoHalfPeriod()

@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+Q_DECLARE_METATYPE(AppError::Kind)
+
 // The connection against the real server: the causes of a failed connect, and a connection
 // that the server drops.
 class TestConnection : public QObject
@@ -20,20 +22,21 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("database");
         QTest::addColumn<QString>("expected");
+        QTest::addColumn<AppError::Kind>("kind");
 
         const QString lib = testdb::systemClientLibrary();
         const QString pw = testdb::rootPassword();
         // clang-format off
         QTest::newRow("library missing") << "/nonexistent/libmariadb.so.3" << "localhost" << pw << ""
-                                         << "Não foi possível carregar a biblioteca cliente";
+                                         << "Não foi possível carregar a biblioteca cliente" << AppError::Kind::BadSetting;
         QTest::newRow("not a library")   << testdb::serverDir() + "/port" << "localhost" << pw << ""
-                                         << "Não foi possível carregar a biblioteca cliente";
+                                         << "Não foi possível carregar a biblioteca cliente" << AppError::Kind::BadSetting;
         QTest::newRow("wrong password")  << lib << "localhost" << "errada" << ""
-                                         << "erro 1045";
+                                         << "erro 1045" << AppError::Kind::CannotConnect;
         QTest::newRow("no such database")<< lib << "localhost" << pw << "nao_existe"
-                                         << "erro 1049";
+                                         << "erro 1049" << AppError::Kind::CannotConnect;
         QTest::newRow("no server there") << lib << "127.0.0.2" << pw << ""
-                                         << "erro 2002";
+                                         << "erro 2002" << AppError::Kind::CannotConnect;
         // clang-format on
     }
 
@@ -44,6 +47,7 @@ private slots:
         QFETCH(QString, password);
         QFETCH(QString, database);
         QFETCH(QString, expected);
+        QFETCH(AppError::Kind, kind);
         testdb::pointClientAtServer();
         db::Connection c;
         c.setLibraryLocation(library);
@@ -51,7 +55,10 @@ private slots:
         c.setUser(QStringLiteral("root"));
         c.setPassword(password);
         c.setDatabase(database);
-        DB_EXPECT_ERROR_CONTAINING(c.connect(), expected);
+        const std::optional<AppError> error = testdb::errorOf([&] { c.connect(); });
+        QVERIFY(error);
+        QVERIFY2(error->text().contains(expected), qPrintable(error->text()));
+        QCOMPARE(error->kind(), kind);
         QVERIFY(!c.isConnected());
     }
 
@@ -72,7 +79,7 @@ private slots:
         DB_TRY(admin->execute(QStringLiteral("KILL CONNECTION %1").arg(id.toLongLong())));
         // A statement on the dropped connection fails with the lost-connection text and
         // marks the connection closed, which is what the watch acts on.
-        DB_EXPECT_ERROR_CONTAINING(c->execute(QStringLiteral("select 1")), QStringLiteral("perdida"));
+        DB_EXPECT_ERROR_KIND(c->execute(QStringLiteral("select 1")), AppError::Kind::ConnectionLost);
         QVERIFY(!c->isConnected());
         DB_TRY(c->reconnect());
         QVERIFY(c->isConnected());

@@ -52,9 +52,9 @@ private slots:
         const QString closed =
             QStringLiteral("tblPgmq: Não é possível realizar esta operação em um arquivo fechado");
         DB_EXPECT_ERROR(q.recordCount(), closed);
-        DB_EXPECT_ERROR(q.refresh(), closed);
-        DB_EXPECT_ERROR(q.first(), closed);
-        DB_EXPECT_ERROR(q.append(), closed);
+        DB_EXPECT_ERROR_KIND(q.refresh(), AppError::Kind::Closed);
+        DB_EXPECT_ERROR_KIND(q.first(), AppError::Kind::Closed);
+        DB_EXPECT_ERROR_KIND(q.append(), AppError::Kind::Closed);
         DB_EXPECT_ERROR(q.asInteger(QStringLiteral("nr_assinantes")),
                         QStringLiteral("tblPgmq: Campo 'nr_assinantes' não encontrado"));
         DB_EXPECT_ERROR(q.post(), QStringLiteral("tblPgmq: Arquivo não está em modo de edição ou inserção"));
@@ -71,8 +71,7 @@ private slots:
         QVERIFY(q->fieldValue(QStringLiteral("nr_02_a")).isNull());
         QCOMPARE(q->asDateTime(QStringLiteral("dt_inicio")).date(), QDate(2024, 1, 1));
         QCOMPARE(q->fieldValue(QStringLiteral("dt_atualizacao")).typeId(), QMetaType::QDateTime);
-        DB_EXPECT_ERROR(q->fieldValue(QStringLiteral("nr_99")),
-                        QStringLiteral("tblPgmq: Campo 'nr_99' não encontrado"));
+        DB_EXPECT_ERROR_KIND(q->fieldValue(QStringLiteral("nr_99")), AppError::Kind::NotFound);
         QStringList walked;
         DB_TRY(q->first());
         while (!q->atEnd()) {
@@ -198,7 +197,7 @@ private slots:
     void postWithNothingPendingIsRefused()
     {
         auto q = openAll(*m_a);
-        DB_EXPECT_ERROR(q->post(), QStringLiteral("tblPgmq: Arquivo não está em modo de edição ou inserção"));
+        DB_EXPECT_ERROR_KIND(q->post(), AppError::Kind::Closed);
     }
 
     void twoCopiesEditingDifferentFieldsKeepBoth()
@@ -233,7 +232,7 @@ private slots:
         QCOMPARE(server("select nr_02_a from pgmq where tx_aps='COLATINA'").toInt(), 5);
         // Deleted meanwhile: refused the same way.
         DB_TRY(m_a->execute(QStringLiteral("DELETE FROM pgmq WHERE tx_aps='COLATINA'")));
-        QVERIFY_THROWS_EXCEPTION(AppError, b->post());
+        DB_EXPECT_ERROR_KIND(b->post(), AppError::Kind::ChangedByOtherUser);
         // After dropping the change and refreshing, the user can type again.
         b->cancel();
         DB_TRY(b->refresh());

@@ -219,7 +219,10 @@ private slots:
         DB_TRY(q.open());
         DB_TRY(q.edit());
         DB_TRY(q.setFieldValue(QStringLiteral("nr_assinantes"), 99999999999LL));
-        DB_EXPECT_ERROR_CONTAINING(q.post(), QStringLiteral("erro 1264"));
+        const std::optional<AppError> refused = testdb::errorOf([&] { q.post(); });
+        QVERIFY(refused);
+        QCOMPARE(refused->kind(), AppError::Kind::BadValue);
+        QCOMPARE(refused->nativeCode(), 1264u);
         QCOMPARE(testdb::scalar(c, QStringLiteral("select nr_assinantes from pgmq")).toInt(), 5);
     }
 

@@ -140,4 +140,39 @@ QString errorMismatch(const QString& actual, const QString& expected, ErrorMatch
     return QStringLiteral("failed with \"%1\", %2 \"%3\"").arg(actual, rule, expected);
 }
 
+QString kindName(AppError::Kind kind)
+{
+    switch (kind) {
+    case AppError::Kind::Other:
+        return QStringLiteral("Other");
+    case AppError::Kind::BadSetting:
+        return QStringLiteral("BadSetting");
+    case AppError::Kind::CannotConnect:
+        return QStringLiteral("CannotConnect");
+    case AppError::Kind::ConnectionLost:
+        return QStringLiteral("ConnectionLost");
+    case AppError::Kind::ChangedByOtherUser:
+        return QStringLiteral("ChangedByOtherUser");
+    case AppError::Kind::WriteConflict:
+        return QStringLiteral("WriteConflict");
+    case AppError::Kind::BadValue:
+        return QStringLiteral("BadValue");
+    case AppError::Kind::RefusedByServer:
+        return QStringLiteral("RefusedByServer");
+    case AppError::Kind::Closed:
+        return QStringLiteral("Closed");
+    case AppError::Kind::NotFound:
+        return QStringLiteral("NotFound");
+    }
+    return QStringLiteral("kind %1").arg(static_cast<int>(kind));
+}
+
+QString kindMismatch(const AppError& actual, AppError::Kind expected)
+{
+    if (actual.kind() == expected)
+        return {};
+    return QStringLiteral("failed as %1 (\"%2\"), expected %3")
+        .arg(kindName(actual.kind()), actual.text(), kindName(expected));
+}
+
 } // namespace testdb

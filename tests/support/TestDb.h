@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTest>
 #include <memory>
+#include <optional>
 
 // Fails the test with the data layer's own text when a statement throws.
 #define DB_TRY(expr)                                                                                         \
@@ -25,6 +26,21 @@
     DB_EXPECT_ERROR_MATCHING(expr, #expr, text, testdb::ErrorMatch::Start)
 #define DB_EXPECT_ERROR_CONTAINING(expr, text)                                                               \
     DB_EXPECT_ERROR_MATCHING(expr, #expr, text, testdb::ErrorMatch::Part)
+
+// Fails the test unless `expr` fails with the data layer's error of kind `kind` (an
+// AppError::Kind): how a test tells which failure happened, the text being the user's.
+#define DB_EXPECT_ERROR_KIND(expr, kind)                                                                     \
+    do {                                                                                                     \
+        QString mismatch_ = QStringLiteral("%1 did not fail; expected kind %2")                              \
+                                .arg(QStringLiteral(#expr), testdb::kindName(kind));                         \
+        try {                                                                                                \
+            expr;                                                                                            \
+        } catch (const AppError& e_) {                                                                       \
+            mismatch_ = testdb::kindMismatch(e_, kind);                                                      \
+        }                                                                                                    \
+        if (!mismatch_.isEmpty())                                                                            \
+            QFAIL(qPrintable(mismatch_));                                                                    \
+    } while (false)
 
 // `source` is the expression as written, for the message: `expr` reaches here expanded.
 #define DB_EXPECT_ERROR_MATCHING(expr, source, wanted, how)                                                  \
@@ -69,6 +85,21 @@ enum class ErrorMatch
 };
 // Empty when `actual` matches `expected` as `how` asks; otherwise both texts, to show.
 QString errorMismatch(const QString& actual, const QString& expected, ErrorMatch how);
+
+QString kindName(AppError::Kind kind);
+// Empty when `actual` is of kind `expected`; otherwise both kinds and the text, to show.
+QString kindMismatch(const AppError& actual, AppError::Kind expected);
+
+// The AppError that `f` throws; none when it returns.
+template <typename F> std::optional<AppError> errorOf(F&& f)
+{
+    try {
+        f();
+    } catch (const AppError& e) {
+        return e;
+    }
+    return std::nullopt;
+}
 
 // Drops and creates `database` as recreateDatabase does, and connects to it as root: the
 // start of a suite that works on the table.

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QBitArray>
+#include <QList>
+#include <QVariant>
+#include <QVector>
+
+namespace db {
+
+// The one row of a data set that is being changed (an update) or typed anew (an insert):
+// the values it was read with, the values as they stand, and which columns count as
+// changed, which are the ones a write sends. A value is kept in the form that reading the
+// column gives, so that a value typed back to what was read is no change.
+class PendingRow
+{
+public:
+    enum class Operation
+    {
+        None,
+        Update,
+        Insert
+    };
+
+    PendingRow() = default; // nothing pending
+    // A change of the row `read`.
+    static PendingRow update(QVector<QVariant> read);
+    // A new row of `columnCount` columns, all of them empty.
+    static PendingRow insert(qsizetype columnCount);
+
+    Operation operation() const { return m_operation; }
+    bool isPending() const { return m_operation != Operation::None; }
+    // The values as read; all empty for a new row.
+    const QVector<QVariant>& read() const { return m_read; }
+    // The values as they stand.
+    const QVector<QVariant>& values() const { return m_values; }
+    const QVariant& value(int column) const { return m_values[column]; }
+
+    // Sets a column. In an update the column counts as changed while it differs from the
+    // value read; in an insert while it holds a value (an empty one leaves the column to
+    // the server's default).
+    void set(int column, const QVariant& value);
+    // Puts in a value that the server chose (the new key of an inserted row): it is what
+    // the server holds, so it is no change to send.
+    void fill(int column, const QVariant& value);
+    bool isChanged(int column) const { return m_changed.testBit(column); }
+    // Whether any column counts as changed.
+    bool isModified() const { return isPending() && m_changed.count(true) > 0; }
+    // The changed columns, first to last.
+    QList<int> changedColumns() const;
+
+    // The server refused to store the row because its row changed or is gone since it was
+    // read: storing it again cannot succeed.
+    bool isStale() const { return m_stale; }
+    void markStale() { m_stale = true; }
+
+private:
+    Operation m_operation = Operation::None;
+    QVector<QVariant> m_read;
+    QVector<QVariant> m_values;
+    QBitArray m_changed;
+    bool m_stale = false;
+};
+
+} // namespace db
