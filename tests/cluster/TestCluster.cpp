@@ -1,6 +1,7 @@
 #include "config/AccessPassword.h"
 #include "config/ServerSettings.h"
 #include "core/AppError.h"
+#include "data/Messages.h"
 #include "data/PeriodCommands.h"
 #include "data/ServiceAreas.h"
 #include "db/Connection.h"
@@ -139,7 +140,7 @@ void createAsACopy(const Server& server, const PeriodInput& period, std::latch& 
         ScriptedPrompter prompter;
         prompter.setNextAnswers({true});
         prompter.setWhileShown([&](const ScriptedPrompter::Call& call) {
-            if (call.text == PeriodCommands::noRowsMessage() && !arrived) {
+            if (call.text == data::messages::semRegistros() && !arrived) {
                 arrived = true;
                 bothSelected.arrive_and_wait();
             }
