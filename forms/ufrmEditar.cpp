@@ -34,7 +34,6 @@ struct FieldSpec
 
 struct BoxSpec
 {
-    QGroupBox* TfrmEditar::*member;
     QString name;
     QString caption;
     QRect geometry;
@@ -49,62 +48,51 @@ QList<BoxSpec> boxes()
     const QString entre24e48 = QStringLiteral("Entre 24h e 48h");
     const QString acima48 = QStringLiteral("Acima de 48h");
     return {
-        {&TfrmEditar::GroupBox2,
-         QStringLiteral("GroupBox2"),
+        {QStringLiteral("GroupBox2"),
          QStringLiteral(" 2 - Índice de Instalação de Serviço (IIS)"),
          {24, 72, 209, 81},
          40,
          {{QStringLiteral("edtNr02A"), pgmq::Nr02A, QStringLiteral("no Prazo"), 24, 73},
           {QStringLiteral("edtNr02B"), pgmq::Nr02B, QStringLiteral("Fora do Prazo"), 112, 73}}},
-        {&TfrmEditar::GroupBox1,
-         QStringLiteral("GroupBox1"),
+        {QStringLiteral("GroupBox1"),
          QStringLiteral(" 3 - Índice de Cessação de Cobrança (ICCo)"),
          {240, 72, 289, 81},
          40,
          {{QStringLiteral("edtNr03A"), pgmq::Nr03A, prazo24, 16, 81},
           {QStringLiteral("edtNr03B"), pgmq::Nr03B, entre24e48, 104, 81},
           {QStringLiteral("edtNr03C"), pgmq::Nr03C, acima48, 192, 81}}},
-        {&TfrmEditar::GroupBox3,
-         QStringLiteral("GroupBox3"),
+        {QStringLiteral("GroupBox3"),
          QStringLiteral(" 4 - Índice de Correspondências Recebidas (ICR) "),
          {24, 160, 289, 81},
          40,
          {{QStringLiteral("edtNr04A"), pgmq::Nr04A, QStringLiteral("Prazo de 7 dias"), 16, 81},
-          {QStringLiteral("edtNr04B"), pgmq::Nr04B, QStringLiteral("Entre 7 e 10 dias"), 104,
-           81},
-          {QStringLiteral("edtNr04C"), pgmq::Nr04C, QStringLiteral("Acima de 10 dias"), 192,
-           81}}},
-        {&TfrmEditar::GroupBox4,
-         QStringLiteral("GroupBox4"),
+          {QStringLiteral("edtNr04B"), pgmq::Nr04B, QStringLiteral("Entre 7 e 10 dias"), 104, 81},
+          {QStringLiteral("edtNr04C"), pgmq::Nr04C, QStringLiteral("Acima de 10 dias"), 192, 81}}},
+        {QStringLiteral("GroupBox4"),
          QStringLiteral(" 5 - Índice de Atendimento Pessoal "),
          {320, 160, 209, 81},
          40,
          {{QStringLiteral("edtNr05A"), pgmq::Nr05A, QStringLiteral("até 20 minutos"), 24, 73},
-          {QStringLiteral("edtNr05B"), pgmq::Nr05B, QStringLiteral("mais de 20 min"), 112,
-           73}}},
-        {&TfrmEditar::GroupBox5,
-         QStringLiteral("GroupBox5"),
+          {QStringLiteral("edtNr05B"), pgmq::Nr05B, QStringLiteral("mais de 20 min"), 112, 73}}},
+        {QStringLiteral("GroupBox5"),
          QStringLiteral(" 9 - Índice de Interrupções Solucionadas (IITS) "),
          {240, 248, 289, 81},
          40,
          {{QStringLiteral("edtNr09A"), pgmq::Nr09A, prazo24, 16, 81},
           {QStringLiteral("edtNr09B"), pgmq::Nr09B, entre24e48, 104, 81},
           {QStringLiteral("edtNr09C"), pgmq::Nr09C, acima48, 192, 81}}},
-        {&TfrmEditar::GroupBox6,
-         QStringLiteral("GroupBox6"),
+        {QStringLiteral("GroupBox6"),
          QStringLiteral(" 10 - Índice de Solicitações de Reparos Atendidas (ISRA)  "),
          {24, 336, 289, 81},
          40,
          {{QStringLiteral("edtNr10A"), pgmq::Nr10A, prazo24, 16, 81},
           {QStringLiteral("edtNr10B"), pgmq::Nr10B, entre24e48, 104, 81},
           {QStringLiteral("edtNr10C"), pgmq::Nr10C, acima48, 192, 81}}},
-        {&TfrmEditar::GroupBox7,
-         QStringLiteral("GroupBox7"),
+        {QStringLiteral("GroupBox7"),
          QStringLiteral(" 8 - Índice Erro Cobrança (IREDC) "),
          {24, 248, 209, 81},
          42,
-         {{QStringLiteral("edtNr08A"), pgmq::Nr08A, QStringLiteral("Reclamações Recebidas"), 46,
-           121}}},
+         {{QStringLiteral("edtNr08A"), pgmq::Nr08A, QStringLiteral("Reclamações Recebidas"), 46, 121}}},
     };
 }
 
@@ -149,8 +137,7 @@ TfrmEditar::TfrmEditar(db::DataSource& dataSource, Prompter& prompter, QWidget* 
     connect(Button1, &QPushButton::clicked, this, &TfrmEditar::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TfrmEditar::Button2Click);
 
-    wwDBEdit1 =
-        countField(QStringLiteral("wwDBEdit1"), pgmq::NrAssinantes, this, {24, 32, 73, 21});
+    wwDBEdit1 = countField(QStringLiteral("wwDBEdit1"), pgmq::NrAssinantes, this, {24, 32, 73, 21});
     Label1 = label(QStringLiteral("Label1"), QStringLiteral("Assinantes"), this, {24, 16}, wwDBEdit1);
 
     edtSituacao = new DbComboBox(m_prompter, this);
@@ -173,7 +160,6 @@ TfrmEditar::TfrmEditar(db::DataSource& dataSource, Prompter& prompter, QWidget* 
         auto* box = new QGroupBox(spec.caption, this);
         box->setObjectName(spec.name);
         box->setGeometry(spec.geometry);
-        this->*spec.member = box;
         for (const FieldSpec& f : spec.fields) {
             DbIntegerEdit* edit = countField(f.name, f.column, box, {f.left, spec.fieldTop, f.width, 21});
             // Each label stands 16 pixels above its field.

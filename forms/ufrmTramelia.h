@@ -109,8 +109,7 @@ private:
     PgmqReport repPGMQ;
     QString strPeriodo;
 
-public:
-    // Controls, by the names the program has always used.
+    // Controls, by the names the program has always used; tests find them by these names.
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
     QLabel* Label4 = nullptr;
@@ -127,10 +126,13 @@ public:
     DropDownList* edtAPS = nullptr;
     QPushButton* btnSelecionar = nullptr;
     QPushButton* btnRelatorio = nullptr;
-    QPushButton* btnPainel = nullptr;
     DateEdit* edtDataInicial = nullptr;
     DateEdit* edtDataFinal = nullptr;
     QPushButton* Button1 = nullptr;
     QPointer<TfrmAutenticacao> frmAutenticacao;
+
+public:
+    // The panel's button and window, still reached directly by the panel's tests.
+    QPushButton* btnPainel = nullptr;
     QPointer<TfrmPainel> frmPainel;
 };

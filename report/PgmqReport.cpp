@@ -298,8 +298,8 @@ void PgmqReport::writeWhole(const QString& path, const std::function<void(QIODev
     // what reached the disk must be all that was written.
     errno = 0;
     if (!file.flush() || file.size() != file.pos())
-        throw AppError(report::messages::naoGravou(path, file.error() != QFileDevice::NoError ? file.errorString()
-                                                                                  : qt_error_string(errno)));
+        throw AppError(report::messages::naoGravou(
+            path, file.error() != QFileDevice::NoError ? file.errorString() : qt_error_string(errno)));
     if (!file.commit())
         throw AppError(report::messages::naoGravou(path, file.errorString()));
 }

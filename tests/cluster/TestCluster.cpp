@@ -9,6 +9,7 @@
 #include "db/Query.h"
 #include "forms/ufrmAutenticacao.h"
 #include "forms/ufrmTramelia.h"
+#include "tests/support/Children.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestDb.h"
 #include "widgets/DateEdit.h"
@@ -27,6 +28,8 @@
 #include <QTimer>
 #include <latch>
 #include <thread>
+
+using testui::child;
 
 using Kind = ScriptedPrompter::Kind;
 
@@ -486,13 +489,13 @@ private slots:
         const QStringList hosts = m_cluster.hosts.split(QLatin1Char(','));
         const QString before = w->connection().serverName();
         QCOMPARE(before, hosts.first());
-        QVERIFY(w->stbServidor->isVisible());
-        QCOMPARE(w->stbServidor->text(), QStringLiteral("Servidor: ") + before);
+        QVERIFY(child<QLabel>(w, "stbServidor")->isVisible());
+        QCOMPARE(child<QLabel>(w, "stbServidor")->text(), QStringLiteral("Servidor: ") + before);
 
-        w->edtDataInicial->setDate(QDate(2032, 1, 1));
-        w->edtDataFinal->setDate(QDate(2032, 1, 31));
+        child<DateEdit>(w, "edtDataInicial")->setDate(QDate(2032, 1, 1));
+        child<DateEdit>(w, "edtDataFinal")->setDate(QDate(2032, 1, 31));
         w->btnSelecionarClick();
-        QCOMPARE(w->grdModel->rowCount(), 1);
+        QCOMPARE(child<QueryTableModel>(w, "grdModel")->rowCount(), 1);
         // Typed, not yet stored.
         db::Query& q = w->query();
         DB_TRY(q.edit());
@@ -525,7 +528,7 @@ private slots:
         const QString after = w->connection().serverName();
         QVERIFY(hosts.contains(after));
         QVERIFY(after != before);
-        QCOMPARE(w->stbServidor->text(), QStringLiteral("Servidor: ") + after);
+        QCOMPARE(child<QLabel>(w, "stbServidor")->text(), QStringLiteral("Servidor: ") + after);
 
         // The same command now stores the typed row and reads the period again.
         w->btnApagarClick();

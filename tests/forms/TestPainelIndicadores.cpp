@@ -4,6 +4,7 @@
 #include "forms/ufrmTramelia.h"
 #include "report/PanelTableModel.h"
 #include "tests/forms/MainWindowFixture.h"
+#include "tests/support/Children.h"
 #include "tests/support/PdfText.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestDb.h"
@@ -21,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
+
+using testui::child;
 
 using Call = ScriptedPrompter::Call;
 using Kind = ScriptedPrompter::Kind;
@@ -60,13 +63,13 @@ private slots:
         QFETCH(QString, error);
         const auto main = makeMain(false);
         if (selected.isValid()) {
-            main->edtDataInicial->setDate(selected);
-            main->edtDataFinal->setDate(selected.addDays(30));
-            QTest::mouseClick(main->btnSelecionar, Qt::LeftButton);
+            child<DateEdit>(main, "edtDataInicial")->setDate(selected);
+            child<DateEdit>(main, "edtDataFinal")->setDate(selected.addDays(30));
+            QTest::mouseClick(child<QPushButton>(main, "btnSelecionar"), Qt::LeftButton);
             m_prompter.clear();
         }
         QVERIFY(main->btnPainel->isEnabled());
-        QTest::mouseClick(main->btnRelatorio, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(main, "btnRelatorio"), Qt::LeftButton);
         QCOMPARE(m_prompter.calls().size(), 1);
         const Call report = m_prompter.calls()[0];
         m_prompter.clear();
@@ -80,7 +83,7 @@ private slots:
 
     void oneRowPerAreaAndTheHighlightedAreasHistory()
     {
-        m_main->grdSolicitacoes->selectRow(2); // COLOMBO, of January and February
+        child<DataGrid>(m_main, "grdSolicitacoes")->selectRow(2); // COLOMBO, of January and February
         QTest::mouseClick(m_main->btnPainel, Qt::LeftButton);
         QCOMPARE(m_prompter.calls(), QList<Call>{});
         TfrmPainel* panel = m_main->frmPainel;

@@ -1,8 +1,8 @@
 #include "tools/relatorio/BatchOptions.h"
 
+#include "core/Version.h"
 #include "tools/relatorio/BatchError.h"
 #include "tools/relatorio/Messages.h"
-#include "core/Version.h"
 
 #include <QFileInfo>
 #include <QHash>
