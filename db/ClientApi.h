@@ -34,4 +34,10 @@ struct ClientApi
     decltype(&::mysql_stmt_errno) stmt_errno = nullptr;
     decltype(&::mysql_stmt_affected_rows) stmt_affected_rows = nullptr;
     decltype(&::mysql_stmt_insert_id) stmt_insert_id = nullptr;
+    decltype(&::mysql_stmt_field_count) stmt_field_count = nullptr;
+    decltype(&::mysql_stmt_bind_result) stmt_bind_result = nullptr;
+    decltype(&::mysql_stmt_fetch) stmt_fetch = nullptr;
+    decltype(&::mysql_stmt_free_result) stmt_free_result = nullptr;
+    decltype(&::mysql_stmt_store_result) stmt_store_result = nullptr;
+    decltype(&::mysql_stmt_num_rows) stmt_num_rows = nullptr;
 };

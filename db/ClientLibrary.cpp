@@ -70,6 +70,12 @@ std::shared_ptr<const ClientLibrary> ClientLibrary::load(const QString& path)
     resolve(*lib, api->stmt_errno, "mysql_stmt_errno");
     resolve(*lib, api->stmt_affected_rows, "mysql_stmt_affected_rows");
     resolve(*lib, api->stmt_insert_id, "mysql_stmt_insert_id");
+    resolve(*lib, api->stmt_field_count, "mysql_stmt_field_count");
+    resolve(*lib, api->stmt_bind_result, "mysql_stmt_bind_result");
+    resolve(*lib, api->stmt_fetch, "mysql_stmt_fetch");
+    resolve(*lib, api->stmt_free_result, "mysql_stmt_free_result");
+    resolve(*lib, api->stmt_store_result, "mysql_stmt_store_result");
+    resolve(*lib, api->stmt_num_rows, "mysql_stmt_num_rows");
 
     if (api->server_init(0, nullptr, nullptr) != 0)
         throw AppError(

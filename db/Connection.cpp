@@ -462,6 +462,12 @@ private:
 
 Connection::WriteResult Connection::executePrepared(const QString& sql, const QVariantList& values)
 {
+    MYSQL_STMT* st = runPrepared(sql, values);
+    return {api().stmt_affected_rows(st), api().stmt_insert_id(st)};
+}
+
+MYSQL_STMT* Connection::runPrepared(const QString& sql, const QVariantList& values)
+{
     MYSQL* m = handle();
     const ClientApi& a = api();
     BusyScope busy;
@@ -481,17 +487,22 @@ Connection::WriteResult Connection::executePrepared(const QString& sql, const QV
         m_statements.insert(text, st);
     }
     Bindings bindings(values);
-    if (a.stmt_bind_param(st, bindings.data()) != 0 || a.stmt_execute(st) != 0) {
-        const unsigned e = a.stmt_errno(st);
-        const QString message = QString::fromUtf8(a.stmt_error(st));
-        noteError(e);
-        if (m_closed) {
-            m_statements.remove(text);
-            a.stmt_close(st);
-        }
-        throw AppError(describeError(e, message));
+    if (a.stmt_bind_param(st, bindings.data()) != 0 || a.stmt_execute(st) != 0)
+        throwStatementError(st, sql);
+    return st;
+}
+
+void Connection::throwStatementError(MYSQL_STMT* statement, const QString& sql)
+{
+    const ClientApi& a = api();
+    const unsigned e = a.stmt_errno(statement);
+    const QString message = QString::fromUtf8(a.stmt_error(statement));
+    noteError(e);
+    if (m_closed) {
+        m_statements.remove(sql.toUtf8());
+        a.stmt_close(statement);
     }
-    return {a.stmt_affected_rows(st), a.stmt_insert_id(st)};
+    throw AppError(describeError(e, message));
 }
 
 void Connection::noteError(unsigned errorNumber)

@@ -89,6 +89,12 @@ public:
     // Runs a statement with `?` placeholders; the values travel apart from the text, so no
     // value can change what the statement does. Prepared once per text and kept.
     WriteResult executePrepared(const QString& sql, const QVariantList& values);
+    // The same for a statement that returns rows: the statement, executed, with its rows
+    // waiting to be fetched by the caller (see PreparedSelect).
+    st_mysql_stmt* runPrepared(const QString& sql, const QVariantList& values);
+    // Throws the error that the last call on `statement` (prepared from `sql`) left, after
+    // marking the connection closed when the error says the server is gone.
+    [[noreturn]] void throwStatementError(st_mysql_stmt* statement, const QString& sql);
     // Throws the error that the last call on the handle left, after marking the connection
     // closed when the error says the server is gone.
     [[noreturn]] void throwLastError(const QString& context = {});

@@ -1,7 +1,7 @@
 #include "forms/ufrmPainel.h"
 
+#include "core/AppError.h"
 #include "core/CommandGuard.h"
-#include "db/Query.h"
 #include "forms/HistoryChartView.h"
 #include "report/PanelCharts.h"
 #include "report/PanelDocument.h"
@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSortFilterProxyModel>
+#include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableView>
@@ -90,9 +91,8 @@ QChartView* makeChartView(const QString& name, QChart* chart, QWidget* parent)
 } // namespace
 
 TfrmPainel::TfrmPainel(db::Connection& connection, Prompter& prompter, QVector<PanelRow> periodRows,
-                       const QString& area, QVector<PanelRow> history, QWidget* parent)
-    : QDialog(parent), m_connection(connection), m_prompter(prompter), m_locale(QLocale::system()),
-      m_area(area), m_initialHistory(std::move(history))
+                       const QString& area, QWidget* parent)
+    : QDialog(parent), m_connection(connection), m_prompter(prompter), m_locale(QLocale::system())
 {
     setObjectName(QStringLiteral("frmPainel"));
     setWindowTitle(title());
@@ -103,6 +103,19 @@ TfrmPainel::TfrmPainel(db::Connection& connection, Prompter& prompter, QVector<P
     periodModel = new PanelTableModel(m_locale, PanelTableModel::Label::Area, this);
     periodModel->setRows(std::move(periodRows));
     buildControls();
+    cmbAps->setCurrentIndex(cmbAps->findText(area));
+    // Highlight the area of the history in the grid.
+    for (int r = 0; r < periodSort->rowCount(); ++r) {
+        if (periodSort->index(r, PanelTableModel::Aps).data().toString() == area) {
+            grdPeriodo->selectRow(r);
+            break;
+        }
+    }
+    connect(grdPeriodo->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &TfrmPainel::gridRowChanged);
+    connect(cmbAps, &QComboBox::currentIndexChanged, this, &TfrmPainel::areaChosen);
+    connect(pgcPainel, &QTabWidget::currentChanged, this, &TfrmPainel::tabChanged);
+    resize(1100, 760);
 }
 
 const QVector<PanelRow>& TfrmPainel::periodRows() const
@@ -120,13 +133,16 @@ QString TfrmPainel::historyArea() const
     return m_area;
 }
 
-QVector<PanelRow> TfrmPainel::readHistory(db::Connection& connection, const QString& area)
+QString TfrmPainel::readingText(const QString& area)
 {
-    db::Query query(connection);
-    query.setObjectName(QStringLiteral("tblHistorico"));
-    query.setSql(PanelData::historyStatement(area, connection));
-    query.open();
-    return PanelData::readRows(query);
+    return QStringLiteral("Lendo o histórico de %1...").arg(area);
+}
+
+QString TfrmPainel::readFailedText(const QString& area)
+{
+    return QStringLiteral("Não foi possível ler o histórico de %1. Mostre esta aba de novo para tentar "
+                          "outra vez.")
+        .arg(area);
 }
 
 void TfrmPainel::buildControls()
@@ -165,25 +181,39 @@ void TfrmPainel::buildControls()
     cmbAps->setObjectName(QStringLiteral("cmbAps"));
     for (const PanelRow& row : rows)
         cmbAps->addItem(row.aps);
-    cmbAps->setCurrentIndex(cmbAps->findText(m_area));
     apsLabel->setBuddy(cmbAps);
     chtHistoricoIrs = new HistoryChartView(panelCharts::Indicator::Irs, m_locale, historico);
     chtHistoricoIrs->setObjectName(QStringLiteral("chtHistoricoIrs"));
     chtHistoricoIredc = new HistoryChartView(panelCharts::Indicator::Iredc, m_locale, historico);
     chtHistoricoIredc->setObjectName(QStringLiteral("chtHistoricoIredc"));
     historyModel = new PanelTableModel(m_locale, PanelTableModel::Label::Period, this);
-    grdHistorico = makeGrid(QStringLiteral("grdHistorico"), historyModel, historico);
     auto* areaRow = new QHBoxLayout;
     areaRow->addWidget(apsLabel);
     areaRow->addWidget(cmbAps);
     areaRow->addStretch(1);
+    // Page 0 says what is happening while there is no history to show; page 1 shows it.
+    stkHistorico = new QStackedWidget(historico);
+    stkHistorico->setObjectName(QStringLiteral("stkHistorico"));
+    lblHistorico = new QLabel(stkHistorico);
+    lblHistorico->setObjectName(QStringLiteral("lblHistorico"));
+    lblHistorico->setAlignment(Qt::AlignCenter);
+    lblHistorico->setWordWrap(true);
+    stkHistorico->addWidget(lblHistorico);
+    auto* shown = new QWidget(stkHistorico);
+    chtHistoricoIrs->setParent(shown);
+    chtHistoricoIredc->setParent(shown);
+    grdHistorico = makeGrid(QStringLiteral("grdHistorico"), historyModel, shown);
     auto* lines = new QHBoxLayout;
     lines->addWidget(chtHistoricoIrs);
     lines->addWidget(chtHistoricoIredc);
+    auto* shownLayout = new QVBoxLayout(shown);
+    shownLayout->setContentsMargins(0, 0, 0, 0);
+    shownLayout->addLayout(lines, 3);
+    shownLayout->addWidget(grdHistorico, 2);
+    stkHistorico->addWidget(shown);
     auto* historicoLayout = new QVBoxLayout(historico);
     historicoLayout->addLayout(areaRow);
-    historicoLayout->addLayout(lines, 3);
-    historicoLayout->addWidget(grdHistorico, 2);
+    historicoLayout->addWidget(stkHistorico, 1);
     pgcPainel->addTab(historico, historicoTabText());
 
     btnSalvarPdf = namedButton(QStringLiteral("btnSalvarPdf"), salvarPdfText(), this);
@@ -201,19 +231,6 @@ void TfrmPainel::buildControls()
     auto* main = new QVBoxLayout(this);
     main->addWidget(pgcPainel, 1);
     main->addLayout(buttons);
-
-    showHistory(m_area, std::move(m_initialHistory));
-    // Highlight the area of the history in the grid.
-    for (int r = 0; r < periodSort->rowCount(); ++r) {
-        if (periodSort->index(r, PanelTableModel::Aps).data().toString() == m_area) {
-            grdPeriodo->selectRow(r);
-            break;
-        }
-    }
-    connect(grdPeriodo->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            &TfrmPainel::gridRowChanged);
-    connect(cmbAps, &QComboBox::currentIndexChanged, this, &TfrmPainel::areaChosen);
-    resize(1100, 760);
 }
 
 void TfrmPainel::gridRowChanged()
@@ -227,17 +244,47 @@ void TfrmPainel::gridRowChanged()
         cmbAps->setCurrentIndex(index);
 }
 
-void TfrmPainel::areaChosen(int index)
+void TfrmPainel::areaChosen(int)
 {
-    const QString area = cmbAps->itemText(index);
-    if (area == m_area)
+    // Away from its tab the history waits until it is shown.
+    if (pgcPainel->currentWidget() == stkHistorico->parentWidget())
+        runGuarded(m_prompter, [this] { loadHistory(); });
+}
+
+void TfrmPainel::tabChanged(int)
+{
+    if (pgcPainel->currentWidget() == stkHistorico->parentWidget())
+        runGuarded(m_prompter, [this] { loadHistory(); });
+}
+
+void TfrmPainel::loadHistory()
+{
+    const QString area = cmbAps->currentText();
+    if (area.isEmpty() || area == m_area)
         return;
-    const bool done = runGuarded(m_prompter, [&] { showHistory(area, readHistory(m_connection, area)); });
-    if (!done) {
-        // The history shown is still the last area's: the combo says so too.
-        const QSignalBlocker blocker(cmbAps);
-        cmbAps->setCurrentIndex(cmbAps->findText(m_area));
+    // Painted now: the read holds this thread until the last period has arrived. A pick
+    // from the combo's list comes before the list closes; closed first, the window under
+    // it is painted too instead of keeping the list's image for as long as the read takes.
+    cmbAps->hidePopup();
+    lblHistorico->setText(readingText(area));
+    stkHistorico->setCurrentIndex(0);
+    repaint();
+    QVector<PanelRow> rows;
+    try {
+        rows = PanelData::readHistory(m_connection, area);
+    } catch (const AppError&) {
+        if (m_area.isEmpty()) {
+            lblHistorico->setText(readFailedText(area));
+        } else {
+            // The history shown is still the last area's: the combo says so too.
+            const QSignalBlocker blocker(cmbAps);
+            cmbAps->setCurrentIndex(cmbAps->findText(m_area));
+            stkHistorico->setCurrentIndex(1);
+        }
+        throw;
     }
+    showHistory(area, std::move(rows));
+    stkHistorico->setCurrentIndex(1);
 }
 
 void TfrmPainel::showHistory(const QString& area, QVector<PanelRow> rows)
@@ -248,8 +295,9 @@ void TfrmPainel::showHistory(const QString& area, QVector<PanelRow> rows)
     historyModel->setRows(std::move(rows));
 }
 
-void TfrmPainel::savePdf(const QString& path) const
+void TfrmPainel::savePdf(const QString& path)
 {
+    loadHistory();
     PanelDocument(periodRows(), m_area, historyRows(), m_locale).writePdf(path);
 }
 

@@ -14,6 +14,7 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QSortFilterProxyModel;
+class QStackedWidget;
 class QTabWidget;
 class QTableView;
 
@@ -23,37 +24,47 @@ class Connection;
 
 // "Painel de Indicadores": every area of one period at a glance (tab Período: a grid and
 // IRS and IREDC per area) and the history of one area (tab Histórico). Every figure comes
-// from the report's own summary code. The window gets every row of the period and the
-// first area's history before it is built, so a server that fails leaves nothing half
-// drawn; picking another area reads its history through the command guard.
+// from the report's own summary code. The window gets every row of the period before it is
+// built, so a server that fails leaves nothing half drawn. An area's history (every period
+// of it, which can be many thousands) is read only when it is to be seen: when the
+// Histórico tab is shown, when another area is picked while it shows, or when the PDF that
+// prints it is saved. The tab says so while it reads; a failed read goes to the error box
+// and leaves the last history shown or, with none yet, a message in its place.
 class TfrmPainel : public QDialog
 {
     Q_OBJECT
 
 public:
     TfrmPainel(db::Connection& connection, Prompter& prompter, QVector<PanelRow> periodRows,
-               const QString& area, QVector<PanelRow> history, QWidget* parent = nullptr);
+               const QString& area, QWidget* parent = nullptr);
 
     static QString title() { return QStringLiteral("Painel de Indicadores"); }
-    // Every period of `area`, oldest first; the data layer's errors pass through.
-    static QVector<PanelRow> readHistory(db::Connection& connection, const QString& area);
-
-    // Writes the panel as a PDF (with the history shown) or the period's rows as CSV, each
-    // whole or not at all; failures are thrown.
-    void savePdf(const QString& path) const;
+    // Writes the panel as a PDF (with the history of the area in the combo, read first if
+    // it is not the one shown) or the period's rows as CSV, each whole or not at all;
+    // failures are thrown.
+    void savePdf(const QString& path);
     void exportCsv(const QString& path) const;
     // Asks where to save: a caption, the suggested path and the file filter; empty when the
     // user gives up. A file dialog unless replaced (tests answer it).
     std::function<QString(const QString& caption, const QString& path, const QString& filter)> askSavePath;
 
     const QVector<PanelRow>& periodRows() const;
+    // The history shown and its area; empty before any was read.
     const QVector<PanelRow>& historyRows() const;
     QString historyArea() const;
+
+    // The texts the Histórico tab shows in place of the charts.
+    static QString readingText(const QString& area);
+    static QString readFailedText(const QString& area);
 
 private:
     void buildControls();
     void gridRowChanged();
     void areaChosen(int index);
+    void tabChanged(int index);
+    // Reads the history of the area in the combo unless it is the one shown, saying so in
+    // the tab while it reads; failures are thrown, with the tab left as described above.
+    void loadHistory();
     void showHistory(const QString& area, QVector<PanelRow> rows);
     void btnSalvarPdfClick();
     void btnExportarCsvClick();
@@ -61,8 +72,7 @@ private:
     db::Connection& m_connection;
     Prompter& m_prompter;
     QLocale m_locale;
-    QString m_area;
-    QVector<PanelRow> m_initialHistory;
+    QString m_area; // of the history shown; empty before the first
 
 public:
     QTabWidget* pgcPainel = nullptr;
@@ -73,6 +83,8 @@ public:
     QChartView* chtIrs = nullptr;
     QChartView* chtIredc = nullptr;
     QComboBox* cmbAps = nullptr;
+    QStackedWidget* stkHistorico = nullptr; // the message page, then the charts and table
+    QLabel* lblHistorico = nullptr;
     HistoryChartView* chtHistoricoIrs = nullptr;
     HistoryChartView* chtHistoricoIredc = nullptr;
     QTableView* grdHistorico = nullptr;

@@ -456,17 +456,16 @@ void TfrmTramelia::btnPainelClick()
         const QDate inicio = tblPgmq.asDateTime(pgmq::DtInicio).date();
         const QDate termino = tblPgmq.asDateTime(pgmq::DtTermino).date();
         const QString area = tblPgmq.asText(pgmq::TxAps);
-        // Everything is read before the window is built: a server that fails midway
-        // leaves no window half drawn.
+        // The period is read before the window is built: a server that fails leaves no
+        // window half drawn. The area's history waits until its tab is shown.
         db::Query period(ZConnection);
         period.setObjectName(QStringLiteral("tblPainel"));
         period.setSql(PeriodCommands::selectionStatement(inicio, termino, QLocale::system(), ZConnection));
         period.open();
         QVector<PanelRow> rows = PanelData::readRows(period);
-        QVector<PanelRow> history = TfrmPainel::readHistory(ZConnection, area);
         if (frmPainel)
             frmPainel->close();
-        frmPainel = new TfrmPainel(ZConnection, *m_prompter, std::move(rows), area, std::move(history), this);
+        frmPainel = new TfrmPainel(ZConnection, *m_prompter, std::move(rows), area, this);
         frmPainel->setAttribute(Qt::WA_DeleteOnClose);
         frmPainel->show();
     });

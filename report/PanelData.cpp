@@ -2,6 +2,7 @@
 
 #include "core/LocaleDates.h"
 #include "db/Connection.h"
+#include "db/PreparedSelect.h"
 #include "db/Query.h"
 #include "report/PgmqReport.h"
 #include "report/PgmqSummary.h"
@@ -102,6 +103,7 @@ const QStringList& PanelData::countColumns()
         QStringLiteral("nr_09_c"),       QStringLiteral("nr_10_a"),  QStringLiteral("nr_10_b"),
         QStringLiteral("nr_10_c"),       QStringLiteral("nr_prazo"), QStringLiteral("nr_instalacoes"),
         QStringLiteral("nr_desconexoes")};
+    Q_ASSERT(columns.size() == PanelCounts::size);
     return columns;
 }
 
@@ -114,8 +116,11 @@ QVector<PanelRow> PanelData::readRows(db::Query& query)
         row.aps = query.asText(QStringLiteral("tx_aps"));
         row.inicio = query.asDate(QStringLiteral("dt_inicio"));
         row.termino = query.asDate(QStringLiteral("dt_termino"));
-        for (const QString& column : countColumns())
-            row.counts << query.fieldValue(column);
+        for (int i = 0; i < PanelCounts::size; ++i) {
+            const QVariant value = query.fieldValue(countColumns()[i]);
+            if (!value.isNull())
+                row.counts.set(i, value.toLongLong());
+        }
         // The summary's own refusal of 0 subscribers is kept for the report; the panel
         // shows the other areas and says why this one has no figures.
         if (query.asInteger(QStringLiteral("nr_assinantes")) != 0)
@@ -125,10 +130,55 @@ QVector<PanelRow> PanelData::readRows(db::Query& query)
     return rows;
 }
 
+namespace {
+
+QString historyStatementFor(const QString& area)
+{
+    QStringList columns = {QStringLiteral("dt_inicio"), QStringLiteral("dt_termino")};
+    for (const char* column : pgmqFigureColumns())
+        columns << QLatin1String(column);
+    return QStringLiteral("select ") + columns.join(QStringLiteral(", ")) +
+           QStringLiteral(" from pgmq where tx_aps = ") + area +
+           QStringLiteral(" order by dt_inicio, dt_termino");
+}
+
+} // namespace
+
+QString PanelData::historyStatement()
+{
+    return historyStatementFor(QStringLiteral("?"));
+}
+
 QString PanelData::historyStatement(const QString& aps, db::Connection& connection)
 {
-    return QStringLiteral("select * from pgmq where tx_aps = '") + connection.escape(aps) +
-           QStringLiteral("' order by dt_inicio, dt_termino");
+    return historyStatementFor(QLatin1Char('\'') + connection.escape(aps) + QLatin1Char('\''));
+}
+
+QVector<PanelRow> PanelData::readHistory(db::Connection& connection, const QString& aps)
+{
+    using Type = db::PreparedSelect::Type;
+    QVector<Type> types = {Type::Date, Type::Date};
+    types.insert(types.size(), pgmqFigureColumnCount, Type::Integer);
+    db::PreparedSelect select(connection, QStringLiteral("tblHistorico"), historyStatement(), types);
+    QVector<PanelRow> rows;
+    std::array<qint64, pgmqFigureColumnCount> counts{};
+    select.run({aps}, [&] {
+        if (rows.isEmpty())
+            rows.reserve(select.rowCount());
+        PanelRow& row = rows.emplace_back();
+        row.aps = aps;
+        row.inicio = select.date(0);
+        row.termino = select.date(1);
+        for (int i = 0; i < pgmqFigureColumnCount; ++i) {
+            counts[static_cast<size_t>(i)] = select.integer(2 + i);
+            if (!select.isNull(2 + i))
+                row.counts.set(i, counts[static_cast<size_t>(i)]);
+        }
+        // As readRows: an area without subscribers in a period has no figures for it.
+        if (counts[0] != 0)
+            row.figures = pgmqFigures(counts, row.inicio, row.termino);
+    });
+    return rows;
 }
 
 QString PanelData::semAssinantesText()
@@ -218,8 +268,10 @@ QString PanelData::csvText(const QVector<PanelRow>& rows, const QLocale& locale)
     QString text = header.join(QLatin1Char(';')) + QStringLiteral("\r\n");
     for (const PanelRow& row : rows) {
         QStringList fields = {csvField(row.aps), dateText(row.inicio, locale), dateText(row.termino, locale)};
-        for (const QVariant& count : row.counts)
-            fields << (count.isNull() ? QString() : QString::number(count.toLongLong()));
+        for (int i = 0; i < PanelCounts::size; ++i) {
+            const std::optional<qint64> count = row.counts[i];
+            fields << (count ? QString::number(*count) : QString());
+        }
         const auto value = [&](double v) { return row.figures ? formatTwoDecimals(v, locale) : QString(); };
         const auto target = [&](bool above) {
             return row.figures ? (above ? acimaText() : abaixoText()) : QString();

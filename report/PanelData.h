@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <array>
 #include <optional>
 
 namespace db {
@@ -16,20 +17,43 @@ class Connection;
 class Query;
 } // namespace db
 
+// The counts of one row, in PanelData::countColumns() order, each empty where the row has
+// none. Held in place and small: a history keeps one per period.
+class PanelCounts
+{
+public:
+    static constexpr int size = 22;
+    std::optional<qint64> operator[](int i) const
+    {
+        return (m_given >> i) & 1u ? std::optional<qint64>(m_values[static_cast<size_t>(i)]) : std::nullopt;
+    }
+    void set(int i, qint64 value)
+    {
+        m_values[static_cast<size_t>(i)] = value;
+        m_given |= 1u << i;
+    }
+
+private:
+    std::array<qint64, size> m_values{};
+    quint32 m_given = 0;
+};
+
 // One row of table pgmq as the indicator panel shows it: one area of one period.
 struct PanelRow
 {
     QString aps;
     QDate inicio;
     QDate termino;
-    QVariantList counts; // PanelData::countColumns(), in order; null where the row has none
+    // A row of a history holds only the counts its figures are made of, the first
+    // pgmqFigureColumnCount.
+    PanelCounts counts;
     // Empty when the summary cannot be made: the area has no subscribers.
     std::optional<PgmqFigures> figures;
 };
 
 // The figures of the indicator panel and its CSV text, without any window: every number
-// comes from readPgmqFigures and is written with formatTwoDecimals, as the report's
-// summary does.
+// comes from pgmqFigures (through readPgmqFigures for a data set's row, as the report's
+// summary takes it) and is written with formatTwoDecimals, as the summary does.
 class PanelData
 {
 public:
@@ -55,8 +79,16 @@ public:
     // has no figures; any other failure of the summary passes through.
     static QVector<PanelRow> readRows(db::Query& query);
 
-    // Every period of one area, oldest first, quoted by the connection's own escaping.
+    // Every period of one area, oldest first: the dates and the counts that the figures
+    // are made of, through the index that holds them all (sql/pgmq.sql). The area is a
+    // placeholder, for the prepared statement that readHistory runs.
+    static QString historyStatement();
+    // The same statement with the area written in, quoted by the connection's own escaping,
+    // as another client would send it.
     static QString historyStatement(const QString& aps, db::Connection& connection);
+    // Every period of one area, oldest first, read through the prepared statement straight
+    // into typed values; figures as readRows makes them. The data layer's errors pass through.
+    static QVector<PanelRow> readHistory(db::Connection& connection, const QString& aps);
 
     // Why a row has no figures.
     static QString semAssinantesText();

@@ -64,7 +64,7 @@ QString PanelTableModel::cellText(int row, int column) const
     case Aps:
         return m_label == Label::Area ? r.aps : PanelData::periodText(r, m_locale);
     case Assinantes:
-        return r.counts.value(0).isNull() ? QString() : QString::number(r.counts.value(0).toLongLong());
+        return r.counts[0] ? QString::number(*r.counts[0]) : QString();
     case Irs:
         return PanelData::irsText(r, m_locale);
     case IrsMeta:
@@ -109,7 +109,7 @@ QVariant PanelTableModel::data(const QModelIndex& index, int role) const
         if (column == Aps)
             return m_label == Label::Area ? QVariant(r.aps) : QVariant(r.inicio);
         if (column == Assinantes)
-            return r.counts.value(0).toLongLong();
+            return r.counts[0].value_or(0);
         if (!r.figures)
             return -1e300;
         if (column == Irs || column == IrsMeta)

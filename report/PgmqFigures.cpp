@@ -3,8 +3,6 @@
 #include "core/AppError.h"
 #include "db/FieldSource.h"
 
-#include <initializer_list>
-
 namespace {
 
 // The messages of the run-time library's floating-point errors, as the user has always
@@ -12,43 +10,89 @@ namespace {
 const char* const divisionByZeroText = "Floating point division by zero";
 const char* const invalidOperationText = "Invalid floating point operation";
 
-// Reads the parts of one indicator in order.
-IndicatorParts readParts(const db::FieldSource& row, std::initializer_list<const char*> names)
+// Where each count sits in pgmqFigureColumns().
+enum : int
 {
-    IndicatorParts parts;
-    for (const char* name : names) {
-        parts.counts << row.asInteger(QLatin1String(name));
-        parts.total += parts.counts.last();
+    Assinantes,
+    Reclamacoes,
+    Iis,
+    Icco = Iis + 2,
+    Icr = Icco + 3,
+    Iap = Icr + 3,
+    ErrosCobranca = Iap + 2,
+    Iits,
+    Isra = Iits + 3,
+    End = Isra + 3
+};
+static_assert(End == pgmqFigureColumnCount);
+
+// The ratio is taken at once and unguarded: a subscriber count of 0 ends the command with
+// the arithmetic error.
+void checkSubscribers(qint64 assinantes, qint64 reclamacoes)
+{
+    if (assinantes == 0)
+        throw AppError(QString::fromLatin1(reclamacoes == 0 ? invalidOperationText : divisionByZeroText));
+}
+
+IndicatorParts parts(const std::array<qint64, pgmqFigureColumnCount>& counts, int first, int size)
+{
+    IndicatorParts p;
+    p.size = size;
+    for (int i = 0; i < size; ++i) {
+        p.counts[static_cast<size_t>(i)] = counts[static_cast<size_t>(first + i)];
+        p.total += p.counts[static_cast<size_t>(i)];
     }
-    for (const qint64 count : std::as_const(parts.counts))
-        parts.shares << (parts.total > 0
-                             ? static_cast<double>(count) / static_cast<double>(parts.total) * 100.0
-                             : 0.0);
-    return parts;
+    for (int i = 0; i < size; ++i)
+        p.shares[static_cast<size_t>(i)] =
+            p.total > 0
+                ? static_cast<double>(p.counts[static_cast<size_t>(i)]) / static_cast<double>(p.total) * 100.0
+                : 0.0;
+    return p;
 }
 
 } // namespace
 
+const std::array<const char*, pgmqFigureColumnCount>& pgmqFigureColumns()
+{
+    static const std::array<const char*, pgmqFigureColumnCount> columns = {
+        "nr_assinantes", "nr_01",   "nr_02_a", "nr_02_b", "nr_03_a", "nr_03_b", "nr_03_c",
+        "nr_04_a",       "nr_04_b", "nr_04_c", "nr_05_a", "nr_05_b", "nr_08_a", "nr_09_a",
+        "nr_09_b",       "nr_09_c", "nr_10_a", "nr_10_b", "nr_10_c"};
+    return columns;
+}
+
 PgmqFigures readPgmqFigures(const db::FieldSource& row)
 {
-    PgmqFigures f;
-    f.assinantes = row.asInteger(QStringLiteral("nr_assinantes"));
-    f.reclamacoes = row.asInteger(QStringLiteral("nr_01"));
-    // The ratio is taken at once and unguarded: a subscriber count of 0 ends the command
-    // with the arithmetic error, before any other column is read.
-    if (f.assinantes == 0)
-        throw AppError(QString::fromLatin1(f.reclamacoes == 0 ? invalidOperationText : divisionByZeroText));
-    f.irs = static_cast<double>(f.reclamacoes) / static_cast<double>(f.assinantes) * 100.0;
+    std::array<qint64, pgmqFigureColumnCount> counts{};
+    const auto& columns = pgmqFigureColumns();
+    counts[Assinantes] = row.asInteger(QLatin1String(columns[Assinantes]));
+    counts[Reclamacoes] = row.asInteger(QLatin1String(columns[Reclamacoes]));
+    // Before any other column is read, as the summary has always failed.
+    checkSubscribers(counts[Assinantes], counts[Reclamacoes]);
+    for (int i = Iis; i < End; ++i)
+        counts[static_cast<size_t>(i)] = row.asInteger(QLatin1String(columns[static_cast<size_t>(i)]));
+    const QDate inicio = row.asDate(QStringLiteral("dt_inicio"));
+    const QDate termino = row.asDate(QStringLiteral("dt_termino"));
+    return pgmqFigures(counts, inicio, termino);
+}
 
-    f.iis = readParts(row, {"nr_02_a", "nr_02_b"});
-    f.icco = readParts(row, {"nr_03_a", "nr_03_b", "nr_03_c"});
-    f.icr = readParts(row, {"nr_04_a", "nr_04_b", "nr_04_c"});
-    f.iap = readParts(row, {"nr_05_a", "nr_05_b"});
-    f.errosCobranca = row.asInteger(QStringLiteral("nr_08_a"));
+PgmqFigures pgmqFigures(const std::array<qint64, pgmqFigureColumnCount>& counts, const QDate& inicio,
+                        const QDate& termino)
+{
+    PgmqFigures f;
+    f.assinantes = counts[Assinantes];
+    f.reclamacoes = counts[Reclamacoes];
+    checkSubscribers(f.assinantes, f.reclamacoes);
+    f.irs = static_cast<double>(f.reclamacoes) / static_cast<double>(f.assinantes) * 100.0;
+    f.iis = parts(counts, Iis, 2);
+    f.icco = parts(counts, Icco, 3);
+    f.icr = parts(counts, Icr, 3);
+    f.iap = parts(counts, Iap, 2);
+    f.errosCobranca = counts[ErrosCobranca];
     f.iredc = static_cast<double>(f.errosCobranca) / static_cast<double>(f.assinantes) * 1000.0;
-    f.iits = readParts(row, {"nr_09_a", "nr_09_b", "nr_09_c"});
-    f.isra = readParts(row, {"nr_10_a", "nr_10_b", "nr_10_c"});
-    f.inicio = row.asDate(QStringLiteral("dt_inicio"));
-    f.termino = row.asDate(QStringLiteral("dt_termino"));
+    f.iits = parts(counts, Iits, 3);
+    f.isra = parts(counts, Isra, 3);
+    f.inicio = inicio;
+    f.termino = termino;
     return f;
 }

@@ -1,23 +1,31 @@
 #pragma once
 
 #include <QDate>
-#include <QVector>
+#include <QtGlobal>
+#include <array>
 
 namespace db {
 class FieldSource;
 }
 
-// The counts of one indicator made of parts, each part's share of their whole-number total
-// (in percent; all 0 when the total is 0 or less) and the total.
+// The counts of one indicator made of parts (two or three), each part's share of their
+// whole-number total (in percent; all 0 when the total is 0 or less) and the total. Held in
+// place, without a heap block, since a long history keeps one per period and indicator.
 struct IndicatorParts
 {
-    QVector<qint64> counts;
-    QVector<double> shares;
+    std::array<qint64, 3> counts{};
+    std::array<double, 3> shares{};
+    int size = 0;
     qint64 total = 0;
 };
 
-// Every figure of one PGMQ row that the summary prints. The summary text, the panel and
-// its CSV all take their numbers from here, so that they never disagree.
+// The count columns that the figures are made of, in the order they are read: the
+// subscribers and complaints first, then the parts of each indicator.
+inline constexpr int pgmqFigureColumnCount = 19;
+const std::array<const char*, pgmqFigureColumnCount>& pgmqFigureColumns();
+
+// Every figure of one PGMQ row that the summary prints. The summary text, the panel, its
+// CSV and the history all take their numbers from here, so that they never disagree.
 struct PgmqFigures
 {
     qint64 assinantes = 0;
@@ -45,3 +53,8 @@ struct PgmqFigures
 // error for the first column it lacks, and with the arithmetic error of the subscriber
 // ratio when the subscriber count is 0 (before any other column is read).
 PgmqFigures readPgmqFigures(const db::FieldSource& row);
+
+// The figures of counts already read, in pgmqFigureColumns() order (NULL given as 0);
+// fails as readPgmqFigures does when the subscriber count is 0.
+PgmqFigures pgmqFigures(const std::array<qint64, pgmqFigureColumnCount>& counts, const QDate& inicio,
+                        const QDate& termino);

@@ -54,6 +54,9 @@ fill() {
     done
     "$@" bench -e "ANALYZE TABLE pgmq"
   fi
+  # The table's indexes as the program's own file gives them now (the file is idempotent
+  # and keeps the rows), so that a table filled by an earlier run is measured with them too.
+  "$@" bench < sql/pgmq.sql
   rows=$("$@" -N bench -e "select count(*) from pgmq")
   echo "Linhas na tabela: $rows"
   if [ "$rows" != "$expected" ]; then

@@ -4,6 +4,9 @@
 // the batch command (exec to exit). The two sides take turns step by step, the side that
 // goes first changing every round, and each reads periods and areas of its own; every
 // figure is the median and range over the same rounds.
+// The history is read twice per round: an area each side has not read in the round (its
+// index pages in the buffer pool or not, alike for both sides), and an area both sides
+// read right after an untimed read of it (warm: its pages in the pool for both).
 //   bench_panel SOCKET ROOT_CNF DATABASE ROUNDS
 #include "bench/support/ClientSession.h"
 #include "bench/support/Series.h"
@@ -149,11 +152,10 @@ int main(int argc, char** argv)
         period.open();
         QVector<PanelRow> rows = PanelData::readRows(period);
         expectRows(rows.size(), areaCount, "janela aberta, período");
-        QVector<PanelRow> rowsHistory = TfrmPainel::readHistory(c, rows.first().aps);
-        expectRows(rowsHistory.size(), filledPeriods, "janela aberta, histórico");
-        open = std::make_unique<TfrmPainel>(c, prompter, rows, rows.first().aps, rowsHistory);
+        open = std::make_unique<TfrmPainel>(c, prompter, rows, rows.first().aps);
         open->show();
         open->pgcPainel->setCurrentIndex(1);
+        expectRows(open->historyRows().size(), filledPeriods, "janela aberta, histórico");
         app.processEvents();
     }
     // The two history charts as the window lays them out, side by side.
@@ -186,7 +188,7 @@ int main(int argc, char** argv)
     const QString csv = dir.filePath(QStringLiteral("periodo.csv"));
     const QString mariadb = QStringLiteral("mariadb");
 
-    Series opened, cliOpened, read, cliRead, painted, picked, cliPicked, command, cliCommand;
+    Series opened, cliOpened, read, cliRead, warm, cliWarm, painted, picked, cliPicked, command, cliCommand;
     for (int i = 0; i < rounds; ++i) {
         // Periods and areas of each side's own; a period nobody read before.
         const QDate ourPeriod = filledStart((i * 1999 + 11) % filledPeriods);
@@ -207,9 +209,9 @@ int main(int argc, char** argv)
         };
         int n = 0;
 
-        // The panel opens as the main window's button opens it: the period's rows and the
-        // current area's history are read, then the window is built and painted.
-        QVector<PanelRow> openedRows;
+        // The panel opens as the main window's button opens it: the period's rows are read,
+        // then the window is built and painted on its Período tab; the history waits for
+        // its own tab.
         both(
             [&] {
                 std::unique_ptr<TfrmPainel> panel;
@@ -220,33 +222,43 @@ int main(int argc, char** argv)
                     period.open();
                     QVector<PanelRow> rows = PanelData::readRows(period);
                     const QString area = rows.value(0).aps;
-                    QVector<PanelRow> rowsHistory = TfrmPainel::readHistory(c, area);
-                    panel = std::make_unique<TfrmPainel>(c, prompter, std::move(rows), area,
-                                                         std::move(rowsHistory));
+                    panel = std::make_unique<TfrmPainel>(c, prompter, std::move(rows), area);
                     panel->show();
                     size = panel->grab().size();
                 }));
                 expectRows(panel->periodRows().size(), areaCount, "painel, período");
-                expectRows(panel->historyRows().size(), filledPeriods, "painel, histórico");
+                expectRows(panel->historyRows().size(), 0, "painel, histórico antes da aba");
                 if (size != panel->size() || size.isEmpty())
                     benchQuit(QStringLiteral("painel não pintado"));
                 app.processEvents();
             },
             [&] {
-                cliOpened.ms.push_back(client.time(selection(theirPeriod) + QStringLiteral(";\n") +
-                                                       history(areas.first()) + QStringLiteral(";\n"),
-                                                   n));
-                expectRows(n, areaCount + filledPeriods, "cliente, painel");
+                cliOpened.ms.push_back(client.time(selection(theirPeriod) + QStringLiteral(";\n"), n));
+                expectRows(n, areaCount, "cliente, painel");
             });
 
-        // One area's history read.
+        // One area's history read, each side an area of its own that it has not read in this
+        // round: its index pages may be in the buffer pool from an earlier round or not.
         QVector<PanelRow> rowsHistory;
-        both([&] { read.ms.push_back(timeIt([&] { rowsHistory = TfrmPainel::readHistory(c, ourArea); })); },
+        both([&] { read.ms.push_back(timeIt([&] { rowsHistory = PanelData::readHistory(c, ourArea); })); },
              [&] {
                  cliRead.ms.push_back(client.time(history(theirArea) + QStringLiteral(";\n"), n));
                  expectRows(n, filledPeriods, "cliente, histórico");
              });
         expectRows(rowsHistory.size(), filledPeriods, "histórico");
+
+        // Warm: both sides read the same area just read once more, untimed, by the client,
+        // so that its index pages are in the buffer pool for both.
+        const QString warmArea = areas[(2 * i + 7) % areaCount];
+        client.time(history(warmArea) + QStringLiteral(";\n"), n);
+        expectRows(n, filledPeriods, "cliente, aquecimento");
+        QVector<PanelRow> warmRows;
+        both([&] { warm.ms.push_back(timeIt([&] { warmRows = PanelData::readHistory(c, warmArea); })); },
+             [&] {
+                 cliWarm.ms.push_back(client.time(history(warmArea) + QStringLiteral(";\n"), n));
+                 expectRows(n, filledPeriods, "cliente, histórico aquecido");
+             });
+        expectRows(warmRows.size(), filledPeriods, "histórico aquecido");
 
         // Its two charts drawn from the rows read (no statement: no peer).
         painted.ms.push_back(timeIt([&] {
@@ -307,7 +319,7 @@ int main(int argc, char** argv)
     open.reset();
 
     const double marker = client.markers().median();
-    for (Series* s : {&cliOpened, &cliRead, &cliPicked}) {
+    for (Series* s : {&cliOpened, &cliRead, &cliWarm, &cliPicked}) {
         for (double& ms : s->ms)
             ms -= marker;
     }
@@ -318,8 +330,18 @@ int main(int argc, char** argv)
                 client.markers().min(), client.markers().max());
     std::printf("%-34s %-24s %-18s %-36s %-24s %6s\n", "operação", "programa", "meta (ms)", "par", "par",
                 "razão");
-    line("abrir o painel (20 APS+histórico)", opened, 100, "cliente: mesmas duas seleções", &cliOpened);
-    line("ler o histórico de uma APS", read, 150, "cliente: mesma seleção", &cliRead);
+    std::printf(
+        "servidor: innodb_buffer_pool_size %s MB; tabela e índices: %s MB\n",
+        qPrintable(QString::number(
+            testdb::scalar(c, QStringLiteral("select @@innodb_buffer_pool_size")).toLongLong() / 1048576)),
+        qPrintable(testdb::scalar(c, QStringLiteral("select round((data_length + index_length) / 1048576) "
+                                                    "from information_schema.tables where table_schema = "
+                                                    "database() and table_name = 'pgmq'"))
+                       .toString()));
+    std::printf("histórico: %s\n", qPrintable(PanelData::historyStatement(areas.first(), c)));
+    line("abrir o painel (20 APS, aba Período)", opened, 100, "cliente: mesma seleção", &cliOpened);
+    line("ler o histórico, APS não lida na rodada", read, 150, "cliente: mesma instrução, idem", &cliRead);
+    line("ler o histórico, páginas no buffer", warm, 150, "cliente: mesma instrução, mesma APS", &cliWarm);
     line("pintar os dois gráficos", painted, 300, "(sem instrução: sem par)", nullptr);
     line("escolher outra APS (ler+pintar)", picked, 0, "cliente: mesma seleção", &cliPicked);
     line("tramelia-relatorio --csv", command, 60, "processo mariadb -e, mesma seleção", &cliCommand);

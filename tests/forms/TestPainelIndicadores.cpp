@@ -15,8 +15,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -100,12 +102,17 @@ private slots:
                  serverValue(QStringLiteral("COLOMBO"), QStringLiteral("nr_assinantes")).toString());
 
         QCOMPARE(panel->cmbAps->currentText(), QStringLiteral("COLOMBO"));
+        // The history is read when its tab is shown, not before.
+        QCOMPARE(panel->historyArea(), QString());
+        QCOMPARE(panel->historyRows().size(), 0);
+        panel->pgcPainel->setCurrentIndex(1);
+        QCOMPARE(m_prompter.calls(), QList<Call>{});
+        QCOMPARE(panel->historyArea(), QStringLiteral("COLOMBO"));
         QCOMPARE(panel->historyRows().size(), 2);
         QCOMPARE(panel->historyRows()[0].inicio, QDate(2024, 1, 1));
         QCOMPARE(panel->historyRows()[1].inicio, QDate(2024, 2, 1));
         QCOMPARE(panel->chtHistoricoIrs->shownPoints(), 2);
         // The mouse on February's point names its period and value.
-        panel->pgcPainel->setCurrentIndex(1);
         HistoryChartView* view = panel->chtHistoricoIrs;
         QVERIFY(QTest::qWaitForWindowExposed(view->window()));
         const QPointF february = PanelData::irsPoints(panel->historyRows())[1];
@@ -202,6 +209,8 @@ private slots:
         if (panelOpenBefore) {
             QTest::mouseClick(m_main->btnPainel, Qt::LeftButton);
             QVERIFY(m_main->frmPainel);
+            m_main->frmPainel->pgcPainel->setCurrentIndex(1);
+            QVERIFY(!m_main->frmPainel->historyRows().isEmpty());
         }
         QPointer<TfrmPainel> before = m_main->frmPainel;
         // The table is gone from under the program.
@@ -224,7 +233,58 @@ private slots:
             QVERIFY(m_prompter.calls()[0].text.startsWith(QStringLiteral("tblHistorico: ")));
             QCOMPARE(before->historyArea(), area);
             QCOMPARE(before->cmbAps->currentText(), area);
+            QCOMPARE(before->stkHistorico->currentIndex(), 1);
         }
+    }
+
+    void historyFailsWhenItsTabIsShown_data()
+    {
+        QTest::addColumn<bool>("viaPdf");
+        QTest::newRow("tab shown") << false;
+        QTest::newRow("pdf saved") << true;
+    }
+
+    void historyFailsWhenItsTabIsShown()
+    {
+        QFETCH(bool, viaPdf);
+        QTemporaryDir dir;
+        QTest::mouseClick(m_main->btnPainel, Qt::LeftButton);
+        TfrmPainel* panel = m_main->frmPainel;
+        QVERIFY(panel);
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        const QString area = panel->cmbAps->currentText();
+        // The table goes after the window opened with the period.
+        DB_TRY(m_server->execute(QStringLiteral("RENAME TABLE pgmq TO pgmq_fora")));
+        const QString pdf = dir.filePath(QStringLiteral("painel.pdf"));
+        if (viaPdf) {
+            panel->askSavePath = [&](const QString&, const QString&, const QString&) { return pdf; };
+            QTest::mouseClick(panel->btnSalvarPdf, Qt::LeftButton);
+        } else {
+            panel->pgcPainel->setCurrentIndex(1);
+        }
+        // The error box once, naming the history's read; no chart, no table, a message.
+        QCOMPARE(m_prompter.calls().size(), 1);
+        QCOMPARE(m_prompter.calls()[0].kind, Kind::ShowError);
+        QVERIFY2(m_prompter.calls()[0].text.startsWith(QStringLiteral("tblHistorico: ")),
+                 qPrintable(m_prompter.calls()[0].text));
+        QVERIFY(!QFile::exists(pdf));
+        QCOMPARE(panel->historyArea(), QString());
+        QCOMPARE(panel->historyRows().size(), 0);
+        QCOMPARE(panel->stkHistorico->currentIndex(), 0);
+        QCOMPARE(panel->lblHistorico->text(), TfrmPainel::readFailedText(area));
+        if (!viaPdf)
+            QVERIFY(panel->lblHistorico->isVisible());
+
+        // With the table back, showing the tab again reads it.
+        DB_TRY(m_server->execute(QStringLiteral("RENAME TABLE pgmq_fora TO pgmq")));
+        m_prompter.clear();
+        panel->pgcPainel->setCurrentIndex(0);
+        panel->pgcPainel->setCurrentIndex(1);
+        QCOMPARE(m_prompter.calls(), QList<Call>{});
+        QCOMPARE(panel->historyArea(), area);
+        QVERIFY(!panel->historyRows().isEmpty());
+        QCOMPARE(panel->stkHistorico->currentIndex(), 1);
+        QVERIFY(panel->chtHistoricoIrs->isVisible());
     }
 };
 

@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 #include <csignal>
 #include <sys/resource.h>
 
@@ -103,6 +105,7 @@ private slots:
     void printedHistoryBounded();
     void notWritable_data();
     void notWritable();
+    void historyFiguresAreThePeriods();
     void historyInDateOrder_data();
     void historyInDateOrder();
     void decimationKeepsEndsAndExtremes_data();
@@ -364,11 +367,8 @@ void TestPanelData::panelPdf()
     DB_TRY(query = openPeriod(*m_server, brazil));
     QVector<PanelRow> rows;
     DB_TRY(rows = PanelData::readRows(*query));
-    db::Query history(*m_server);
-    history.setSql(PanelData::historyStatement(QStringLiteral("COLATINA"), *m_server));
     QVector<PanelRow> historyRows;
-    DB_TRY(history.open());
-    DB_TRY(historyRows = PanelData::readRows(history));
+    DB_TRY(historyRows = PanelData::readHistory(*m_server, QStringLiteral("COLATINA")));
     const QString path = m_dir.filePath(QStringLiteral("painel.pdf"));
     DB_TRY(PanelDocument(rows, QStringLiteral("COLATINA"), historyRows, brazil).writePdf(path));
     Clock::setSource({});
@@ -433,11 +433,8 @@ void TestPanelData::printedHistoryBounded()
     DB_TRY(query = openPeriod(*m_server, brazil));
     QVector<PanelRow> rows;
     DB_TRY(rows = PanelData::readRows(*query));
-    db::Query history(*m_server);
-    history.setSql(PanelData::historyStatement(area, *m_server));
     QVector<PanelRow> historyRows;
-    DB_TRY(history.open());
-    DB_TRY(historyRows = PanelData::readRows(history));
+    DB_TRY(historyRows = PanelData::readHistory(*m_server, area));
     DB_TRY(m_server->execute(QStringLiteral("DELETE FROM pgmq WHERE tx_aps = '%1'").arg(area)));
     QCOMPARE(historyRows.size(), periods);
     const QString path = m_dir.filePath(QStringLiteral("historico.pdf"));
@@ -468,6 +465,45 @@ void TestPanelData::printedHistoryBounded()
                                             QStringLiteral(" a ")));
 }
 
+void TestPanelData::historyFiguresAreThePeriods()
+{
+    // Each March area's history holds March; read through the typed statement, its counts
+    // and figures are those the period's data set gives, the ends of INT and the areas
+    // without subscribers included.
+    std::unique_ptr<db::Query> query;
+    DB_TRY(query = openPeriod(*m_server, brazil));
+    QVector<PanelRow> period;
+    DB_TRY(period = PanelData::readRows(*query));
+    QCOMPARE(period.size(), marchAreas.size());
+    for (const PanelRow& expected : std::as_const(period)) {
+        QVector<PanelRow> history;
+        DB_TRY(history = PanelData::readHistory(*m_server, expected.aps));
+        const auto march = std::find_if(history.cbegin(), history.cend(),
+                                        [](const PanelRow& r) { return r.inicio == marchStart; });
+        QVERIFY2(march != history.cend(), qPrintable(expected.aps));
+        QCOMPARE(march->aps, expected.aps);
+        QCOMPARE(march->termino, expected.termino);
+        for (int i = 0; i < pgmqFigureColumnCount; ++i)
+            QVERIFY2(march->counts[i] == expected.counts[i],
+                     qPrintable(expected.aps + QLatin1Char(' ') + QLatin1String(pgmqFigureColumns()[i])));
+        QCOMPARE(march->figures.has_value(), expected.figures.has_value());
+        for (int c = 0; c < PanelTableModel::FirstShare + PanelData::shares().size(); ++c) {
+            PanelTableModel fromHistory(brazil, PanelTableModel::Label::Area);
+            fromHistory.setRows({*march});
+            PanelTableModel fromPeriod(brazil, PanelTableModel::Label::Area);
+            fromPeriod.setRows({expected});
+            QCOMPARE(fromHistory.cellText(0, c), fromPeriod.cellText(0, c));
+        }
+        if (expected.figures) {
+            QCOMPARE(march->figures->irs, expected.figures->irs);
+            QCOMPARE(march->figures->iredc, expected.figures->iredc);
+            for (const PanelData::Share share : PanelData::shares())
+                QCOMPARE(PanelData::parts(*march->figures, share).shares,
+                         PanelData::parts(*expected.figures, share).shares);
+        }
+    }
+}
+
 void TestPanelData::historyInDateOrder_data()
 {
     QTest::addColumn<QString>("aps");
@@ -487,11 +523,8 @@ void TestPanelData::historyInDateOrder()
     QFETCH(QString, aps);
     QFETCH(QList<QDate>, starts);
     QFETCH(QStringList, irs);
-    db::Query query(*m_server);
-    query.setSql(PanelData::historyStatement(aps, *m_server));
     QVector<PanelRow> rows;
-    DB_TRY(query.open());
-    DB_TRY(rows = PanelData::readRows(query));
+    DB_TRY(rows = PanelData::readHistory(*m_server, aps));
     const QVector<QPointF> points = PanelData::irsPoints(rows);
     QCOMPARE(points.size(), starts.size());
     for (int i = 0; i < starts.size(); ++i) {
@@ -558,7 +591,9 @@ void TestPanelData::decimationKeepsEndsAndExtremes()
 
 void TestPanelData::tableScriptRunsAgainOverRows()
 {
-    // The run command applies the script on every start, to a table that holds rows.
+    // The run command applies the script on every start, to a table that holds rows; one
+    // made by an earlier build has the history's first index.
+    DB_TRY(m_server->execute(QStringLiteral("CREATE INDEX ix_pgmq_aps_inicio ON pgmq (tx_aps, dt_inicio)")));
     QFile file(qEnvironmentVariable("TRAMELIA_SOURCE_DIR") + QStringLiteral("/sql/pgmq.sql"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QVariant before = testdb::scalar(*m_server, QStringLiteral("select count(*) from pgmq"));
@@ -573,12 +608,30 @@ void TestPanelData::tableScriptRunsAgainOverRows()
         }
     }
     QCOMPARE(testdb::scalar(*m_server, QStringLiteral("select count(*) from pgmq")), before);
-    QCOMPARE(
-        testdb::scalar(*m_server, QStringLiteral("select group_concat(column_name order by seq_in_index) "
-                                                 "from information_schema.statistics where table_schema = "
-                                                 "database() and index_name = 'ix_pgmq_aps_inicio'"))
-            .toString(),
-        QStringLiteral("tx_aps,dt_inicio"));
+    const auto indexColumns = [&](const QString& index) {
+        return testdb::scalar(*m_server,
+                              QStringLiteral("select group_concat(column_name order by seq_in_index) "
+                                             "from information_schema.statistics where table_schema = "
+                                             "database() and index_name = '%1'")
+                                  .arg(index))
+            .toString();
+    };
+    // The history's index holds every column its statement reads, the area and dates first.
+    QStringList history = {QStringLiteral("tx_aps"), QStringLiteral("dt_inicio"),
+                           QStringLiteral("dt_termino")};
+    for (const char* column : pgmqFigureColumns())
+        history << QLatin1String(column);
+    QCOMPARE(indexColumns(QStringLiteral("ix_pgmq_aps_historico")), history.join(QLatin1Char(',')));
+    QCOMPARE(indexColumns(QStringLiteral("ix_pgmq_aps_inicio")), QString());
+    // The server reads the history from that index alone, in its order.
+    db::Query plan(*m_server);
+    plan.setSql(QStringLiteral("explain ") +
+                PanelData::historyStatement(QStringLiteral("COLATINA"), *m_server));
+    DB_TRY(plan.open());
+    QCOMPARE(plan.asText(QStringLiteral("key")), QStringLiteral("ix_pgmq_aps_historico"));
+    const QString extra = plan.asText(QStringLiteral("Extra"));
+    QVERIFY2(extra.contains(QStringLiteral("Using index")) && !extra.contains(QStringLiteral("filesort")),
+             qPrintable(extra));
 }
 
 QTEST_MAIN(TestPanelData)

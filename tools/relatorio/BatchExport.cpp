@@ -141,13 +141,8 @@ void BatchExport::writePanel(db::Query& period, const QString& path)
     QVector<PanelRow> rows = PanelData::readRows(period);
     QVector<PanelRow> history;
     const QString area = m_options.aps.value_or(QString());
-    if (!m_options.painelPath.isEmpty() && m_options.aps) {
-        db::Query query(period.connection());
-        query.setObjectName(QStringLiteral("tblHistorico"));
-        query.setSql(PanelData::historyStatement(area, period.connection()));
-        query.open();
-        history = PanelData::readRows(query);
-    }
+    if (!m_options.painelPath.isEmpty() && m_options.aps)
+        history = PanelData::readHistory(period.connection(), area);
     if (!m_options.csvPath.isEmpty() && m_options.aps)
         rows.removeIf([&](const PanelRow& row) { return row.aps != area; });
     try {
