@@ -39,4 +39,16 @@ inline QString dataInvalida(const QString& typed)
     return QStringLiteral("Data inválida: %1").arg(typed);
 }
 
+// What the panel's Histórico tab shows in place of the charts.
+inline QString lendoHistorico(const QString& area)
+{
+    return QStringLiteral("Lendo o histórico de %1...").arg(area);
+}
+inline QString historicoNaoLido(const QString& area)
+{
+    return QStringLiteral("Não foi possível ler o histórico de %1. Mostre esta aba de novo para tentar "
+                          "outra vez.")
+        .arg(area);
+}
+
 } // namespace forms::messages

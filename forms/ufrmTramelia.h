@@ -129,10 +129,7 @@ private:
     DateEdit* edtDataInicial = nullptr;
     DateEdit* edtDataFinal = nullptr;
     QPushButton* Button1 = nullptr;
-    QPointer<TfrmAutenticacao> frmAutenticacao;
-
-public:
-    // The panel's button and window, still reached directly by the panel's tests.
     QPushButton* btnPainel = nullptr;
+    QPointer<TfrmAutenticacao> frmAutenticacao;
     QPointer<TfrmPainel> frmPainel;
 };

@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QString>
 
-// What the report says to the user when it cannot be printed or written.
+// What the report and the panel say to the user.
 namespace report::messages {
 
 inline QString impressaoNaoIniciada()
@@ -19,6 +19,22 @@ inline QString naoGravou(const QString& path, const QString& reason)
 inline QString naoEArquivoComum()
 {
     return QStringLiteral("não é um arquivo comum");
+}
+
+// The panel's place of a figure against its target.
+inline QString acima()
+{
+    return QStringLiteral("Acima");
+}
+inline QString abaixo()
+{
+    return QStringLiteral("Abaixo");
+}
+// In place of the figures of an area whose period has no subscriber count.
+inline QString semAssinantes()
+{
+    return QStringLiteral("Sem assinantes no período (número de assinantes zero ou não informado): os "
+                          "índices não podem ser calculados.");
 }
 
 } // namespace report::messages
