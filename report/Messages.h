@@ -21,6 +21,17 @@ inline QString naoEArquivoComum()
     return QStringLiteral("não é um arquivo comum");
 }
 
+// The run-time library's floating-point errors, as the user has always seen them for a
+// period whose subscriber count is 0: complaints over no subscribers, and none over none.
+inline QString divisaoPorZero()
+{
+    return QStringLiteral("Floating point division by zero");
+}
+inline QString operacaoInvalida()
+{
+    return QStringLiteral("Invalid floating point operation");
+}
+
 // The panel's place of a figure against its target.
 inline QString acima()
 {

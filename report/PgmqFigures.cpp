@@ -3,13 +3,9 @@
 #include "core/AppError.h"
 #include "data/PgmqRow.h"
 #include "db/FieldSource.h"
+#include "report/Messages.h"
 
 namespace {
-
-// The messages of the run-time library's floating-point errors, as the user has always
-// seen them for a period whose subscriber count is 0.
-const char* const divisionByZeroText = "Floating point division by zero";
-const char* const invalidOperationText = "Invalid floating point operation";
 
 // Where each count sits in pgmqFigureColumns().
 enum : int
@@ -32,7 +28,8 @@ static_assert(End == pgmqFigureColumnCount);
 void checkSubscribers(qint64 assinantes, qint64 reclamacoes)
 {
     if (assinantes == 0)
-        throw AppError(QString::fromLatin1(reclamacoes == 0 ? invalidOperationText : divisionByZeroText));
+        throw AppError(reclamacoes == 0 ? report::messages::operacaoInvalida()
+                                        : report::messages::divisaoPorZero());
 }
 
 IndicatorParts parts(const std::array<qint64, pgmqFigureColumnCount>& counts, int first, int size)
