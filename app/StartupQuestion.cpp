@@ -1,5 +1,6 @@
 #include "app/StartupQuestion.h"
 
+#include "app/Messages.h"
 #include "app/SingleInstance.h"
 #include "core/Prompter.h"
 
@@ -8,7 +9,7 @@ bool shouldStartAnotherCopy(SingleInstance& instance, Prompter& prompter)
     if (!instance.isAnotherRunning()) {
         return true;
     }
-    if (prompter.ask(QStringLiteral("O TRAMELIA já está aberto, deseja abrir novamente?"))) {
+    if (prompter.ask(app::messages::jaAberto())) {
         return true;
     }
     instance.activateRunning();

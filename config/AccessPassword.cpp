@@ -124,8 +124,3 @@ QString AccessPassword::makeHash(const QString& password, const QByteArray& salt
     return scheme.toString() + separator + QString::number(iterations) + separator +
            QString::fromLatin1(salt.toBase64()) + separator + QString::fromLatin1(key.toBase64());
 }
-
-QString AccessPassword::notConfiguredMessage()
-{
-    return QStringLiteral("A senha de acesso não está configurada.");
-}

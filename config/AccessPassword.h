@@ -36,8 +36,6 @@ public:
     // derivation itself fails.
     static QString makeHash(const QString& password, const QByteArray& salt, int iterations);
 
-    static QString notConfiguredMessage();
-
 private:
     AccessPassword() = default;
     static AccessPassword parse(const QString& text);

@@ -2,13 +2,18 @@
 
 #include <QString>
 
-// The connection's user messages, shared by the main window and the batch report command
-// so that the two always say the same.
-namespace messages {
+// What the configuration says to the user. The connection's message is shared by the main
+// window and the batch report command so that the two always say the same.
+namespace config::messages {
 
 inline QString conexaoFalhou()
 {
     return QStringLiteral("A conexão com o servidor do PGMQ não foi realizada.");
 }
+// No access password in the settings file: the program cannot be opened.
+inline QString senhaNaoConfigurada()
+{
+    return QStringLiteral("A senha de acesso não está configurada.");
+}
 
-} // namespace messages
+} // namespace config::messages

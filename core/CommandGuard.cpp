@@ -2,6 +2,7 @@
 
 #include "core/AppError.h"
 #include "core/ErrorText.h"
+#include "core/Messages.h"
 #include "core/Prompter.h"
 
 #include <new>
@@ -14,7 +15,7 @@ bool runGuarded(Prompter& prompter, const std::function<void()>& command)
     } catch (const AppError& e) {
         prompter.showError(errorBoxText(e.text()));
     } catch (const std::bad_alloc&) {
-        prompter.showError(errorBoxText(QStringLiteral("Memória insuficiente")));
+        prompter.showError(errorBoxText(core::messages::memoriaInsuficiente()));
     } catch (const std::exception& e) {
         prompter.showError(errorBoxText(QString::fromLocal8Bit(e.what())));
     }

@@ -3,6 +3,7 @@
 #include "core/AppError.h"
 #include "core/LocaleDates.h"
 #include "core/Prompter.h"
+#include "data/Messages.h"
 #include "data/PgmqRow.h"
 #include "data/Situacao.h"
 #include "db/Connection.h"
@@ -11,47 +12,7 @@
 
 #include <optional>
 
-namespace {
-
-QString msgInformeInicio()
-{
-    return QStringLiteral("Informe a Data de Início");
-}
-QString msgInformeTermino()
-{
-    return QStringLiteral("Informe a Data de Término");
-}
-QString msgJaCriado()
-{
-    return QStringLiteral("Esse período de coleta já está criado");
-}
-QString askCriar()
-{
-    return QStringLiteral("Deseja CRIAR um novo período de coleta?");
-}
-QString askEncerrar()
-{
-    return QStringLiteral("Deseja ENCERRAR este período de coleta?");
-}
-QString msgCriadoApesarDaQueda()
-{
-    return QStringLiteral("A conexão com o servidor caiu ao confirmar a criação, mas o período de coleta foi "
-                          "criado.");
-}
-QString msgNaoCriadoPelaQueda()
-{
-    return QStringLiteral(
-        "A conexão com o servidor caiu ao confirmar a criação e o período de coleta não foi "
-        "criado. Tente novamente.");
-}
-QString msgCriacaoIncerta()
-{
-    return QStringLiteral(
-        "A conexão com o servidor caiu ao confirmar a criação. Selecione o período quando a "
-        "conexão voltar para saber se ele foi criado.");
-}
-
-} // namespace
+namespace messages = data::messages;
 
 PeriodCommands::PeriodCommands(db::Query& query, Prompter& prompter, QLocale locale)
     : m_query(query), m_prompter(prompter), m_locale(std::move(locale))
@@ -67,13 +28,9 @@ QString PeriodCommands::selectionStatement(const QDate& start, const QDate& end,
                QLatin1Char('\'');
     };
     // Joined as the program always has: no blank between the first date and "and".
-    return QStringLiteral("select * from pgmq where dt_inicio = ") + quoted(start) +
-           QStringLiteral("and dt_termino = ") + quoted(end) + QStringLiteral(" order by tx_aps");
-}
-
-QString PeriodCommands::noRowsMessage()
-{
-    return QStringLiteral("Não existem registros para o período selecionado");
+    return QStringLiteral("select * from pgmq where ") + pgmq::DtInicio + QStringLiteral(" = ") +
+           quoted(start) + QStringLiteral("and ") + pgmq::DtTermino + QStringLiteral(" = ") + quoted(end) +
+           QStringLiteral(" order by ") + pgmq::TxAps;
 }
 
 void PeriodCommands::openPeriod(const PeriodInput& period)
@@ -92,22 +49,22 @@ void PeriodCommands::openPeriod(const PeriodInput& period)
 PeriodCommands::Result PeriodCommands::select(const PeriodInput& period)
 {
     if (period.startText.isEmpty()) {
-        m_prompter.inform(msgInformeInicio());
+        m_prompter.inform(messages::informeInicio());
         return Result::MissingStart;
     }
     if (period.endText.isEmpty()) {
-        m_prompter.inform(msgInformeTermino());
+        m_prompter.inform(messages::informeTermino());
         return Result::MissingEnd;
     }
     openPeriod(period);
     if (m_query.recordCount() == 0)
-        m_prompter.inform(noRowsMessage());
+        m_prompter.inform(messages::semRegistros());
     return Result::Done;
 }
 
 PeriodCommands::Result PeriodCommands::create(const PeriodInput& period, const QStringList& areaItems)
 {
-    if (!m_prompter.ask(askCriar()))
+    if (!m_prompter.ask(messages::perguntaCriar()))
         return Result::Stopped;
     const Result selected = select(period);
     if (selected != Result::Done)
@@ -117,7 +74,7 @@ PeriodCommands::Result PeriodCommands::create(const PeriodInput& period, const Q
     if (!m_query.isOpen())
         throw AppError(db::messages::connectionLost(), AppError::Kind::ConnectionLost);
     if (m_query.recordCount() > 0) {
-        m_prompter.inform(msgJaCriado());
+        m_prompter.inform(messages::jaCriado());
         return Result::Stopped;
     }
     // All twenty rows or none: a period created halfway could never be completed, since
@@ -162,7 +119,7 @@ PeriodCommands::Result PeriodCommands::create(const PeriodInput& period, const Q
         // first (one server refuses ours by the unique key, a cluster by its write
         // conflict): ours were rolled back, and the period is there as the user wanted.
         if (reread && m_query.recordCount() > 0) {
-            m_prompter.inform(msgJaCriado());
+            m_prompter.inform(messages::jaCriado());
             return Result::Stopped;
         }
         throw;
@@ -180,17 +137,17 @@ PeriodCommands::Result PeriodCommands::settleLostCommit(const PeriodInput& perio
         openPeriod(period);
     } catch (const AppError&) {
         m_query.close();
-        throw AppError(msgCriacaoIncerta(), AppError::Kind::ConnectionLost);
+        throw AppError(messages::criacaoIncerta(), AppError::Kind::ConnectionLost);
     }
     if (m_query.recordCount() < rowCount)
-        throw AppError(msgNaoCriadoPelaQueda(), AppError::Kind::ConnectionLost);
-    m_prompter.inform(msgCriadoApesarDaQueda());
+        throw AppError(messages::naoCriadoPelaQueda(), AppError::Kind::ConnectionLost);
+    m_prompter.inform(messages::criadoApesarDaQueda());
     return Result::Done;
 }
 
 PeriodCommands::Result PeriodCommands::closePeriod()
 {
-    if (!m_prompter.ask(askEncerrar()))
+    if (!m_prompter.ask(messages::perguntaEncerrar()))
         return Result::Stopped;
     if (m_query.isOpen() && m_query.connection().isClusterNode()) {
         closeInOneCommit();

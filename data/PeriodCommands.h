@@ -40,9 +40,6 @@ public:
     static QString selectionStatement(const QDate& start, const QDate& end, const QLocale& locale,
                                       db::Connection& connection);
 
-    // "Não existem registros para o período selecionado".
-    static QString noRowsMessage();
-
     Result select(const PeriodInput& period);
     // `areaItems` are the service-area combo's items; the first ("> Todas <") is skipped.
     Result create(const PeriodInput& period, const QStringList& areaItems);

@@ -2,10 +2,11 @@
 
 #include "core/CommandGuard.h"
 #include "core/Prompter.h"
+#include "data/PgmqRow.h"
 #include "data/Situacao.h"
 #include "db/DataSource.h"
 #include "db/Query.h"
-#include "forms/FormMessages.h"
+#include "forms/Messages.h"
 #include "widgets/DbComboBox.h"
 #include "widgets/DbIntegerEdit.h"
 #include "widgets/NamedControls.h"
@@ -33,7 +34,6 @@ struct FieldSpec
 
 struct BoxSpec
 {
-    QGroupBox* TfrmEditar::*member;
     QString name;
     QString caption;
     QRect geometry;
@@ -48,62 +48,51 @@ QList<BoxSpec> boxes()
     const QString entre24e48 = QStringLiteral("Entre 24h e 48h");
     const QString acima48 = QStringLiteral("Acima de 48h");
     return {
-        {&TfrmEditar::GroupBox2,
-         QStringLiteral("GroupBox2"),
+        {QStringLiteral("GroupBox2"),
          QStringLiteral(" 2 - Índice de Instalação de Serviço (IIS)"),
          {24, 72, 209, 81},
          40,
-         {{QStringLiteral("edtNr02A"), QStringLiteral("nr_02_a"), QStringLiteral("no Prazo"), 24, 73},
-          {QStringLiteral("edtNr02B"), QStringLiteral("nr_02_b"), QStringLiteral("Fora do Prazo"), 112, 73}}},
-        {&TfrmEditar::GroupBox1,
-         QStringLiteral("GroupBox1"),
+         {{QStringLiteral("edtNr02A"), pgmq::Nr02A, QStringLiteral("no Prazo"), 24, 73},
+          {QStringLiteral("edtNr02B"), pgmq::Nr02B, QStringLiteral("Fora do Prazo"), 112, 73}}},
+        {QStringLiteral("GroupBox1"),
          QStringLiteral(" 3 - Índice de Cessação de Cobrança (ICCo)"),
          {240, 72, 289, 81},
          40,
-         {{QStringLiteral("edtNr03A"), QStringLiteral("nr_03_a"), prazo24, 16, 81},
-          {QStringLiteral("edtNr03B"), QStringLiteral("nr_03_b"), entre24e48, 104, 81},
-          {QStringLiteral("edtNr03C"), QStringLiteral("nr_03_c"), acima48, 192, 81}}},
-        {&TfrmEditar::GroupBox3,
-         QStringLiteral("GroupBox3"),
+         {{QStringLiteral("edtNr03A"), pgmq::Nr03A, prazo24, 16, 81},
+          {QStringLiteral("edtNr03B"), pgmq::Nr03B, entre24e48, 104, 81},
+          {QStringLiteral("edtNr03C"), pgmq::Nr03C, acima48, 192, 81}}},
+        {QStringLiteral("GroupBox3"),
          QStringLiteral(" 4 - Índice de Correspondências Recebidas (ICR) "),
          {24, 160, 289, 81},
          40,
-         {{QStringLiteral("edtNr04A"), QStringLiteral("nr_04_a"), QStringLiteral("Prazo de 7 dias"), 16, 81},
-          {QStringLiteral("edtNr04B"), QStringLiteral("nr_04_b"), QStringLiteral("Entre 7 e 10 dias"), 104,
-           81},
-          {QStringLiteral("edtNr04C"), QStringLiteral("nr_04_c"), QStringLiteral("Acima de 10 dias"), 192,
-           81}}},
-        {&TfrmEditar::GroupBox4,
-         QStringLiteral("GroupBox4"),
+         {{QStringLiteral("edtNr04A"), pgmq::Nr04A, QStringLiteral("Prazo de 7 dias"), 16, 81},
+          {QStringLiteral("edtNr04B"), pgmq::Nr04B, QStringLiteral("Entre 7 e 10 dias"), 104, 81},
+          {QStringLiteral("edtNr04C"), pgmq::Nr04C, QStringLiteral("Acima de 10 dias"), 192, 81}}},
+        {QStringLiteral("GroupBox4"),
          QStringLiteral(" 5 - Índice de Atendimento Pessoal "),
          {320, 160, 209, 81},
          40,
-         {{QStringLiteral("edtNr05A"), QStringLiteral("nr_05_a"), QStringLiteral("até 20 minutos"), 24, 73},
-          {QStringLiteral("edtNr05B"), QStringLiteral("nr_05_b"), QStringLiteral("mais de 20 min"), 112,
-           73}}},
-        {&TfrmEditar::GroupBox5,
-         QStringLiteral("GroupBox5"),
+         {{QStringLiteral("edtNr05A"), pgmq::Nr05A, QStringLiteral("até 20 minutos"), 24, 73},
+          {QStringLiteral("edtNr05B"), pgmq::Nr05B, QStringLiteral("mais de 20 min"), 112, 73}}},
+        {QStringLiteral("GroupBox5"),
          QStringLiteral(" 9 - Índice de Interrupções Solucionadas (IITS) "),
          {240, 248, 289, 81},
          40,
-         {{QStringLiteral("edtNr09A"), QStringLiteral("nr_09_a"), prazo24, 16, 81},
-          {QStringLiteral("edtNr09B"), QStringLiteral("nr_09_b"), entre24e48, 104, 81},
-          {QStringLiteral("edtNr09C"), QStringLiteral("nr_09_c"), acima48, 192, 81}}},
-        {&TfrmEditar::GroupBox6,
-         QStringLiteral("GroupBox6"),
+         {{QStringLiteral("edtNr09A"), pgmq::Nr09A, prazo24, 16, 81},
+          {QStringLiteral("edtNr09B"), pgmq::Nr09B, entre24e48, 104, 81},
+          {QStringLiteral("edtNr09C"), pgmq::Nr09C, acima48, 192, 81}}},
+        {QStringLiteral("GroupBox6"),
          QStringLiteral(" 10 - Índice de Solicitações de Reparos Atendidas (ISRA)  "),
          {24, 336, 289, 81},
          40,
-         {{QStringLiteral("edtNr10A"), QStringLiteral("nr_10_a"), prazo24, 16, 81},
-          {QStringLiteral("edtNr10B"), QStringLiteral("nr_10_b"), entre24e48, 104, 81},
-          {QStringLiteral("edtNr10C"), QStringLiteral("nr_10_c"), acima48, 192, 81}}},
-        {&TfrmEditar::GroupBox7,
-         QStringLiteral("GroupBox7"),
+         {{QStringLiteral("edtNr10A"), pgmq::Nr10A, prazo24, 16, 81},
+          {QStringLiteral("edtNr10B"), pgmq::Nr10B, entre24e48, 104, 81},
+          {QStringLiteral("edtNr10C"), pgmq::Nr10C, acima48, 192, 81}}},
+        {QStringLiteral("GroupBox7"),
          QStringLiteral(" 8 - Índice Erro Cobrança (IREDC) "),
          {24, 248, 209, 81},
          42,
-         {{QStringLiteral("edtNr08A"), QStringLiteral("nr_08_a"), QStringLiteral("Reclamações Recebidas"), 46,
-           121}}},
+         {{QStringLiteral("edtNr08A"), pgmq::Nr08A, QStringLiteral("Reclamações Recebidas"), 46, 121}}},
     };
 }
 
@@ -148,8 +137,7 @@ TfrmEditar::TfrmEditar(db::DataSource& dataSource, Prompter& prompter, QWidget* 
     connect(Button1, &QPushButton::clicked, this, &TfrmEditar::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TfrmEditar::Button2Click);
 
-    wwDBEdit1 =
-        countField(QStringLiteral("wwDBEdit1"), QStringLiteral("nr_assinantes"), this, {24, 32, 73, 21});
+    wwDBEdit1 = countField(QStringLiteral("wwDBEdit1"), pgmq::NrAssinantes, this, {24, 32, 73, 21});
     Label1 = label(QStringLiteral("Label1"), QStringLiteral("Assinantes"), this, {24, 16}, wwDBEdit1);
 
     edtSituacao = new DbComboBox(m_prompter, this);
@@ -160,7 +148,7 @@ TfrmEditar::TfrmEditar(db::DataSource& dataSource, Prompter& prompter, QWidget* 
         situacoes.append({s.name, s.code});
     edtSituacao->setItems(situacoes);
     edtSituacao->setAutoDropDown(true);
-    edtSituacao->setDataSource(&m_dataSource, QStringLiteral("tp_situacao"));
+    edtSituacao->setDataSource(&m_dataSource, pgmq::TpSituacao);
     Label2 = label(QStringLiteral("Label2"), QStringLiteral("Situação"), this, {110, 16}, edtSituacao);
 
     setTabOrder(Button1, Button2);
@@ -172,7 +160,6 @@ TfrmEditar::TfrmEditar(db::DataSource& dataSource, Prompter& prompter, QWidget* 
         auto* box = new QGroupBox(spec.caption, this);
         box->setObjectName(spec.name);
         box->setGeometry(spec.geometry);
-        this->*spec.member = box;
         for (const FieldSpec& f : spec.fields) {
             DbIntegerEdit* edit = countField(f.name, f.column, box, {f.left, spec.fieldTop, f.width, 21});
             // Each label stands 16 pixels above its field.
@@ -222,7 +209,7 @@ void TfrmEditar::keyPressEvent(QKeyEvent* event)
 void TfrmEditar::closeEvent(QCloseEvent* event)
 {
     if (m_storeRefused && m_dataSource.query().isModified() &&
-        !m_prompter.ask(formMessages::sairSemGravar(), Prompter::Default::Nao)) {
+        !m_prompter.ask(forms::messages::sairSemGravar(), Prompter::Default::Nao)) {
         event->ignore();
         return;
     }

@@ -6,7 +6,6 @@
 class DbComboBox;
 class DbIntegerEdit;
 class Prompter;
-class QGroupBox;
 class QLabel;
 class QPushButton;
 
@@ -45,21 +44,14 @@ private:
     bool m_centred = false;
     bool m_storeRefused = false;
 
-public:
-    // Controls, by the names the program has always used.
+    // Controls, by the names the program has always used; tests find them, the seven group
+    // boxes and their count fields by these names.
     QPushButton* Button1 = nullptr;
     QPushButton* Button2 = nullptr;
     QLabel* Label1 = nullptr;
     DbIntegerEdit* wwDBEdit1 = nullptr;
     QLabel* Label2 = nullptr;
     DbComboBox* edtSituacao = nullptr;
-    QGroupBox* GroupBox1 = nullptr;
-    QGroupBox* GroupBox2 = nullptr;
-    QGroupBox* GroupBox3 = nullptr;
-    QGroupBox* GroupBox4 = nullptr;
-    QGroupBox* GroupBox5 = nullptr;
-    QGroupBox* GroupBox6 = nullptr;
-    QGroupBox* GroupBox7 = nullptr;
 };
 
 // The dialog that the main window opened last (null once it is gone).

@@ -3,6 +3,7 @@
 #include "core/AppError.h"
 #include "core/CommandGuard.h"
 #include "forms/HistoryChartView.h"
+#include "forms/Messages.h"
 #include "report/PanelCharts.h"
 #include "report/PanelDocument.h"
 #include "report/PanelTableModel.h"
@@ -133,18 +134,6 @@ QString TfrmPainel::historyArea() const
     return m_area;
 }
 
-QString TfrmPainel::readingText(const QString& area)
-{
-    return QStringLiteral("Lendo o histórico de %1...").arg(area);
-}
-
-QString TfrmPainel::readFailedText(const QString& area)
-{
-    return QStringLiteral("Não foi possível ler o histórico de %1. Mostre esta aba de novo para tentar "
-                          "outra vez.")
-        .arg(area);
-}
-
 void TfrmPainel::buildControls()
 {
     pgcPainel = new QTabWidget(this);
@@ -266,7 +255,7 @@ void TfrmPainel::loadHistory()
     // from the combo's list comes before the list closes; closed first, the window under
     // it is painted too instead of keeping the list's image for as long as the read takes.
     cmbAps->hidePopup();
-    lblHistorico->setText(readingText(area));
+    lblHistorico->setText(forms::messages::lendoHistorico(area));
     stkHistorico->setCurrentIndex(0);
     repaint();
     QVector<PanelRow> rows;
@@ -274,7 +263,7 @@ void TfrmPainel::loadHistory()
         rows = PanelData::readHistory(m_connection, area);
     } catch (const AppError&) {
         if (m_area.isEmpty()) {
-            lblHistorico->setText(readFailedText(area));
+            lblHistorico->setText(forms::messages::historicoNaoLido(area));
         } else {
             // The history shown is still the last area's: the combo says so too.
             const QSignalBlocker blocker(cmbAps);

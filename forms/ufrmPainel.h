@@ -53,10 +53,6 @@ public:
     const QVector<PanelRow>& historyRows() const;
     QString historyArea() const;
 
-    // The texts the Histórico tab shows in place of the charts.
-    static QString readingText(const QString& area);
-    static QString readFailedText(const QString& area);
-
 private:
     void buildControls();
     void gridRowChanged();
@@ -74,7 +70,7 @@ private:
     QLocale m_locale;
     QString m_area; // of the history shown; empty before the first
 
-public:
+    // Controls; tests find them by their object names.
     QTabWidget* pgcPainel = nullptr;
     QLabel* lblPeriodo = nullptr;
     QTableView* grdPeriodo = nullptr;

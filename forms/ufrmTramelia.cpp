@@ -9,11 +9,12 @@
 #include "core/ErrorText.h"
 #include "core/Prompter.h"
 #include "core/Version.h"
+#include "data/Messages.h"
 #include "data/PeriodCommands.h"
 #include "data/PgmqRow.h"
 #include "data/ServiceAreas.h"
 #include "data/Situacao.h"
-#include "forms/FormMessages.h"
+#include "forms/Messages.h"
 #include "forms/ufrmAutenticacao.h"
 #include "forms/ufrmEditar.h"
 #include "forms/ufrmPainel.h"
@@ -42,30 +43,6 @@
 
 namespace {
 
-QString msgConectando()
-{
-    return QStringLiteral("Conectando ao servidor do PGMQ...");
-}
-QString msgConexaoRealizada()
-{
-    return QStringLiteral("Conexão realizada.");
-}
-QString msgConectado()
-{
-    return QStringLiteral("Conectado ao sistema de Relatórios PGMQ.");
-}
-QString msgReconectado()
-{
-    return QStringLiteral("Reconectado...");
-}
-QString msgServidor(const QString& server)
-{
-    return server.isEmpty() ? QStringLiteral("Servidor: nenhum") : QStringLiteral("Servidor: %1").arg(server);
-}
-QString msgDataInvalida(const QString& typed)
-{
-    return QStringLiteral("Data inválida: %1").arg(typed);
-}
 constexpr int cueMilliseconds = 8000;
 
 QPushButton* makeButton(const QString& name, const QString& caption, int width, QWidget* parent)
@@ -83,15 +60,15 @@ QList<QueryTableModel::ColumnSpec> gridColumns()
 {
     const auto situacaoName = [](const QVariant& v) { return Situacao::nameOf(v.toString()); };
     return {
-        {QStringLiteral("tx_aps"), QStringLiteral("A.P.S."), 20, true, {}},
-        {QStringLiteral("dt_inicio"), QStringLiteral("Início"), 10, false, {}},
-        {QStringLiteral("dt_termino"), QStringLiteral("Término"), 10, false, {}},
-        {QStringLiteral("tp_situacao"), QStringLiteral("Situação"), 12, false, situacaoName},
-        {QStringLiteral("nr_assinantes"), QStringLiteral("Assinantes"), 15, false, {}},
-        {QStringLiteral("nr_prazo"), QStringLiteral("Prazo"), 15, false, {}},
-        {QStringLiteral("nr_instalacoes"), QStringLiteral("Instalações"), 15, false, {}},
-        {QStringLiteral("nr_desconexoes"), QStringLiteral("Desconexões"), 15, false, {}},
-        {QStringLiteral("dt_atualizacao"), QStringLiteral("Atualização"), 18, true, {}},
+        {pgmq::TxAps, QStringLiteral("A.P.S."), 20, true, {}},
+        {pgmq::DtInicio, QStringLiteral("Início"), 10, false, {}},
+        {pgmq::DtTermino, QStringLiteral("Término"), 10, false, {}},
+        {pgmq::TpSituacao, QStringLiteral("Situação"), 12, false, situacaoName},
+        {pgmq::NrAssinantes, QStringLiteral("Assinantes"), 15, false, {}},
+        {pgmq::NrPrazo, QStringLiteral("Prazo"), 15, false, {}},
+        {pgmq::NrInstalacoes, QStringLiteral("Instalações"), 15, false, {}},
+        {pgmq::NrDesconexoes, QStringLiteral("Desconexões"), 15, false, {}},
+        {pgmq::DtAtualizacao, QStringLiteral("Atualização"), 18, true, {}},
     };
 }
 
@@ -151,6 +128,7 @@ void TfrmTramelia::buildControls()
     grdSolicitacoes = new DataGrid(*m_prompter, central);
     grdSolicitacoes->setObjectName(QStringLiteral("grdSolicitacoes"));
     grdModel = new QueryTableModel(tblPgmq, gridColumns(), grdSolicitacoes);
+    grdModel->setObjectName(QStringLiteral("grdModel"));
     grdSolicitacoes->setQueryModel(grdModel);
     connect(grdSolicitacoes, &DataGrid::gridDoubleClicked, this, &TfrmTramelia::btnRelatorioClick);
 
@@ -167,7 +145,7 @@ void TfrmTramelia::buildControls()
     // One server needs no naming; with a list the user can see which one is in use.
     connect(&ZConnection, &db::Connection::serverChanged, stbServidor, [this](const QString& server) {
         stbServidor->setVisible(ZConnection.hostCount() > 1);
-        stbServidor->setText(msgServidor(server));
+        stbServidor->setText(forms::messages::servidor(server));
     });
 
     btnApagar =
@@ -211,7 +189,7 @@ void TfrmTramelia::buildControls()
     for (DateEdit* picker : {edtDataInicial, edtDataFinal}) {
         connect(picker, &DateEdit::textRefused, this, [this, picker](const QString& typed) {
             // The picker went back to its last date: say why, and let the user retype.
-            stbStatus->showMessage(msgDataInvalida(typed), cueMilliseconds);
+            stbStatus->showMessage(forms::messages::dataInvalida(typed), cueMilliseconds);
             picker->setFocus();
             picker->lineEdit()->selectAll();
         });
@@ -295,7 +273,7 @@ bool TfrmTramelia::FormShow()
         AccessPassword::fromIni(IniFile(ProgramFiles::settingsPath(m_programFolder)));
     if (!password.isConfigured()) {
         // No text can be right when the program does not know the password.
-        m_prompter->showError(AccessPassword::notConfiguredMessage());
+        m_prompter->showError(config::messages::senhaNaoConfigurada());
         endProgram();
         return false;
     }
@@ -314,7 +292,7 @@ bool TfrmTramelia::FormShow()
 void TfrmTramelia::closeEvent(QCloseEvent* event)
 {
     if (tblPgmq.isModified() && !runGuarded(*m_prompter, [this] { tblPgmq.post(); }) &&
-        !m_prompter->ask(formMessages::sairSemGravar(), Prompter::Default::Nao)) {
+        !m_prompter->ask(forms::messages::sairSemGravar(), Prompter::Default::Nao)) {
         event->ignore();
         return;
     }
@@ -342,19 +320,19 @@ void TfrmTramelia::tmrConexaoTimer()
 {
     tmrConexao.stop();
     const IniFile ini(ProgramFiles::settingsPath(m_programFolder));
-    setStatus(msgConectando());
+    setStatus(forms::messages::conectando());
     stbStatus->repaint();
     try {
         ServerSettings::connect(ZConnection, m_programFolder, ini);
-        setStatus(msgConexaoRealizada());
+        setStatus(forms::messages::conexaoRealizada());
         stbStatus->repaint();
     } catch (const std::exception&) {
         // Without the server the program cannot do anything: the reason is not shown.
-        m_prompter->inform(messages::conexaoFalhou());
+        m_prompter->inform(config::messages::conexaoFalhou());
         endProgram();
         return;
     }
-    setStatus(msgConectado());
+    setStatus(forms::messages::conectado());
     stbStatus->repaint();
     btnAdicionar->setEnabled(true);
     btnSelecionar->setEnabled(true);
@@ -386,7 +364,7 @@ void TfrmTramelia::watchChecked(bool connected)
 
 void TfrmTramelia::watchReconnect()
 {
-    setStatus(msgReconectado());
+    setStatus(forms::messages::reconectado());
     // Before the first connect there is nothing to reconnect.
     if (!ZConnection.reconnectInBackground())
         finishWatch();
@@ -471,10 +449,10 @@ void TfrmTramelia::btnPainelClick()
     runGuarded(*m_prompter, [this] {
         // The selected period is the current row's. The subscriber count is read first,
         // as the report reads it, so that with no period selected both fail alike.
-        tblPgmq.fieldValue(QStringLiteral("nr_assinantes"));
+        tblPgmq.fieldValue(pgmq::NrAssinantes);
         // A selection that found no rows leaves no period to show.
         if (tblPgmq.recordCount() == 0)
-            throw AppError(PeriodCommands::noRowsMessage());
+            throw AppError(data::messages::semRegistros());
         const QDate inicio = tblPgmq.asDateTime(pgmq::DtInicio).date();
         const QDate termino = tblPgmq.asDateTime(pgmq::DtTermino).date();
         const QString area = tblPgmq.asText(pgmq::TxAps);

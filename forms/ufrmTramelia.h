@@ -109,8 +109,7 @@ private:
     PgmqReport repPGMQ;
     QString strPeriodo;
 
-public:
-    // Controls, by the names the program has always used.
+    // Controls, by the names the program has always used; tests find them by these names.
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
     QLabel* Label4 = nullptr;
@@ -127,10 +126,10 @@ public:
     DropDownList* edtAPS = nullptr;
     QPushButton* btnSelecionar = nullptr;
     QPushButton* btnRelatorio = nullptr;
-    QPushButton* btnPainel = nullptr;
     DateEdit* edtDataInicial = nullptr;
     DateEdit* edtDataFinal = nullptr;
     QPushButton* Button1 = nullptr;
+    QPushButton* btnPainel = nullptr;
     QPointer<TfrmAutenticacao> frmAutenticacao;
     QPointer<TfrmPainel> frmPainel;
 };

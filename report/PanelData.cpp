@@ -1,9 +1,11 @@
 #include "report/PanelData.h"
 
 #include "core/LocaleDates.h"
+#include "data/PgmqRow.h"
 #include "db/Connection.h"
 #include "db/PreparedSelect.h"
 #include "db/Query.h"
+#include "report/Messages.h"
 #include "report/PgmqReport.h"
 #include "report/PgmqSummary.h"
 
@@ -12,15 +14,6 @@
 #include <QTimeZone>
 
 namespace {
-
-QString acimaText()
-{
-    return QStringLiteral("Acima");
-}
-QString abaixoText()
-{
-    return QStringLiteral("Abaixo");
-}
 
 QString dateText(const QDate& date, const QLocale& locale)
 {
@@ -95,14 +88,10 @@ const IndicatorParts& PanelData::parts(const PgmqFigures& figures, Share share)
 const QStringList& PanelData::countColumns()
 {
     static const QStringList columns = {
-        QStringLiteral("nr_assinantes"), QStringLiteral("nr_01"),    QStringLiteral("nr_02_a"),
-        QStringLiteral("nr_02_b"),       QStringLiteral("nr_03_a"),  QStringLiteral("nr_03_b"),
-        QStringLiteral("nr_03_c"),       QStringLiteral("nr_04_a"),  QStringLiteral("nr_04_b"),
-        QStringLiteral("nr_04_c"),       QStringLiteral("nr_05_a"),  QStringLiteral("nr_05_b"),
-        QStringLiteral("nr_08_a"),       QStringLiteral("nr_09_a"),  QStringLiteral("nr_09_b"),
-        QStringLiteral("nr_09_c"),       QStringLiteral("nr_10_a"),  QStringLiteral("nr_10_b"),
-        QStringLiteral("nr_10_c"),       QStringLiteral("nr_prazo"), QStringLiteral("nr_instalacoes"),
-        QStringLiteral("nr_desconexoes")};
+        pgmq::NrAssinantes, pgmq::Nr01,    pgmq::Nr02A,         pgmq::Nr02B,        pgmq::Nr03A, pgmq::Nr03B,
+        pgmq::Nr03C,        pgmq::Nr04A,   pgmq::Nr04B,         pgmq::Nr04C,        pgmq::Nr05A, pgmq::Nr05B,
+        pgmq::Nr08A,        pgmq::Nr09A,   pgmq::Nr09B,         pgmq::Nr09C,        pgmq::Nr10A, pgmq::Nr10B,
+        pgmq::Nr10C,        pgmq::NrPrazo, pgmq::NrInstalacoes, pgmq::NrDesconexoes};
     Q_ASSERT(columns.size() == PanelCounts::size);
     return columns;
 }
@@ -113,9 +102,9 @@ QVector<PanelRow> PanelData::readRows(db::Query& query)
     rows.reserve(query.recordCount());
     for (query.first(); !query.atEnd(); query.next()) {
         PanelRow row;
-        row.aps = query.asText(QStringLiteral("tx_aps"));
-        row.inicio = query.asDate(QStringLiteral("dt_inicio"));
-        row.termino = query.asDate(QStringLiteral("dt_termino"));
+        row.aps = query.asText(pgmq::TxAps);
+        row.inicio = query.asDate(pgmq::DtInicio);
+        row.termino = query.asDate(pgmq::DtTermino);
         for (int i = 0; i < PanelCounts::size; ++i) {
             const QVariant value = query.fieldValue(countColumns()[i]);
             if (!value.isNull())
@@ -123,7 +112,7 @@ QVector<PanelRow> PanelData::readRows(db::Query& query)
         }
         // The summary's own refusal of 0 subscribers is kept for the report; the panel
         // shows the other areas and says why this one has no figures.
-        if (query.asInteger(QStringLiteral("nr_assinantes")) != 0)
+        if (query.asInteger(pgmq::NrAssinantes) != 0)
             row.figures = readPgmqFigures(query);
         rows << row;
     }
@@ -134,12 +123,12 @@ namespace {
 
 QString historyStatementFor(const QString& area)
 {
-    QStringList columns = {QStringLiteral("dt_inicio"), QStringLiteral("dt_termino")};
-    for (const char* column : pgmqFigureColumns())
-        columns << QLatin1String(column);
+    QStringList columns = {pgmq::DtInicio, pgmq::DtTermino};
+    for (const QLatin1StringView column : pgmqFigureColumns())
+        columns << column;
     return QStringLiteral("select ") + columns.join(QStringLiteral(", ")) +
-           QStringLiteral(" from pgmq where tx_aps = ") + area +
-           QStringLiteral(" order by dt_inicio, dt_termino");
+           QStringLiteral(" from pgmq where ") + pgmq::TxAps + QStringLiteral(" = ") + area +
+           QStringLiteral(" order by ") + pgmq::DtInicio + QStringLiteral(", ") + pgmq::DtTermino;
 }
 
 } // namespace
@@ -181,12 +170,6 @@ QVector<PanelRow> PanelData::readHistory(db::Connection& connection, const QStri
     return rows;
 }
 
-QString PanelData::semAssinantesText()
-{
-    return QStringLiteral("Sem assinantes no período (número de assinantes zero ou não informado): os "
-                          "índices não podem ser calculados.");
-}
-
 QString PanelData::dash()
 {
     return QStringLiteral("—");
@@ -221,14 +204,14 @@ QString PanelData::irsTargetText(const PanelRow& row)
 {
     if (!row.figures)
         return dash();
-    return row.figures->irsAbove() ? acimaText() : abaixoText();
+    return row.figures->irsAbove() ? report::messages::acima() : report::messages::abaixo();
 }
 
 QString PanelData::iredcTargetText(const PanelRow& row)
 {
     if (!row.figures)
         return dash();
-    return row.figures->iredcAbove() ? acimaText() : abaixoText();
+    return row.figures->iredcAbove() ? report::messages::acima() : report::messages::abaixo();
 }
 
 QVector<QPointF> PanelData::irsPoints(const QVector<PanelRow>& rows)
@@ -274,7 +257,7 @@ QString PanelData::csvText(const QVector<PanelRow>& rows, const QLocale& locale)
         }
         const auto value = [&](double v) { return row.figures ? formatTwoDecimals(v, locale) : QString(); };
         const auto target = [&](bool above) {
-            return row.figures ? (above ? acimaText() : abaixoText()) : QString();
+            return row.figures ? (above ? report::messages::acima() : report::messages::abaixo()) : QString();
         };
         fields << value(row.figures ? row.figures->irs : 0) << target(row.figures && row.figures->irsAbove())
                << value(row.figures ? row.figures->iredc : 0)

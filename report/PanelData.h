@@ -91,7 +91,6 @@ public:
     static QVector<PanelRow> readHistory(db::Connection& connection, const QString& aps);
 
     // Why a row has no figures.
-    static QString semAssinantesText();
     // Two decimals in the locale's separator; "—" for a row without figures.
     static QString irsText(const PanelRow& row, const QLocale& locale);
     static QString iredcText(const PanelRow& row, const QLocale& locale);

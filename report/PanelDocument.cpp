@@ -2,6 +2,7 @@
 
 #include "core/AppError.h"
 #include "core/Clock.h"
+#include "report/Messages.h"
 #include "report/PanelCharts.h"
 #include "report/PanelTableModel.h"
 #include "report/PgmqReport.h"
@@ -154,7 +155,7 @@ void PanelDocument::paintTable(QPainter& painter, const QVector<PanelRow>& rows,
         painter.setFont(font(7.5));
         const qreal top = tableTop + static_cast<qreal>(count) * rowHeight + 2;
         painter.drawText(QRectF(0, d(top), d(contentWidth), d(5)), Qt::AlignLeft | Qt::AlignTop,
-                         PanelData::dash() + QStringLiteral(" ") + PanelData::semAssinantesText());
+                         PanelData::dash() + QStringLiteral(" ") + report::messages::semAssinantes());
     }
 }
 

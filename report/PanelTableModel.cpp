@@ -1,5 +1,7 @@
 #include "report/PanelTableModel.h"
 
+#include "report/Messages.h"
+
 #include <QColor>
 
 namespace {
@@ -102,7 +104,7 @@ QVariant PanelTableModel::data(const QModelIndex& index, int role) const
     case Qt::ForegroundRole:
         return cellColor(index.row(), column);
     case Qt::ToolTipRole:
-        return r.figures ? QVariant() : QVariant(PanelData::semAssinantesText());
+        return r.figures ? QVariant() : QVariant(report::messages::semAssinantes());
     case Qt::TextAlignmentRole:
         return column == Aps ? QVariant() : QVariant(int(Qt::AlignRight | Qt::AlignVCenter));
     case SortRole:

@@ -1,14 +1,11 @@
 #include "report/PgmqFigures.h"
 
 #include "core/AppError.h"
+#include "data/PgmqRow.h"
 #include "db/FieldSource.h"
+#include "report/Messages.h"
 
 namespace {
-
-// The messages of the run-time library's floating-point errors, as the user has always
-// seen them for a period whose subscriber count is 0.
-const char* const divisionByZeroText = "Floating point division by zero";
-const char* const invalidOperationText = "Invalid floating point operation";
 
 // Where each count sits in pgmqFigureColumns().
 enum : int
@@ -31,7 +28,8 @@ static_assert(End == pgmqFigureColumnCount);
 void checkSubscribers(qint64 assinantes, qint64 reclamacoes)
 {
     if (assinantes == 0)
-        throw AppError(QString::fromLatin1(reclamacoes == 0 ? invalidOperationText : divisionByZeroText));
+        throw AppError(reclamacoes == 0 ? report::messages::operacaoInvalida()
+                                        : report::messages::divisaoPorZero());
 }
 
 IndicatorParts parts(const std::array<qint64, pgmqFigureColumnCount>& counts, int first, int size)
@@ -52,12 +50,12 @@ IndicatorParts parts(const std::array<qint64, pgmqFigureColumnCount>& counts, in
 
 } // namespace
 
-const std::array<const char*, pgmqFigureColumnCount>& pgmqFigureColumns()
+const std::array<QLatin1StringView, pgmqFigureColumnCount>& pgmqFigureColumns()
 {
-    static const std::array<const char*, pgmqFigureColumnCount> columns = {
-        "nr_assinantes", "nr_01",   "nr_02_a", "nr_02_b", "nr_03_a", "nr_03_b", "nr_03_c",
-        "nr_04_a",       "nr_04_b", "nr_04_c", "nr_05_a", "nr_05_b", "nr_08_a", "nr_09_a",
-        "nr_09_b",       "nr_09_c", "nr_10_a", "nr_10_b", "nr_10_c"};
+    static constexpr std::array<QLatin1StringView, pgmqFigureColumnCount> columns = {
+        pgmq::NrAssinantes, pgmq::Nr01,  pgmq::Nr02A, pgmq::Nr02B, pgmq::Nr03A, pgmq::Nr03B, pgmq::Nr03C,
+        pgmq::Nr04A,        pgmq::Nr04B, pgmq::Nr04C, pgmq::Nr05A, pgmq::Nr05B, pgmq::Nr08A, pgmq::Nr09A,
+        pgmq::Nr09B,        pgmq::Nr09C, pgmq::Nr10A, pgmq::Nr10B, pgmq::Nr10C};
     return columns;
 }
 
@@ -65,14 +63,14 @@ PgmqFigures readPgmqFigures(const db::FieldSource& row)
 {
     std::array<qint64, pgmqFigureColumnCount> counts{};
     const auto& columns = pgmqFigureColumns();
-    counts[Assinantes] = row.asInteger(QLatin1String(columns[Assinantes]));
-    counts[Reclamacoes] = row.asInteger(QLatin1String(columns[Reclamacoes]));
+    counts[Assinantes] = row.asInteger(columns[Assinantes]);
+    counts[Reclamacoes] = row.asInteger(columns[Reclamacoes]);
     // Before any other column is read, as the summary has always failed.
     checkSubscribers(counts[Assinantes], counts[Reclamacoes]);
     for (int i = Iis; i < End; ++i)
-        counts[static_cast<size_t>(i)] = row.asInteger(QLatin1String(columns[static_cast<size_t>(i)]));
-    const QDate inicio = row.asDate(QStringLiteral("dt_inicio"));
-    const QDate termino = row.asDate(QStringLiteral("dt_termino"));
+        counts[static_cast<size_t>(i)] = row.asInteger(columns[static_cast<size_t>(i)]);
+    const QDate inicio = row.asDate(pgmq::DtInicio);
+    const QDate termino = row.asDate(pgmq::DtTermino);
     return pgmqFigures(counts, inicio, termino);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QLatin1StringView>
 #include <QtGlobal>
 #include <array>
 
@@ -22,7 +23,7 @@ struct IndicatorParts
 // The count columns that the figures are made of, in the order they are read: the
 // subscribers and complaints first, then the parts of each indicator.
 inline constexpr int pgmqFigureColumnCount = 19;
-const std::array<const char*, pgmqFigureColumnCount>& pgmqFigureColumns();
+const std::array<QLatin1StringView, pgmqFigureColumnCount>& pgmqFigureColumns();
 
 // Every figure of one PGMQ row that the summary prints. The summary text, the panel, its
 // CSV and the history all take their numbers from here, so that they never disagree.

@@ -1,5 +1,6 @@
 #include "report/PgmqPipeline.h"
 
+#include "data/PgmqRow.h"
 #include "db/FieldSource.h"
 
 QVariant PgmqPipeline::fieldValue(const QString& fieldName) const
@@ -13,6 +14,6 @@ QVariant pgmqPipelineValue(const QString& fieldName, const QString& strPeriodo,
     if (fieldName == PgmqPipeline::periodoField())
         return strPeriodo;
     if (fieldName == PgmqPipeline::apsField())
-        return currentRow.asText(PgmqPipeline::apsField());
+        return currentRow.asText(pgmq::TxAps);
     return {};
 }

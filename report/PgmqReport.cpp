@@ -2,6 +2,7 @@
 
 #include "core/AppError.h"
 #include "core/Clock.h"
+#include "report/Messages.h"
 #include "report/PgmqPipeline.h"
 
 #include <QDir>
@@ -39,18 +40,6 @@ constexpr QRectF pageNumberBox(177.8, 1.323, 17.463, 3.175);
 
 // Text is measured at a printer's resolution, where hinting no longer shifts widths.
 constexpr int measuringDpi = 1200;
-
-// `reason` is the system's, such as a missing folder, a refused permission or a full disk.
-QString cannotWriteText(const QString& path, const QString& reason)
-{
-    return QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
-        .arg(QDir::toNativeSeparators(path), reason);
-}
-
-QString notARegularFileText()
-{
-    return QStringLiteral("não é um arquivo comum");
-}
 
 // Hinting fits glyphs to a screen's pixels; on paper and in PDF it only costs time.
 QFont reportFont(const QString& family, qreal pointSize)
@@ -273,7 +262,7 @@ void PgmqReport::render(const std::vector<PgmqReport*>& reports, QPagedPaintDevi
     device.setPageLayout(pageLayout());
     QPainter painter;
     if (!painter.begin(&device))
-        throw AppError(QStringLiteral("Não foi possível iniciar a impressão do relatório"));
+        throw AppError(report::messages::impressaoNaoIniciada());
     bool firstPage = true;
     for (const PgmqReport* report : reports) {
         for (int page = 0; page < report->pageCount(); ++page) {
@@ -303,21 +292,21 @@ void PgmqReport::writeWhole(const QString& path, const std::function<void(QIODev
     checkPdfTarget(path);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw AppError(cannotWriteText(path, file.errorString()));
+        throw AppError(report::messages::naoGravou(path, file.errorString()));
     write(file);
     // A disk that fills midway can take part of a write without an error on the file:
     // what reached the disk must be all that was written.
     errno = 0;
     if (!file.flush() || file.size() != file.pos())
-        throw AppError(cannotWriteText(path, file.error() != QFileDevice::NoError ? file.errorString()
-                                                                                  : qt_error_string(errno)));
+        throw AppError(report::messages::naoGravou(
+            path, file.error() != QFileDevice::NoError ? file.errorString() : qt_error_string(errno)));
     if (!file.commit())
-        throw AppError(cannotWriteText(path, file.errorString()));
+        throw AppError(report::messages::naoGravou(path, file.errorString()));
 }
 
 void PgmqReport::checkPdfTarget(const QString& path)
 {
     const QFileInfo target(path);
     if (target.exists() && !target.isFile())
-        throw AppError(cannotWriteText(path, notARegularFileText()));
+        throw AppError(report::messages::naoGravou(path, report::messages::naoEArquivoComum()));
 }

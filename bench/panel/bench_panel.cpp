@@ -145,7 +145,9 @@ int main(int argc, char** argv)
 
     // A window that stays open on its Histórico tab, where an area is picked in the combo
     // as the user does.
+    // Its controls are private: the combo is found by name once, outside the timings.
     std::unique_ptr<TfrmPainel> open;
+    QComboBox* openAreas = nullptr;
     {
         db::Query period(c);
         period.setSql(selection(filledStart(7)));
@@ -154,7 +156,11 @@ int main(int argc, char** argv)
         expectRows(rows.size(), areaCount, "janela aberta, período");
         open = std::make_unique<TfrmPainel>(c, prompter, rows, rows.first().aps);
         open->show();
-        open->pgcPainel->setCurrentIndex(1);
+        auto* tabs = open->findChild<QTabWidget*>(QStringLiteral("pgcPainel"));
+        openAreas = open->findChild<QComboBox*>(QStringLiteral("cmbAps"));
+        if (!tabs || !openAreas)
+            benchQuit(QStringLiteral("o painel não tem as abas ou a lista de áreas"));
+        tabs->setCurrentIndex(1);
         expectRows(open->historyRows().size(), filledPeriods, "janela aberta, histórico");
         app.processEvents();
     }
@@ -275,7 +281,7 @@ int main(int argc, char** argv)
         both(
             [&] {
                 picked.ms.push_back(timeIt([&] {
-                    open->cmbAps->setCurrentIndex(open->cmbAps->findText(pickedArea));
+                    openAreas->setCurrentIndex(openAreas->findText(pickedArea));
                     open->grab();
                 }));
                 if (open->historyArea() != pickedArea)

@@ -1,6 +1,7 @@
 #include "config/AccessPassword.h"
 #include "config/ServerSettings.h"
 #include "core/AppError.h"
+#include "data/Messages.h"
 #include "data/PeriodCommands.h"
 #include "data/ServiceAreas.h"
 #include "db/Connection.h"
@@ -8,6 +9,7 @@
 #include "db/Query.h"
 #include "forms/ufrmAutenticacao.h"
 #include "forms/ufrmTramelia.h"
+#include "tests/support/Children.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestDb.h"
 #include "widgets/DateEdit.h"
@@ -26,6 +28,8 @@
 #include <QTimer>
 #include <latch>
 #include <thread>
+
+using testui::child;
 
 using Kind = ScriptedPrompter::Kind;
 
@@ -139,7 +143,7 @@ void createAsACopy(const Server& server, const PeriodInput& period, std::latch& 
         ScriptedPrompter prompter;
         prompter.setNextAnswers({true});
         prompter.setWhileShown([&](const ScriptedPrompter::Call& call) {
-            if (call.text == PeriodCommands::noRowsMessage() && !arrived) {
+            if (call.text == data::messages::semRegistros() && !arrived) {
                 arrived = true;
                 bothSelected.arrive_and_wait();
             }
@@ -487,13 +491,13 @@ private slots:
         const QStringList hosts = m_cluster.hosts.split(QLatin1Char(','));
         const QString before = w->connection().serverName();
         QCOMPARE(before, hosts.first());
-        QVERIFY(w->stbServidor->isVisible());
-        QCOMPARE(w->stbServidor->text(), QStringLiteral("Servidor: ") + before);
+        QVERIFY(child<QLabel>(w, "stbServidor")->isVisible());
+        QCOMPARE(child<QLabel>(w, "stbServidor")->text(), QStringLiteral("Servidor: ") + before);
 
-        w->edtDataInicial->setDate(QDate(2032, 1, 1));
-        w->edtDataFinal->setDate(QDate(2032, 1, 31));
+        child<DateEdit>(w, "edtDataInicial")->setDate(QDate(2032, 1, 1));
+        child<DateEdit>(w, "edtDataFinal")->setDate(QDate(2032, 1, 31));
         w->btnSelecionarClick();
-        QCOMPARE(w->grdModel->rowCount(), 1);
+        QCOMPARE(child<QueryTableModel>(w, "grdModel")->rowCount(), 1);
         // Typed, not yet stored.
         db::Query& q = w->query();
         DB_TRY(q.edit());
@@ -526,7 +530,7 @@ private slots:
         const QString after = w->connection().serverName();
         QVERIFY(hosts.contains(after));
         QVERIFY(after != before);
-        QCOMPARE(w->stbServidor->text(), QStringLiteral("Servidor: ") + after);
+        QCOMPARE(child<QLabel>(w, "stbServidor")->text(), QStringLiteral("Servidor: ") + after);
 
         // The same command now stores the typed row and reads the period again.
         w->btnApagarClick();

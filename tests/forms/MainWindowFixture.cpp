@@ -2,6 +2,7 @@
 
 #include "forms/ufrmEditar.h"
 #include "report/PanelData.h"
+#include "tests/support/Children.h"
 #include "tests/support/TestDb.h"
 #include "widgets/DateEdit.h"
 #include "widgets/DbIntegerEdit.h"
@@ -12,6 +13,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
+using testui::child;
 
 const QStringList countColumns = PanelData::countColumns();
 
@@ -64,11 +67,12 @@ std::unique_ptr<TfrmTramelia> MainWindowFixture::makeMain(bool select)
     c.setDatabase(m_db);
     c.connect();
     // As the connection step does once connected.
-    for (QPushButton* b : {w->btnAdicionar, w->btnAtualizar, w->btnApagar, w->btnPainel})
+    for (QPushButton* b : {child<QPushButton>(w, "btnAdicionar"), child<QPushButton>(w, "btnAtualizar"),
+                           child<QPushButton>(w, "btnApagar"), child<QPushButton>(w, "btnPainel")})
         b->setEnabled(true);
     if (select) {
-        w->edtDataInicial->setDate(QDate(2024, 1, 1));
-        w->edtDataFinal->setDate(QDate(2024, 1, 31));
+        child<DateEdit>(w, "edtDataInicial")->setDate(QDate(2024, 1, 1));
+        child<DateEdit>(w, "edtDataFinal")->setDate(QDate(2024, 1, 31));
         w->btnSelecionarClick();
     }
     return w;
@@ -92,7 +96,7 @@ bool MainWindowFixture::openEditor(TfrmTramelia& main, const std::function<void(
         }
     });
     driver.start(0);
-    QTest::mouseClick(main.Button1, Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(main, "Button1"), Qt::LeftButton);
     [&] { QVERIFY2(ran, "no modal editing dialog opened"); }();
     return leftOpen;
 }
@@ -122,8 +126,8 @@ QVariant MainWindowFixture::serverValue(const QString& area, const QString& colu
 
 int MainWindowFixture::gridColumn(const QString& title) const
 {
-    for (int c = 0; c < m_main->grdModel->columnCount(); ++c) {
-        if (m_main->grdModel->headerData(c, Qt::Horizontal).toString() == title)
+    for (int c = 0; c < child<QueryTableModel>(m_main, "grdModel")->columnCount(); ++c) {
+        if (child<QueryTableModel>(m_main, "grdModel")->headerData(c, Qt::Horizontal).toString() == title)
             return c;
     }
     return -1;
@@ -131,5 +135,5 @@ int MainWindowFixture::gridColumn(const QString& title) const
 
 QString MainWindowFixture::gridText(int row, const QString& title) const
 {
-    return m_main->grdModel->index(row, gridColumn(title)).data().toString();
+    return child<QueryTableModel>(m_main, "grdModel")->index(row, gridColumn(title)).data().toString();
 }

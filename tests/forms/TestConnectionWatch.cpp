@@ -6,6 +6,7 @@
 #include "forms/ufrmEditar.h"
 #include "forms/ufrmTramelia.h"
 #include "tests/forms/ProgramFolder.h"
+#include "tests/support/Children.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestDb.h"
 #include "widgets/DateEdit.h"
@@ -25,6 +26,8 @@
 #include <QTest>
 #include <QTimer>
 #include <csignal>
+
+using testui::child;
 
 using Kind = ScriptedPrompter::Kind;
 
@@ -168,8 +171,8 @@ class TestConnectionWatch : public QObject
         w->show();
         if (!QTest::qWaitFor([&] { return w->statusText() == conectado; }, 5000))
             return nullptr;
-        w->edtDataInicial->setDate(QDate(2024, 1, 1));
-        w->edtDataFinal->setDate(QDate(2024, 1, 31));
+        child<DateEdit>(w, "edtDataInicial")->setDate(QDate(2024, 1, 1));
+        child<DateEdit>(w, "edtDataFinal")->setDate(QDate(2024, 1, 31));
         w->btnSelecionarClick();
         return w;
     }
@@ -231,7 +234,7 @@ private slots:
         ScriptedPrompter prompter;
         const auto w = openWindow(prompter);
         QVERIFY(w);
-        QCOMPARE(w->grdModel->rowCount(), 1);
+        QCOMPARE(child<QueryTableModel>(w, "grdModel")->rowCount(), 1);
 
         // While the server answers, the watch does nothing.
         QVERIFY(tick(*w));
@@ -245,7 +248,8 @@ private slots:
         QCOMPARE(prompter.calls().first().kind, Kind::ShowError);
         QVERIFY2(prompter.calls().first().text.contains(QStringLiteral("erro 2002")),
                  qPrintable(prompter.calls().first().text));
-        QCOMPARE(w->grdModel->rowCount(), 0); // the failed reconnect closed the query
+        QCOMPARE(child<QueryTableModel>(w, "grdModel")->rowCount(),
+                 0); // the failed reconnect closed the query
         // Each later tick tries again and reports again.
         QVERIFY(tick(*w));
         QCOMPARE(prompter.calls().size(), 2);
@@ -256,7 +260,7 @@ private slots:
         QCOMPARE(prompter.calls(), QList<ScriptedPrompter::Call>());
         QVERIFY(w->connection().isConnected());
         w->btnSelecionarClick();
-        QCOMPARE(w->grdModel->rowCount(), 1);
+        QCOMPARE(child<QueryTableModel>(w, "grdModel")->rowCount(), 1);
     }
 
     // A server that hangs answers nothing until the read timeout (30 s) and holds a new
@@ -307,7 +311,8 @@ private slots:
             // The failed reconnect leaves what was typed, on screen and in the row.
             QCOMPARE(nr02a->text(), QStringLiteral("777"));
             QCOMPARE(nr03a->text(), QStringLiteral("555"));
-            QCOMPARE(w->grdModel->index(0, 4).data().toString(), QStringLiteral("5"));
+            QCOMPARE(child<QueryTableModel>(w, "grdModel")->index(0, 4).data().toString(),
+                     QStringLiteral("5"));
             QCOMPARE(w->query().state(), db::Query::State::Edit);
 
             server(QStringLiteral("start"));
@@ -327,7 +332,7 @@ private slots:
             }
             driven = true;
         });
-        QTest::mouseClick(w->Button1, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(w, "Button1"), Qt::LeftButton);
         QVERIFY(driven);
         db::Connection root;
         DB_TRY(connectRoot(root, QStringLiteral("pgmq")));
@@ -342,7 +347,7 @@ private slots:
         ScriptedPrompter prompter;
         const auto w = openWindow(prompter);
         QVERIFY(w);
-        QCOMPARE(w->grdModel->rowCount(), 1);
+        QCOMPARE(child<QueryTableModel>(w, "grdModel")->rowCount(), 1);
         QSignalSpy finished(w.get(), &TfrmTramelia::watchFinished);
 
         FrozenServer frozen(serverPid());
@@ -363,7 +368,7 @@ private slots:
         QCOMPARE(prompter.calls().first().kind, Kind::ShowError);
         QVERIFY2(prompter.calls().first().text.contains(QStringLiteral("erro 2013")),
                  qPrintable(prompter.calls().first().text));
-        QCOMPARE(w->grdModel->rowCount(), 0);
+        QCOMPARE(child<QueryTableModel>(w, "grdModel")->rowCount(), 0);
 
         frozen.thaw();
         prompter.clear();
@@ -371,7 +376,7 @@ private slots:
         QCOMPARE(prompter.calls(), QList<ScriptedPrompter::Call>());
         QVERIFY(w->connection().isConnected());
         w->btnSelecionarClick();
-        QCOMPARE(w->grdModel->rowCount(), 1);
+        QCOMPARE(child<QueryTableModel>(w, "grdModel")->rowCount(), 1);
     }
 
     // A command started while the watch's check waits on a hung server waits for the check,
@@ -392,7 +397,7 @@ private slots:
         QVERIFY(frozen.stopped());
         w->tmrReconectaTimer();
         command.start();
-        QTest::mouseClick(w->btnSelecionar, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(w, "btnSelecionar"), Qt::LeftButton);
         const qint64 took = command.elapsed();
         QVERIFY2(took > 20000 && took < 45000, qPrintable(QString::number(took)));
         // The wait cursor showed for the whole wait.
@@ -410,7 +415,7 @@ private slots:
         QCOMPARE(prompter.calls().size(), 1);
         QVERIFY(w->connection().isConnected());
         w->btnSelecionarClick();
-        QCOMPARE(w->grdModel->rowCount(), 1);
+        QCOMPARE(child<QueryTableModel>(w, "grdModel")->rowCount(), 1);
     }
 
     // Closing the window while the watch's check waits on a hung server neither waits for

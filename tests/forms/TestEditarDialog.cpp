@@ -2,6 +2,7 @@
 #include "forms/ufrmEditar.h"
 #include "forms/ufrmTramelia.h"
 #include "tests/forms/MainWindowFixture.h"
+#include "tests/support/Children.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestDb.h"
 #include "widgets/DataGrid.h"
@@ -20,6 +21,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+
+using testui::child;
 
 using Call = ScriptedPrompter::Call;
 using Kind = ScriptedPrompter::Kind;
@@ -47,7 +50,7 @@ private slots:
 
     void editsThirdRowOnly()
     {
-        m_main->grdSolicitacoes->selectRow(2);
+        child<DataGrid>(m_main, "grdSolicitacoes")->selectRow(2);
         QCOMPARE(m_main->query().currentRow(), 2);
         QCOMPARE(gridText(2, QStringLiteral("A.P.S.")), QStringLiteral("COLOMBO"));
         Rows expected = serverRows();
@@ -59,14 +62,14 @@ private slots:
         const bool leftOpen = openEditor(*m_main, [&](TfrmEditar& d) {
             QCOMPARE(d.parent(), m_main.get());
             QVERIFY(d.isModal());
-            QCOMPARE(d.wwDBEdit1->text(), QStringLiteral("300"));
-            QCOMPARE(d.edtSituacao->currentText(), QStringLiteral("Coletando"));
+            QCOMPARE(child<DbIntegerEdit>(d, "wwDBEdit1")->text(), QStringLiteral("300"));
+            QCOMPARE(child<DbComboBox>(d, "edtSituacao")->currentText(), QStringLiteral("Coletando"));
             QCOMPARE(field(d, QStringLiteral("edtNr10C"))->text(), QStringLiteral("318"));
-            typeOver(d.wwDBEdit1, QStringLiteral("123"));
+            typeOver(child<DbIntegerEdit>(d, "wwDBEdit1"), QStringLiteral("123"));
             // The grid follows the typing before anything is stored.
             QCOMPARE(gridText(2, QStringLiteral("Assinantes")), QStringLiteral("123"));
             QCOMPARE(serverValue(QStringLiteral("COLOMBO"), QStringLiteral("nr_assinantes")).toInt(), 300);
-            QTest::mouseClick(d.Button1, Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(d, "Button1"), Qt::LeftButton);
         });
 
         QVERIFY(!leftOpen);
@@ -133,7 +136,7 @@ private slots:
             QCOMPARE(caption->buddy(), edit);
 
             typeOver(edit, QStringLiteral("-4321"));
-            QTest::mouseClick(d.Button1, Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(d, "Button1"), Qt::LeftButton);
         });
         QCOMPARE(serverRows(), expected);
         QVERIFY(m_prompter.calls().isEmpty());
@@ -146,21 +149,25 @@ private slots:
             QCOMPARE(d.size(), QSize(551, 442));
             QVERIFY(d.minimumSize() != d.maximumSize()); // resizable
             const QList<std::tuple<QGroupBox*, QString, QRect>> boxes = {
-                {d.GroupBox2,
+                {child<QGroupBox>(d, "GroupBox2"),
                  QStringLiteral(" 2 - Índice de Instalação de Serviço (IIS)"),
                  {24, 72, 209, 81}},
-                {d.GroupBox1,
+                {child<QGroupBox>(d, "GroupBox1"),
                  QStringLiteral(" 3 - Índice de Cessação de Cobrança (ICCo)"),
                  {240, 72, 289, 81}},
-                {d.GroupBox3,
+                {child<QGroupBox>(d, "GroupBox3"),
                  QStringLiteral(" 4 - Índice de Correspondências Recebidas (ICR) "),
                  {24, 160, 289, 81}},
-                {d.GroupBox4, QStringLiteral(" 5 - Índice de Atendimento Pessoal "), {320, 160, 209, 81}},
-                {d.GroupBox7, QStringLiteral(" 8 - Índice Erro Cobrança (IREDC) "), {24, 248, 209, 81}},
-                {d.GroupBox5,
+                {child<QGroupBox>(d, "GroupBox4"),
+                 QStringLiteral(" 5 - Índice de Atendimento Pessoal "),
+                 {320, 160, 209, 81}},
+                {child<QGroupBox>(d, "GroupBox7"),
+                 QStringLiteral(" 8 - Índice Erro Cobrança (IREDC) "),
+                 {24, 248, 209, 81}},
+                {child<QGroupBox>(d, "GroupBox5"),
                  QStringLiteral(" 9 - Índice de Interrupções Solucionadas (IITS) "),
                  {240, 248, 289, 81}},
-                {d.GroupBox6,
+                {child<QGroupBox>(d, "GroupBox6"),
                  QStringLiteral(" 10 - Índice de Solicitações de Reparos Atendidas (ISRA)  "),
                  {24, 336, 289, 81}},
             };
@@ -169,15 +176,15 @@ private slots:
                 QCOMPARE(box->title(), caption);
                 QCOMPARE(box->geometry(), geometry);
             }
-            QCOMPARE(d.Label2->text(), QStringLiteral("Situação"));
-            QCOMPARE(d.Label2->pos(), QPoint(110, 16));
-            QCOMPARE(d.edtSituacao->geometry(), QRect(109, 32, 76, 21));
-            QVERIFY(!d.edtSituacao->isEditable());
-            QCOMPARE(d.Button1->text(), QStringLiteral("OK"));
-            QCOMPARE(d.Button1->geometry(), QRect(376, 392, 75, 25));
-            QCOMPARE(d.Button2->text(), QStringLiteral("Cancelar"));
-            QCOMPARE(d.Button2->geometry(), QRect(456, 392, 75, 25));
-            QTest::mouseClick(d.Button2, Qt::LeftButton);
+            QCOMPARE(child<QLabel>(d, "Label2")->text(), QStringLiteral("Situação"));
+            QCOMPARE(child<QLabel>(d, "Label2")->pos(), QPoint(110, 16));
+            QCOMPARE(child<DbComboBox>(d, "edtSituacao")->geometry(), QRect(109, 32, 76, 21));
+            QVERIFY(!child<DbComboBox>(d, "edtSituacao")->isEditable());
+            QCOMPARE(child<QPushButton>(d, "Button1")->text(), QStringLiteral("OK"));
+            QCOMPARE(child<QPushButton>(d, "Button1")->geometry(), QRect(376, 392, 75, 25));
+            QCOMPARE(child<QPushButton>(d, "Button2")->text(), QStringLiteral("Cancelar"));
+            QCOMPARE(child<QPushButton>(d, "Button2")->geometry(), QRect(456, 392, 75, 25));
+            QTest::mouseClick(child<QPushButton>(d, "Button2"), Qt::LeftButton);
         });
     }
 
@@ -196,7 +203,7 @@ private slots:
                     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
                 visited << QApplication::focusWidget()->objectName();
             }
-            QTest::mouseClick(d.Button2, Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(d, "Button2"), Qt::LeftButton);
         });
         QCOMPARE(visited, expected);
     }
@@ -224,9 +231,9 @@ private slots:
             QVERIFY(QTest::qWaitForWindowActive(&d));
             auto* target = d.findChild<QWidget*>(focus);
             target->setFocus();
-            const QString text = d.wwDBEdit1->text();
+            const QString text = child<DbIntegerEdit>(d, "wwDBEdit1")->text();
             QTest::keyClick(target, Qt::Key(key));
-            QCOMPARE(d.wwDBEdit1->text(), text);
+            QCOMPARE(child<DbIntegerEdit>(d, "wwDBEdit1")->text(), text);
         });
         QVERIFY(leftOpen);
         QVERIFY(m_prompter.calls().isEmpty()); // OK would have said that nothing was typed
@@ -236,17 +243,18 @@ private slots:
 
     void cancelRestores()
     {
-        m_main->grdSolicitacoes->selectRow(1);
+        child<DataGrid>(m_main, "grdSolicitacoes")->selectRow(1);
         const Rows before = serverRows();
         const bool leftOpen = openEditor(*m_main, [&](TfrmEditar& d) {
-            typeOver(d.wwDBEdit1, QStringLiteral("9"));
+            typeOver(child<DbIntegerEdit>(d, "wwDBEdit1"), QStringLiteral("9"));
             typeOver(field(d, QStringLiteral("edtNr03B")), QStringLiteral("77"));
-            d.edtSituacao->setFocus();
-            QTest::keyClick(d.edtSituacao, Qt::Key_E);
-            QTest::keyClick(d.edtSituacao->view(), Qt::Key_Escape); // closes the list it opened
+            child<DbComboBox>(d, "edtSituacao")->setFocus();
+            QTest::keyClick(child<DbComboBox>(d, "edtSituacao"), Qt::Key_E);
+            QTest::keyClick(child<DbComboBox>(d, "edtSituacao")->view(),
+                            Qt::Key_Escape); // closes the list it opened
             QCOMPARE(gridText(1, QStringLiteral("Situação")), QStringLiteral("Encerrado"));
             QCOMPARE(gridText(1, QStringLiteral("Assinantes")), QStringLiteral("9"));
-            QTest::mouseClick(d.Button2, Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(d, "Button2"), Qt::LeftButton);
         });
         QVERIFY(!leftOpen);
         QCOMPARE(m_main->query().state(), State::Browse);
@@ -274,12 +282,12 @@ private slots:
             if (!periodSelected) {
                 for (const DbIntegerEdit* edit : d.findChildren<DbIntegerEdit*>())
                     QVERIFY2(edit->text().isEmpty(), qPrintable(edit->objectName()));
-                QCOMPARE(d.edtSituacao->currentIndex(), -1);
+                QCOMPARE(child<DbComboBox>(d, "edtSituacao")->currentIndex(), -1);
             }
-            QTest::mouseClick(d.Button1, Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(d, "Button1"), Qt::LeftButton);
             QVERIFY(d.isVisible());
             QCOMPARE(m_prompter.calls(), QList<Call>({{Kind::ShowError, notEditing}}));
-            QTest::mouseClick(d.Button2, Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(d, "Button2"), Qt::LeftButton);
         });
         QVERIFY(!leftOpen);
         QCOMPARE(m_prompter.calls().size(), 1);
@@ -321,7 +329,7 @@ private slots:
                     testdb::scalar(m_main->connection(), QStringLiteral("select connection_id()"));
                 DB_TRY(m_server->execute(QStringLiteral("KILL CONNECTION %1").arg(id.toLongLong())));
             }
-            QTest::mouseClick(d.Button1, Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(d, "Button1"), Qt::LeftButton);
 
             QVERIFY(d.isVisible());
             QCOMPARE(m_prompter.calls().size(), 1);
@@ -342,7 +350,7 @@ private slots:
             } else {
                 typeOver(nr02a, QStringLiteral("12"));
             }
-            QTest::mouseClick(d.Button1, Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(d, "Button1"), Qt::LeftButton);
         });
         QVERIFY(!leftOpen);
         QCOMPARE(m_prompter.calls().size(), 1);
@@ -368,9 +376,9 @@ private slots:
         QFETCH(QString, then);
         QFETCH(bool, stored);
 
-        m_main->grdSolicitacoes->selectRow(1);
+        child<DataGrid>(m_main, "grdSolicitacoes")->selectRow(1);
         openEditor(*m_main, [&](TfrmEditar& d) {
-            typeOver(d.wwDBEdit1, QStringLiteral("555"));
+            typeOver(child<DbIntegerEdit>(d, "wwDBEdit1"), QStringLiteral("555"));
             d.close(); // what the close box does
         });
         QCOMPARE(m_main->query().state(), State::Edit);
@@ -378,7 +386,7 @@ private slots:
         QCOMPARE(serverValue(QStringLiteral("COLATINA"), QStringLiteral("nr_assinantes")).toInt(), 500);
 
         if (then == QLatin1String("move")) {
-            m_main->grdSolicitacoes->selectRow(3);
+            child<DataGrid>(m_main, "grdSolicitacoes")->selectRow(3);
             QCOMPARE(m_main->query().currentRow(), 3);
         } else if (then == QLatin1String("refresh")) {
             m_main->btnApagarClick();
@@ -386,8 +394,10 @@ private slots:
             m_main->btnSelecionarClick();
         } else {
             openEditor(*m_main, [&](TfrmEditar& d) {
-                QCOMPARE(d.wwDBEdit1->text(), QStringLiteral("555"));
-                QTest::mouseClick(then == QLatin1String("ok") ? d.Button1 : d.Button2, Qt::LeftButton);
+                QCOMPARE(child<DbIntegerEdit>(d, "wwDBEdit1")->text(), QStringLiteral("555"));
+                QTest::mouseClick(then == QLatin1String("ok") ? child<QPushButton>(d, "Button1")
+                                                              : child<QPushButton>(d, "Button2"),
+                                  Qt::LeftButton);
             });
         }
 
@@ -425,7 +435,7 @@ private slots:
                                      .arg(stored.isEmpty() ? QStringLiteral("NULL") : "'" + stored + "'")));
         m_main->btnSelecionarClick();
         openEditor(*m_main, [&](TfrmEditar& d) {
-            DbComboBox* combo = d.edtSituacao;
+            DbComboBox* combo = child<DbComboBox>(d, "edtSituacao");
             QCOMPARE(combo->count(), 3);
             QCOMPARE(combo->itemText(0), QStringLiteral("Encerrado"));
             QCOMPARE(combo->itemText(1), QStringLiteral("Coletando"));
@@ -439,7 +449,7 @@ private slots:
             QTest::keyClick(combo->view(), Qt::Key_Return);
             QTRY_VERIFY(!combo->view()->isVisible());
             QCOMPARE(m_main->query().asText(QStringLiteral("tp_situacao")), storedAfter);
-            QTest::mouseClick(d.Button1, Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(d, "Button1"), Qt::LeftButton);
         });
         QCOMPARE(serverValue(QStringLiteral("APUCARANA"), QStringLiteral("tp_situacao")).toString(),
                  storedAfter);
@@ -455,9 +465,9 @@ private slots:
             // Meanwhile the other copy changes another count of the same row and stores it.
             openEditor(*other, [&](TfrmEditar& theirs) {
                 typeOver(field(theirs, QStringLiteral("edtNr03A")), QStringLiteral("22"));
-                QTest::mouseClick(theirs.Button1, Qt::LeftButton);
+                QTest::mouseClick(child<QPushButton>(theirs, "Button1"), Qt::LeftButton);
             });
-            QTest::mouseClick(mine.Button1, Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(mine, "Button1"), Qt::LeftButton);
         });
         QCOMPARE(serverValue(QStringLiteral("APUCARANA"), QStringLiteral("nr_02_a")).toInt(), 11);
         QCOMPARE(serverValue(QStringLiteral("APUCARANA"), QStringLiteral("nr_03_a")).toInt(), 22);

@@ -2,6 +2,7 @@
 #include "forms/ufrmAutenticacao.h"
 #include "forms/ufrmTramelia.h"
 #include "tests/forms/ProgramFolder.h"
+#include "tests/support/Children.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestDb.h"
 #include "widgets/DataGrid.h"
@@ -18,6 +19,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+
+using testui::child;
 
 using Call = ScriptedPrompter::Call;
 using Kind = ScriptedPrompter::Kind;
@@ -134,20 +137,22 @@ private slots:
         run.folder.writeIni(ProgramFolder::iniFor(m_db, testdb::rootPassword()));
         run.create();
         // Before the connection the period buttons wait; select, report and edit do not.
-        QVERIFY(!run.window->btnAdicionar->isEnabled());
-        QVERIFY(!run.window->btnAtualizar->isEnabled());
-        QVERIFY(!run.window->btnApagar->isEnabled());
-        QVERIFY(run.window->btnSelecionar->isEnabled());
-        QVERIFY(run.window->btnRelatorio->isEnabled());
-        QVERIFY(run.window->Button1->isEnabled());
+        QVERIFY(!child<QPushButton>(run.window, "btnAdicionar")->isEnabled());
+        QVERIFY(!child<QPushButton>(run.window, "btnAtualizar")->isEnabled());
+        QVERIFY(!child<QPushButton>(run.window, "btnApagar")->isEnabled());
+        QVERIFY(child<QPushButton>(run.window, "btnSelecionar")->isEnabled());
+        QVERIFY(child<QPushButton>(run.window, "btnRelatorio")->isEnabled());
+        QVERIFY(child<QPushButton>(run.window, "Button1")->isEnabled());
         run.show(typed, closedBy);
         QVERIFY(run.dialogSeen);
         if (starts) {
             QVERIFY(run.window->isVisible());
             QTRY_COMPARE_WITH_TIMEOUT(run.statuses, startStatuses, 5000);
             QVERIFY(run.window->connection().isConnected());
-            for (QPushButton* b : {run.window->btnAdicionar, run.window->btnSelecionar,
-                                   run.window->btnAtualizar, run.window->btnApagar})
+            for (QPushButton* b : {child<QPushButton>(run.window, "btnAdicionar"),
+                                   child<QPushButton>(run.window, "btnSelecionar"),
+                                   child<QPushButton>(run.window, "btnAtualizar"),
+                                   child<QPushButton>(run.window, "btnApagar")})
                 QVERIFY(b->isEnabled());
             QCOMPARE(run.ended->count(), 0);
         } else {
@@ -214,7 +219,7 @@ private slots:
         QCOMPARE(run.prompter.calls(), QList<Call>({{Kind::Inform, conexaoFalhou}}));
         QCOMPARE(run.statuses, QStringList({startStatuses[0]}));
         QVERIFY(!run.window->isVisible());
-        QVERIFY(!run.window->btnAdicionar->isEnabled());
+        QVERIFY(!child<QPushButton>(run.window, "btnAdicionar")->isEnabled());
     }
 
     void clientLibraryChoice_data()
@@ -258,36 +263,39 @@ private slots:
         run.create();
         TfrmTramelia& w = *run.window;
         QCOMPARE(w.windowTitle(), QStringLiteral("Tramelia - 3.1"));
-        QCOMPARE(w.edtAPS->count(), 21);
-        QCOMPARE(w.edtAPS->currentText(), QStringLiteral("> Todas <"));
-        QCOMPARE(w.edtAPS->itemText(20), QStringLiteral("VITORIA"));
-        QVERIFY(w.edtDataInicial->text().isEmpty());
-        QVERIFY(w.edtSituacao->isHidden());
+        QCOMPARE(child<DropDownList>(w, "edtAPS")->count(), 21);
+        QCOMPARE(child<DropDownList>(w, "edtAPS")->currentText(), QStringLiteral("> Todas <"));
+        QCOMPARE(child<DropDownList>(w, "edtAPS")->itemText(20), QStringLiteral("VITORIA"));
+        QVERIFY(child<DateEdit>(w, "edtDataInicial")->text().isEmpty());
+        QVERIFY(child<DropDownList>(w, "edtSituacao")->isHidden());
         QStringList titles;
-        for (int i = 0; i < w.grdModel->columnCount(); ++i)
-            titles << w.grdModel->headerData(i, Qt::Horizontal).toString();
+        for (int i = 0; i < child<QueryTableModel>(w, "grdModel")->columnCount(); ++i)
+            titles << child<QueryTableModel>(w, "grdModel")->headerData(i, Qt::Horizontal).toString();
         QCOMPARE(titles, QStringList({"A.P.S.", "Início", "Término", "Situação", "Assinantes", "Prazo",
                                       "Instalações", "Desconexões", "Atualização"}));
-        QCOMPARE(w.grdModel->rowCount(), 0);
+        QCOMPARE(child<QueryTableModel>(w, "grdModel")->rowCount(), 0);
 
         // Shown without the start-up steps, as a plain widget, to measure the layout.
         w.QMainWindow::setVisible(true);
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         const auto pos = [&w](QWidget* c) { return c->mapTo(&w, QPoint(0, 0)); };
-        const QList<QWidget*> stay = {w.Label1,
-                                      w.Label2,
-                                      w.Label4,
-                                      w.edtAPS,
-                                      static_cast<QWidget*>(w.edtDataInicial),
-                                      static_cast<QWidget*>(w.edtDataFinal)};
-        const QList<QWidget*> right = {w.btnSelecionar, w.btnAdicionar, w.btnAtualizar};
-        const QList<QWidget*> corner = {w.btnRelatorio, w.Button1, w.btnApagar};
+        const QList<QWidget*> stay = {child<QLabel>(w, "Label1"),
+                                      child<QLabel>(w, "Label2"),
+                                      child<QLabel>(w, "Label4"),
+                                      child<DropDownList>(w, "edtAPS"),
+                                      static_cast<QWidget*>(child<DateEdit>(w, "edtDataInicial")),
+                                      static_cast<QWidget*>(child<DateEdit>(w, "edtDataFinal"))};
+        const QList<QWidget*> right = {child<QPushButton>(w, "btnSelecionar"),
+                                       child<QPushButton>(w, "btnAdicionar"),
+                                       child<QPushButton>(w, "btnAtualizar")};
+        const QList<QWidget*> corner = {child<QPushButton>(w, "btnRelatorio"),
+                                        child<QPushButton>(w, "Button1"), child<QPushButton>(w, "btnApagar")};
         QList<QPoint> before;
         for (QWidget* c : stay + right + corner)
             before << pos(c);
-        const QSize grid = w.grdSolicitacoes->size();
+        const QSize grid = child<DataGrid>(w, "grdSolicitacoes")->size();
         w.resize(w.width() + 200, w.height() + 100);
-        QTRY_COMPARE(w.grdSolicitacoes->size(), grid + QSize(200, 100));
+        QTRY_COMPARE(child<DataGrid>(w, "grdSolicitacoes")->size(), grid + QSize(200, 100));
         int i = 0;
         for (QWidget* c : stay)
             QCOMPARE(pos(c), before[i++]);
@@ -305,15 +313,15 @@ private slots:
         w.QMainWindow::setVisible(true);
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        w.edtAPS->setFocus();
-        QTest::keyClicks(w.edtAPS, QStringLiteral("COLO"));
-        QTRY_VERIFY(w.edtAPS->view()->isVisible());
-        QCOMPARE(w.edtAPS->currentText(), QStringLiteral("COLOMBO"));
-        QAbstractItemView* list = w.edtAPS->view();
+        child<DropDownList>(w, "edtAPS")->setFocus();
+        QTest::keyClicks(child<DropDownList>(w, "edtAPS"), QStringLiteral("COLO"));
+        QTRY_VERIFY(child<DropDownList>(w, "edtAPS")->view()->isVisible());
+        QCOMPARE(child<DropDownList>(w, "edtAPS")->currentText(), QStringLiteral("COLOMBO"));
+        QAbstractItemView* list = child<DropDownList>(w, "edtAPS")->view();
         const int rowsShown = list->viewport()->height() / list->sizeHintForRow(0);
         QVERIFY2(rowsShown <= 8, qPrintable(QString::number(rowsShown)));
         QVERIFY(rowsShown >= 7);
-        w.edtAPS->hidePopup();
+        child<DropDownList>(w, "edtAPS")->hidePopup();
     }
 
     void gridShowsSituationNamesAndSelectsByDates()
@@ -332,33 +340,36 @@ private slots:
         TfrmTramelia& w = *run.window;
 
         // A missing date: the message, and the focus on the empty picker.
-        QTest::mouseClick(w.btnSelecionar, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(w, "btnSelecionar"), Qt::LeftButton);
         QCOMPARE(run.prompter.calls(),
                  QList<Call>({{Kind::Inform, QStringLiteral("Informe a Data de Início")}}));
-        QVERIFY(w.edtDataInicial->hasFocus() || w.edtDataInicial->isAncestorOf(QApplication::focusWidget()));
+        QVERIFY(child<DateEdit>(w, "edtDataInicial")->hasFocus() ||
+                child<DateEdit>(w, "edtDataInicial")->isAncestorOf(QApplication::focusWidget()));
 
-        w.edtDataInicial->setDate(QDate(2024, 1, 1));
-        w.edtDataFinal->setDate(QDate(2024, 1, 31));
+        child<DateEdit>(w, "edtDataInicial")->setDate(QDate(2024, 1, 1));
+        child<DateEdit>(w, "edtDataFinal")->setDate(QDate(2024, 1, 31));
         run.prompter.clear();
-        QTest::mouseClick(w.btnSelecionar, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(w, "btnSelecionar"), Qt::LeftButton);
         QCOMPARE(run.prompter.calls(), QList<Call>());
-        QCOMPARE(w.grdModel->rowCount(), 4);
+        QCOMPARE(child<QueryTableModel>(w, "grdModel")->rowCount(), 4);
         QStringList situations;
         for (int r = 0; r < 4; ++r)
-            situations << w.grdModel->index(r, 3).data().toString();
+            situations << child<QueryTableModel>(w, "grdModel")->index(r, 3).data().toString();
         QCOMPARE(situations, QStringList({"Coletando", "", "", "Encerrado"}));
-        QCOMPARE(w.grdModel->index(0, 1).data().toString(),
+        QCOMPARE(child<QueryTableModel>(w, "grdModel")->index(0, 1).data().toString(),
                  QDate(2024, 1, 1).toString(QStringLiteral("dd/MM/yyyy")));
-        QVERIFY(!(w.grdModel->flags(w.grdModel->index(0, 3)) & Qt::ItemIsEditable));
+        QVERIFY(!(
+            child<QueryTableModel>(w, "grdModel")->flags(child<QueryTableModel>(w, "grdModel")->index(0, 3)) &
+            Qt::ItemIsEditable));
 
         // Moving the highlight moves the current row, and the other way round.
-        w.grdSolicitacoes->selectRow(2);
+        child<DataGrid>(w, "grdSolicitacoes")->selectRow(2);
         QCOMPARE(w.query().currentRow(), 2);
         DB_TRY(w.query().first());
-        QCOMPARE(w.grdSolicitacoes->currentIndex().row(), 0);
+        QCOMPARE(child<DataGrid>(w, "grdSolicitacoes")->currentIndex().row(), 0);
 
         // Typing in the grid edits nothing.
-        QTest::keyClicks(w.grdSolicitacoes, QStringLiteral("E"));
+        QTest::keyClicks(child<DataGrid>(w, "grdSolicitacoes"), QStringLiteral("E"));
         QCOMPARE(w.query().state(), db::Query::State::Browse);
 
         // A row left pending is stored when the window closes.
@@ -376,10 +387,10 @@ private slots:
         // Nothing selected: the report command stops at its first field.
         const QList<Call> expected = {
             {Kind::ShowError, QStringLiteral("tblPgmq: Campo 'nr_assinantes' não encontrado.")}};
-        QTest::mouseClick(run.window->btnRelatorio, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(run.window, "btnRelatorio"), Qt::LeftButton);
         QCOMPARE(run.prompter.calls(), expected);
         run.prompter.clear();
-        emit run.window->grdSolicitacoes->gridDoubleClicked();
+        emit child<DataGrid>(run.window, "grdSolicitacoes")->gridDoubleClicked();
         QCOMPARE(run.prompter.calls(), expected);
         QVERIFY(run.window->periodLine().isEmpty());
     }

@@ -1,9 +1,11 @@
 #include "db/Messages.h"
 #include "forms/HistoryChartView.h"
+#include "forms/Messages.h"
 #include "forms/ufrmPainel.h"
 #include "forms/ufrmTramelia.h"
 #include "report/PanelTableModel.h"
 #include "tests/forms/MainWindowFixture.h"
+#include "tests/support/Children.h"
 #include "tests/support/PdfText.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestDb.h"
@@ -24,8 +26,21 @@
 #include <QTest>
 #include <QToolTip>
 
+using testui::child;
+
 using Call = ScriptedPrompter::Call;
 using Kind = ScriptedPrompter::Kind;
+
+namespace {
+
+// The panel that the main window opened last: a closed one may still wait for its deletion.
+TfrmPainel* newestPanel(const QObject* main)
+{
+    const QList<TfrmPainel*> panels = main->findChildren<TfrmPainel*>(Qt::FindDirectChildrenOnly);
+    return panels.isEmpty() ? nullptr : panels.last();
+}
+
+} // namespace
 
 // The panel opened from the real main window, over the real server, with the mouse.
 class TestPainelIndicadores : public MainWindowFixture
@@ -62,35 +77,35 @@ private slots:
         QFETCH(QString, error);
         const auto main = makeMain(false);
         if (selected.isValid()) {
-            main->edtDataInicial->setDate(selected);
-            main->edtDataFinal->setDate(selected.addDays(30));
-            QTest::mouseClick(main->btnSelecionar, Qt::LeftButton);
+            child<DateEdit>(main, "edtDataInicial")->setDate(selected);
+            child<DateEdit>(main, "edtDataFinal")->setDate(selected.addDays(30));
+            QTest::mouseClick(child<QPushButton>(main, "btnSelecionar"), Qt::LeftButton);
             m_prompter.clear();
         }
-        QVERIFY(main->btnPainel->isEnabled());
-        QTest::mouseClick(main->btnRelatorio, Qt::LeftButton);
+        QVERIFY(child<QPushButton>(main, "btnPainel")->isEnabled());
+        QTest::mouseClick(child<QPushButton>(main, "btnRelatorio"), Qt::LeftButton);
         QCOMPARE(m_prompter.calls().size(), 1);
         const Call report = m_prompter.calls()[0];
         m_prompter.clear();
-        QTest::mouseClick(main->btnPainel, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(main, "btnPainel"), Qt::LeftButton);
         const Call expected{Kind::ShowError, error.isEmpty() ? report.text : error};
         QCOMPARE(m_prompter.calls(), QList<Call>{expected});
         if (error.isEmpty())
             QVERIFY2(report.text.startsWith(QStringLiteral("tblPgmq: ")), qPrintable(report.text));
-        QVERIFY(!main->frmPainel);
+        QVERIFY(!newestPanel(main.get()));
     }
 
     void oneRowPerAreaAndTheHighlightedAreasHistory()
     {
-        m_main->grdSolicitacoes->selectRow(2); // COLOMBO, of January and February
-        QTest::mouseClick(m_main->btnPainel, Qt::LeftButton);
+        child<DataGrid>(m_main, "grdSolicitacoes")->selectRow(2); // COLOMBO, of January and February
+        QTest::mouseClick(child<QPushButton>(m_main, "btnPainel"), Qt::LeftButton);
         QCOMPARE(m_prompter.calls(), QList<Call>{});
-        TfrmPainel* panel = m_main->frmPainel;
+        TfrmPainel* panel = newestPanel(m_main.get());
         QVERIFY(panel);
         QVERIFY(QTest::qWaitForWindowExposed(panel));
         QCOMPARE(panel->windowTitle(), QStringLiteral("Painel de Indicadores"));
 
-        const QAbstractItemModel* grid = panel->grdPeriodo->model();
+        const QAbstractItemModel* grid = child<QTableView>(panel, "grdPeriodo")->model();
         QStringList areas;
         for (int r = 0; r < grid->rowCount(); ++r)
             areas << grid->index(r, PanelTableModel::Aps).data().toString();
@@ -98,19 +113,19 @@ private slots:
         QCOMPARE(grid->index(2, PanelTableModel::Assinantes).data().toString(),
                  serverValue(QStringLiteral("COLOMBO"), QStringLiteral("nr_assinantes")).toString());
 
-        QCOMPARE(panel->cmbAps->currentText(), QStringLiteral("COLOMBO"));
+        QCOMPARE(child<QComboBox>(panel, "cmbAps")->currentText(), QStringLiteral("COLOMBO"));
         // The history is read when its tab is shown, not before.
         QCOMPARE(panel->historyArea(), QString());
         QCOMPARE(panel->historyRows().size(), 0);
-        panel->pgcPainel->setCurrentIndex(1);
+        child<QTabWidget>(panel, "pgcPainel")->setCurrentIndex(1);
         QCOMPARE(m_prompter.calls(), QList<Call>{});
         QCOMPARE(panel->historyArea(), QStringLiteral("COLOMBO"));
         QCOMPARE(panel->historyRows().size(), 2);
         QCOMPARE(panel->historyRows()[0].inicio, QDate(2024, 1, 1));
         QCOMPARE(panel->historyRows()[1].inicio, QDate(2024, 2, 1));
-        QCOMPARE(panel->chtHistoricoIrs->shownPoints(), 2);
+        QCOMPARE(child<HistoryChartView>(panel, "chtHistoricoIrs")->shownPoints(), 2);
         // The mouse on February's point names its period and value.
-        HistoryChartView* view = panel->chtHistoricoIrs;
+        HistoryChartView* view = child<HistoryChartView>(panel, "chtHistoricoIrs");
         QVERIFY(QTest::qWaitForWindowExposed(view->window()));
         const QPointF february = PanelData::irsPoints(panel->historyRows())[1];
         const QPointF onScreen = view->chart()->mapToPosition(february, view->chart()->series().value(0));
@@ -120,16 +135,18 @@ private slots:
                          .arg(PanelData::irsText(panel->historyRows()[1], QLocale::system())));
 
         // Another area in the grid: its history, of one period.
-        const QRect cell = panel->grdPeriodo->visualRect(grid->index(0, PanelTableModel::Aps));
-        QTest::mouseClick(panel->grdPeriodo->viewport(), Qt::LeftButton, {}, cell.center());
-        QCOMPARE(panel->cmbAps->currentText(), QStringLiteral("APUCARANA"));
+        const QRect cell =
+            child<QTableView>(panel, "grdPeriodo")->visualRect(grid->index(0, PanelTableModel::Aps));
+        QTest::mouseClick(child<QTableView>(panel, "grdPeriodo")->viewport(), Qt::LeftButton, {},
+                          cell.center());
+        QCOMPARE(child<QComboBox>(panel, "cmbAps")->currentText(), QStringLiteral("APUCARANA"));
         QCOMPARE(panel->historyArea(), QStringLiteral("APUCARANA"));
         QCOMPARE(panel->historyRows().size(), 1);
-        QCOMPARE(panel->grdHistorico->model()->rowCount(), 1);
-        QCOMPARE(panel->chtHistoricoIrs->shownPoints(), 1);
+        QCOMPARE(child<QTableView>(panel, "grdHistorico")->model()->rowCount(), 1);
+        QCOMPARE(child<HistoryChartView>(panel, "chtHistoricoIrs")->shownPoints(), 1);
 
         // Sorting by IRS puts the smallest first.
-        panel->grdPeriodo->sortByColumn(PanelTableModel::Irs, Qt::AscendingOrder);
+        child<QTableView>(panel, "grdPeriodo")->sortByColumn(PanelTableModel::Irs, Qt::AscendingOrder);
         for (int r = 1; r < grid->rowCount(); ++r)
             QVERIFY(grid->index(r - 1, PanelTableModel::Irs).data(PanelTableModel::SortRole).toDouble() <=
                     grid->index(r, PanelTableModel::Irs).data(PanelTableModel::SortRole).toDouble());
@@ -156,15 +173,17 @@ private slots:
         QFETCH(bool, written);
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("pasta")));
-        QTest::mouseClick(m_main->btnPainel, Qt::LeftButton);
-        TfrmPainel* panel = m_main->frmPainel;
+        QTest::mouseClick(child<QPushButton>(m_main, "btnPainel"), Qt::LeftButton);
+        TfrmPainel* panel = newestPanel(m_main.get());
         QVERIFY(panel);
         QString suggested;
         panel->askSavePath = [&](const QString&, const QString& path, const QString&) {
             suggested = path;
             return target.isEmpty() ? QString() : dir.filePath(target);
         };
-        QTest::mouseClick(pdf ? panel->btnSalvarPdf : panel->btnExportarCsv, Qt::LeftButton);
+        QTest::mouseClick(pdf ? child<QPushButton>(panel, "btnSalvarPdf")
+                              : child<QPushButton>(panel, "btnExportarCsv"),
+                          Qt::LeftButton);
         QVERIFY(suggested.endsWith(pdf ? QStringLiteral("/Painel.pdf") : QStringLiteral("/Painel.csv")));
         const QString path = dir.filePath(target);
         if (!written) {
@@ -204,33 +223,34 @@ private slots:
     {
         QFETCH(bool, panelOpenBefore);
         if (panelOpenBefore) {
-            QTest::mouseClick(m_main->btnPainel, Qt::LeftButton);
-            QVERIFY(m_main->frmPainel);
-            m_main->frmPainel->pgcPainel->setCurrentIndex(1);
-            QVERIFY(!m_main->frmPainel->historyRows().isEmpty());
+            QTest::mouseClick(child<QPushButton>(m_main, "btnPainel"), Qt::LeftButton);
+            QVERIFY(newestPanel(m_main.get()));
+            child<QTabWidget>(newestPanel(m_main.get()), "pgcPainel")->setCurrentIndex(1);
+            QVERIFY(!newestPanel(m_main.get())->historyRows().isEmpty());
         }
-        QPointer<TfrmPainel> before = m_main->frmPainel;
+        QPointer<TfrmPainel> before = newestPanel(m_main.get());
         // The table is gone from under the program.
         DB_TRY(m_server->execute(QStringLiteral("RENAME TABLE pgmq TO pgmq_fora")));
-        QTest::mouseClick(m_main->btnPainel, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(m_main, "btnPainel"), Qt::LeftButton);
         QCOMPARE(m_prompter.calls().size(), 1);
         QCOMPARE(m_prompter.calls()[0].kind, Kind::ShowError);
         QVERIFY2(m_prompter.calls()[0].text.startsWith(QStringLiteral("tblPainel: ")),
                  qPrintable(m_prompter.calls()[0].text));
         // No new window; one open before stays as it was.
-        QCOMPARE(m_main->frmPainel, before);
+        QCOMPARE(newestPanel(m_main.get()), before.data());
         QCOMPARE(m_main->findChildren<TfrmPainel*>().size(), panelOpenBefore ? 1 : 0);
 
         if (panelOpenBefore) {
             // Picking another area fails the same way and keeps the history shown.
             m_prompter.clear();
             const QString area = before->historyArea();
-            before->cmbAps->setCurrentIndex(before->cmbAps->findText(QStringLiteral("CURITIBA")));
+            QComboBox* areas = child<QComboBox>(before, "cmbAps");
+            areas->setCurrentIndex(areas->findText(QStringLiteral("CURITIBA")));
             QCOMPARE(m_prompter.calls().size(), 1);
             QVERIFY(m_prompter.calls()[0].text.startsWith(QStringLiteral("tblHistorico: ")));
             QCOMPARE(before->historyArea(), area);
-            QCOMPARE(before->cmbAps->currentText(), area);
-            QCOMPARE(before->stkHistorico->currentIndex(), 1);
+            QCOMPARE(areas->currentText(), area);
+            QCOMPARE(child<QStackedWidget>(before, "stkHistorico")->currentIndex(), 1);
         }
     }
 
@@ -245,19 +265,19 @@ private slots:
     {
         QFETCH(bool, viaPdf);
         QTemporaryDir dir;
-        QTest::mouseClick(m_main->btnPainel, Qt::LeftButton);
-        TfrmPainel* panel = m_main->frmPainel;
+        QTest::mouseClick(child<QPushButton>(m_main, "btnPainel"), Qt::LeftButton);
+        TfrmPainel* panel = newestPanel(m_main.get());
         QVERIFY(panel);
         QVERIFY(QTest::qWaitForWindowExposed(panel));
-        const QString area = panel->cmbAps->currentText();
+        const QString area = child<QComboBox>(panel, "cmbAps")->currentText();
         // The table goes after the window opened with the period.
         DB_TRY(m_server->execute(QStringLiteral("RENAME TABLE pgmq TO pgmq_fora")));
         const QString pdf = dir.filePath(QStringLiteral("painel.pdf"));
         if (viaPdf) {
             panel->askSavePath = [&](const QString&, const QString&, const QString&) { return pdf; };
-            QTest::mouseClick(panel->btnSalvarPdf, Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(panel, "btnSalvarPdf"), Qt::LeftButton);
         } else {
-            panel->pgcPainel->setCurrentIndex(1);
+            child<QTabWidget>(panel, "pgcPainel")->setCurrentIndex(1);
         }
         // The error box once, naming the history's read; no chart, no table, a message.
         QCOMPARE(m_prompter.calls().size(), 1);
@@ -267,21 +287,21 @@ private slots:
         QVERIFY(!QFile::exists(pdf));
         QCOMPARE(panel->historyArea(), QString());
         QCOMPARE(panel->historyRows().size(), 0);
-        QCOMPARE(panel->stkHistorico->currentIndex(), 0);
-        QCOMPARE(panel->lblHistorico->text(), TfrmPainel::readFailedText(area));
+        QCOMPARE(child<QStackedWidget>(panel, "stkHistorico")->currentIndex(), 0);
+        QCOMPARE(child<QLabel>(panel, "lblHistorico")->text(), forms::messages::historicoNaoLido(area));
         if (!viaPdf)
-            QVERIFY(panel->lblHistorico->isVisible());
+            QVERIFY(child<QLabel>(panel, "lblHistorico")->isVisible());
 
         // With the table back, showing the tab again reads it.
         DB_TRY(m_server->execute(QStringLiteral("RENAME TABLE pgmq_fora TO pgmq")));
         m_prompter.clear();
-        panel->pgcPainel->setCurrentIndex(0);
-        panel->pgcPainel->setCurrentIndex(1);
+        child<QTabWidget>(panel, "pgcPainel")->setCurrentIndex(0);
+        child<QTabWidget>(panel, "pgcPainel")->setCurrentIndex(1);
         QCOMPARE(m_prompter.calls(), QList<Call>{});
         QCOMPARE(panel->historyArea(), area);
         QVERIFY(!panel->historyRows().isEmpty());
-        QCOMPARE(panel->stkHistorico->currentIndex(), 1);
-        QVERIFY(panel->chtHistoricoIrs->isVisible());
+        QCOMPARE(child<QStackedWidget>(panel, "stkHistorico")->currentIndex(), 1);
+        QVERIFY(child<HistoryChartView>(panel, "chtHistoricoIrs")->isVisible());
     }
 };
 

@@ -3,6 +3,7 @@
 #include "forms/ufrmTramelia.h"
 #include "report/PgmqPipeline.h"
 #include "tests/forms/MainWindowFixture.h"
+#include "tests/support/Children.h"
 #include "tests/support/TestDb.h"
 #include "widgets/DataGrid.h"
 #include "widgets/DateEdit.h"
@@ -17,6 +18,8 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+
+using testui::child;
 
 using Call = ScriptedPrompter::Call;
 using Kind = ScriptedPrompter::Kind;
@@ -68,7 +71,7 @@ private:
     // changed behind the program's back: storing it is refused.
     void leaveStaleRowPending()
     {
-        m_main->grdSolicitacoes->selectRow(2);
+        child<DataGrid>(m_main, "grdSolicitacoes")->selectRow(2);
         DB_TRY(m_main->query().edit());
         DB_TRY(m_main->query().setFieldValue(QStringLiteral("nr_assinantes"), 777));
         DB_TRY(m_server->execute(QStringLiteral(
@@ -83,11 +86,15 @@ private:
         QVERIFY(finished.count() > 0 || finished.wait(20000));
     }
 
-    QString indicator(int row) const { return m_main->grdModel->headerData(row, Qt::Vertical).toString(); }
+    QString indicator(int row) const
+    {
+        return child<QueryTableModel>(m_main, "grdModel")->headerData(row, Qt::Vertical).toString();
+    }
     QList<int> highlightedRows() const
     {
         QList<int> rows;
-        for (const QModelIndex& i : m_main->grdSolicitacoes->selectionModel()->selectedRows())
+        for (const QModelIndex& i :
+             child<DataGrid>(m_main, "grdSolicitacoes")->selectionModel()->selectedRows())
             rows << i.row();
         return rows;
     }
@@ -103,7 +110,7 @@ private:
                     preview->close();
             });
         });
-        QTest::mouseClick(m_main->btnRelatorio, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(m_main, "btnRelatorio"), Qt::LeftButton);
         disconnect(seen);
         return area;
     }
@@ -132,11 +139,11 @@ private slots:
         QFETCH(MoveBy, how);
         showMain();
         leaveStaleRowPending();
-        DataGrid* grid = m_main->grdSolicitacoes;
+        DataGrid* grid = child<DataGrid>(m_main, "grdSolicitacoes");
         grid->setFocus();
         switch (how) {
         case MoveBy::Click: {
-            const QRect cell = grid->visualRect(m_main->grdModel->index(1, 0));
+            const QRect cell = grid->visualRect(child<QueryTableModel>(m_main, "grdModel")->index(1, 0));
             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
             break;
         }
@@ -156,7 +163,7 @@ private slots:
             QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
             break;
         case MoveBy::SelectionModel:
-            grid->selectionModel()->setCurrentIndex(m_main->grdModel->index(0, 0),
+            grid->selectionModel()->setCurrentIndex(child<QueryTableModel>(m_main, "grdModel")->index(0, 0),
                                                     QItemSelectionModel::ClearAndSelect |
                                                         QItemSelectionModel::Rows);
             break;
@@ -177,11 +184,13 @@ private slots:
     void acceptedMoveStoresAndFollows()
     {
         showMain();
-        m_main->grdSolicitacoes->selectRow(2);
+        child<DataGrid>(m_main, "grdSolicitacoes")->selectRow(2);
         DB_TRY(m_main->query().edit());
         DB_TRY(m_main->query().setFieldValue(QStringLiteral("nr_assinantes"), 777));
-        const QRect cell = m_main->grdSolicitacoes->visualRect(m_main->grdModel->index(0, 0));
-        QTest::mouseClick(m_main->grdSolicitacoes->viewport(), Qt::LeftButton, {}, cell.center());
+        const QRect cell = child<DataGrid>(m_main, "grdSolicitacoes")
+                               ->visualRect(child<QueryTableModel>(m_main, "grdModel")->index(0, 0));
+        QTest::mouseClick(child<DataGrid>(m_main, "grdSolicitacoes")->viewport(), Qt::LeftButton, {},
+                          cell.center());
         QVERIFY(m_prompter.calls().isEmpty());
         QCOMPARE(m_main->query().currentRow(), 0);
         QCOMPARE(highlightedRows(), QList<int>({0}));
@@ -194,17 +203,17 @@ private slots:
     {
         std::unique_ptr<TfrmTramelia> other;
         DB_TRY(other = makeMain());
-        m_main->grdSolicitacoes->selectRow(2);
-        other->grdSolicitacoes->selectRow(2);
+        child<DataGrid>(m_main, "grdSolicitacoes")->selectRow(2);
+        child<DataGrid>(other, "grdSolicitacoes")->selectRow(2);
         m_prompter.setNextAnswers({true});
         openEditor(*m_main, [&](TfrmEditar& mine) {
-            typeOver(mine.wwDBEdit1, QStringLiteral("777"));
+            typeOver(child<DbIntegerEdit>(mine, "wwDBEdit1"), QStringLiteral("777"));
             // Meanwhile the other copy stores its own count of subscribers for COLOMBO.
             openEditor(*other, [&](TfrmEditar& theirs) {
-                typeOver(theirs.wwDBEdit1, QStringLiteral("555"));
-                QTest::mouseClick(theirs.Button1, Qt::LeftButton);
+                typeOver(child<DbIntegerEdit>(theirs, "wwDBEdit1"), QStringLiteral("555"));
+                QTest::mouseClick(child<QPushButton>(theirs, "Button1"), Qt::LeftButton);
             });
-            QTest::mouseClick(mine.Button1, Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(mine, "Button1"), Qt::LeftButton);
             QVERIFY(mine.isVisible());
             // Closing now asks first, and Enter would keep the dialog open.
             mine.close();
@@ -214,7 +223,7 @@ private slots:
         QCOMPARE(indicator(2), QStringLiteral("✎"));
 
         m_prompter.clear();
-        QTest::mouseClick(m_main->btnApagar, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(m_main, "btnApagar"), Qt::LeftButton);
         QCOMPARE(m_prompter.calls(), QList<Call>());
         QCOMPARE(m_main->query().state(), State::Browse);
         QCOMPARE(m_main->query().currentRow(), 2);
@@ -222,9 +231,9 @@ private slots:
         QCOMPARE(indicator(2), QStringLiteral("▶"));
 
         openEditor(*m_main, [&](TfrmEditar& mine) {
-            QCOMPARE(mine.wwDBEdit1->text(), QStringLiteral("555"));
-            typeOver(mine.wwDBEdit1, QStringLiteral("888"));
-            QTest::mouseClick(mine.Button1, Qt::LeftButton);
+            QCOMPARE(child<DbIntegerEdit>(mine, "wwDBEdit1")->text(), QStringLiteral("555"));
+            typeOver(child<DbIntegerEdit>(mine, "wwDBEdit1"), QStringLiteral("888"));
+            QTest::mouseClick(child<QPushButton>(mine, "Button1"), Qt::LeftButton);
         });
         QCOMPARE(m_prompter.calls(), QList<Call>());
         QCOMPARE(serverValue(QStringLiteral("COLOMBO"), QStringLiteral("nr_assinantes")).toInt(), 888);
@@ -233,10 +242,10 @@ private slots:
     void refreshKeepsStoringWhatWasNotRefused()
     {
         // A change the server never refused is stored by a refresh, as by a move.
-        m_main->grdSolicitacoes->selectRow(1);
+        child<DataGrid>(m_main, "grdSolicitacoes")->selectRow(1);
         DB_TRY(m_main->query().edit());
         DB_TRY(m_main->query().setFieldValue(QStringLiteral("nr_01"), 42));
-        QTest::mouseClick(m_main->btnApagar, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(m_main, "btnApagar"), Qt::LeftButton);
         QCOMPARE(m_prompter.calls(), QList<Call>());
         QCOMPARE(serverValue(QStringLiteral("COLATINA"), QStringLiteral("nr_01")).toInt(), 42);
     }
@@ -246,7 +255,7 @@ private slots:
         DB_TRY(m_server->execute(QStringLiteral(
             "UPDATE pgmq SET tp_situacao = 'A' WHERE tx_aps = 'COLOMBO' AND dt_inicio = '2024-01-01'")));
         m_prompter.setNextAnswers({true});
-        QTest::mouseClick(m_main->btnAtualizar, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(m_main, "btnAtualizar"), Qt::LeftButton);
         QCOMPARE(m_prompter.calls().size(), 2);
         QCOMPARE(m_prompter.calls().last(), conflict);
         QCOMPARE(m_main->query().currentRow(), 2);
@@ -255,12 +264,12 @@ private slots:
                  QStringLiteral("A"));
 
         m_prompter.clear();
-        QTest::mouseClick(m_main->btnApagar, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(m_main, "btnApagar"), Qt::LeftButton);
         QCOMPARE(m_prompter.calls(), QList<Call>());
         QCOMPARE(gridText(2, QStringLiteral("Situação")), QStringLiteral("Ajustar"));
 
         m_prompter.setNextAnswers({true});
-        QTest::mouseClick(m_main->btnAtualizar, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(m_main, "btnAtualizar"), Qt::LeftButton);
         QCOMPARE(m_prompter.calls().size(), 1);
         QCOMPARE(
             testdb::scalar(*m_server, QStringLiteral("select group_concat(distinct tp_situacao) from pgmq "
@@ -281,12 +290,13 @@ private slots:
         QFETCH(bool, backwards);
         showMain();
         leaveStaleRowPending();
-        DataGrid* grid = m_main->grdSolicitacoes;
+        DataGrid* grid = child<DataGrid>(m_main, "grdSolicitacoes");
         grid->setFocus();
         QTRY_VERIFY(grid->hasFocus());
         QTest::keyClick(grid, backwards ? Qt::Key_Backtab : Qt::Key_Tab,
                         backwards ? Qt::ShiftModifier : Qt::NoModifier);
-        QWidget* expected = backwards ? static_cast<QWidget*>(m_main->Button1) : m_main->btnApagar;
+        QWidget* expected = backwards ? static_cast<QWidget*>(child<QPushButton>(m_main, "Button1"))
+                                      : child<QPushButton>(m_main, "btnApagar");
         QCOMPARE(QApplication::focusWidget(), expected);
         QCOMPARE(m_main->query().currentRow(), 2);
         QCOMPARE(m_main->query().state(), State::Edit);
@@ -316,9 +326,11 @@ private slots:
         QFETCH(bool, create);
         showMain();
         QSignalSpy reads(&m_main->query(), &db::Query::reset);
-        DateEdit* picker = m_main->edtDataInicial;
+        DateEdit* picker = child<DateEdit>(m_main, "edtDataInicial");
         typeOver(picker->lineEdit(), QStringLiteral("31/02/2024"));
-        QTest::mouseClick(create ? m_main->btnAdicionar : m_main->btnSelecionar, Qt::LeftButton);
+        QTest::mouseClick(create ? child<QPushButton>(m_main, "btnAdicionar")
+                                 : child<QPushButton>(m_main, "btnSelecionar"),
+                          Qt::LeftButton);
 
         QCOMPARE(m_prompter.calls(), QList<Call>());
         QCOMPARE(reads.count(), 0);
@@ -329,14 +341,14 @@ private slots:
         QVERIFY(picker->lineEdit()->hasFocus());
 
         // The date shown is the date taken: the next click runs on it.
-        QTest::mouseClick(m_main->btnSelecionar, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(m_main, "btnSelecionar"), Qt::LeftButton);
         QVERIFY(reads.count() > 0);
     }
 
     void mistypedDateLeftByTabIsShown()
     {
         showMain();
-        DateEdit* picker = m_main->edtDataFinal;
+        DateEdit* picker = child<DateEdit>(m_main, "edtDataFinal");
         typeOver(picker->lineEdit(), QStringLiteral("32/01/2024"));
         QTest::keyClick(picker->lineEdit(), Qt::Key_Tab);
         QCOMPARE(m_main->statusBar()->currentMessage(), QStringLiteral("Data inválida: 32/01/2024"));
@@ -355,7 +367,7 @@ private slots:
     void typedCountsOutliveAFailedReconnect()
     {
         QFETCH(bool, changedMeanwhile);
-        m_main->grdSolicitacoes->selectRow(2);
+        child<DataGrid>(m_main, "grdSolicitacoes")->selectRow(2);
         db::Connection& c = m_main->connection();
         const QString password = testdb::rootPassword();
         openEditor(*m_main, [&](TfrmEditar& d) {
@@ -380,7 +392,7 @@ private slots:
             m_prompter.clear();
             tickWatch();
             QVERIFY(c.isConnected());
-            QTest::mouseClick(d.Button1, Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(d, "Button1"), Qt::LeftButton);
             if (changedMeanwhile) {
                 QCOMPARE(m_prompter.calls(), QList<Call>({conflict}));
                 QVERIFY(d.isVisible());

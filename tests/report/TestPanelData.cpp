@@ -2,6 +2,7 @@
 #include "core/Clock.h"
 #include "data/PeriodCommands.h"
 #include "db/Query.h"
+#include "report/Messages.h"
 #include "report/MinMaxDecimation.h"
 #include "report/PanelData.h"
 #include "report/PanelDocument.h"
@@ -181,7 +182,7 @@ void TestPanelData::figuresAreTheSummarys()
             for (int c = PanelTableModel::Irs; c < model.columnCount(); ++c) {
                 QCOMPARE(cell(c), QStringLiteral("—"));
                 QCOMPARE(model.data(model.index(r, c), Qt::ToolTipRole).toString(),
-                         PanelData::semAssinantesText());
+                         report::messages::semAssinantes());
             }
             continue;
         }
@@ -388,7 +389,7 @@ void TestPanelData::panelPdf()
         QVERIFY2(lines.contains(cells.join(QLatin1Char(' '))), qPrintable(cells.join(QLatin1Char(' '))));
     }
     QVERIFY(pages[0].contains(QStringLiteral("Período: 01/03/2024 a 31/03/2024")));
-    QVERIFY(pages[0].contains(PanelData::semAssinantesText().left(40)));
+    QVERIFY(pages[0].contains(report::messages::semAssinantes().left(40)));
     for (const QString& target : {QStringLiteral("Meta 2%"), QStringLiteral("Meta 2‰")}) {
         QVERIFY2(pages[1].contains(target), qPrintable(pages[1]));
         QVERIFY2(pages[2].contains(target), qPrintable(pages[2]));
@@ -619,8 +620,8 @@ void TestPanelData::tableScriptRunsAgainOverRows()
     // The history's index holds every column its statement reads, the area and dates first.
     QStringList history = {QStringLiteral("tx_aps"), QStringLiteral("dt_inicio"),
                            QStringLiteral("dt_termino")};
-    for (const char* column : pgmqFigureColumns())
-        history << QLatin1String(column);
+    for (const QLatin1StringView column : pgmqFigureColumns())
+        history << column;
     QCOMPARE(indexColumns(QStringLiteral("ix_pgmq_aps_historico")), history.join(QLatin1Char(',')));
     QCOMPARE(indexColumns(QStringLiteral("ix_pgmq_aps_inicio")), QString());
     // The server reads the history from that index alone, in its order.

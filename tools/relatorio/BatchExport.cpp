@@ -3,6 +3,7 @@
 #include "config/IniFile.h"
 #include "config/Messages.h"
 #include "config/ServerSettings.h"
+#include "data/Messages.h"
 #include "data/PeriodCommands.h"
 #include "data/PgmqRow.h"
 #include "db/Connection.h"
@@ -62,7 +63,7 @@ QString BatchExport::run()
         ServerSettings::connect(connection, m_programFolder, IniFile(iniPath));
     } catch (const std::exception&) {
         // As in the program, the reason is not shown.
-        throw BatchError(BatchError::NoConnection, messages::conexaoFalhou());
+        throw BatchError(BatchError::NoConnection, config::messages::conexaoFalhou());
     }
 
     // The same query, statement and locale as "Selecionar Coleta", so that every report
@@ -80,7 +81,7 @@ QString BatchExport::run()
             rows.push_back(tblPgmq.currentRow());
     }
     if (rows.empty())
-        throw BatchError(BatchError::NoRows, PeriodCommands::noRowsMessage());
+        throw BatchError(BatchError::NoRows, data::messages::semRegistros());
     if (panel || csv) {
         writePanel(tblPgmq, target);
         return {};

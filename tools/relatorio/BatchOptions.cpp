@@ -1,7 +1,8 @@
 #include "tools/relatorio/BatchOptions.h"
 
-#include "tools/relatorio/BatchError.h"
 #include "core/Version.h"
+#include "tools/relatorio/BatchError.h"
+#include "tools/relatorio/Messages.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -20,40 +21,6 @@ const QString optCsv = QStringLiteral("--csv");
 const QString optHelp = QStringLiteral("--help");
 const QString optVersao = QStringLiteral("--versao");
 
-QString msgArgumentoDesconhecido(const QString& arg)
-{
-    return QStringLiteral("Argumento desconhecido: \"%1\"").arg(arg);
-}
-QString msgFaltaValor(const QString& option)
-{
-    return QStringLiteral("Falta o valor da opção %1").arg(option);
-}
-QString msgRepetida(const QString& option)
-{
-    return QStringLiteral("A opção %1 foi informada mais de uma vez").arg(option);
-}
-QString msgFaltaData(const QString& option)
-{
-    return QStringLiteral("Informe a opção %1 DD/MM/AAAA").arg(option);
-}
-QString msgDataInvalida(const QString& option, const QString& text)
-{
-    return QStringLiteral("Data inválida em %1: \"%2\" (use DD/MM/AAAA, com um dia que exista)")
-        .arg(option, text);
-}
-QString msgSaidaDupla()
-{
-    return QStringLiteral("Use só uma saída: --pdf, --texto, --painel ou --csv");
-}
-QString msgFaltaSaida()
-{
-    return QStringLiteral("Informe a saída: --pdf ARQUIVO, --texto, --painel ARQUIVO ou --csv ARQUIVO");
-}
-QString msgIniInexistente(const QString& path)
-{
-    return QStringLiteral("Arquivo de configuração não encontrado: \"%1\"").arg(path);
-}
-
 [[noreturn]] void bad(const QString& text)
 {
     throw BatchError(BatchError::BadArguments, text);
@@ -68,7 +35,7 @@ QDate parseDate(const QString& option, const QString& text)
     const QDate date =
         m.hasMatch() ? QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt()) : QDate();
     if (!date.isValid())
-        bad(msgDataInvalida(option, text));
+        bad(relatorio::messages::dataInvalida(option, text));
     return date;
 }
 
@@ -93,14 +60,14 @@ BatchOptions BatchOptions::parse(const QStringList& arguments)
         const QString& arg = arguments[i];
         if (arg == optTexto) {
             if (options.texto)
-                bad(msgRepetida(optTexto));
+                bad(relatorio::messages::repetida(optTexto));
             options.texto = true;
             continue;
         }
         const qsizetype equals = arg.indexOf(QLatin1Char('='));
         const QString name = equals > 0 ? arg.left(equals) : arg;
         if (!valued.contains(name))
-            bad(msgArgumentoDesconhecido(arg));
+            bad(relatorio::messages::argumentoDesconhecido(arg));
         QString value;
         if (equals > 0) {
             value = arg.mid(equals + 1);
@@ -108,16 +75,16 @@ BatchOptions BatchOptions::parse(const QStringList& arguments)
             value = arguments[++i];
         }
         if (value.isEmpty())
-            bad(msgFaltaValor(name));
+            bad(relatorio::messages::faltaValor(name));
         if (values.contains(name))
-            bad(msgRepetida(name));
+            bad(relatorio::messages::repetida(name));
         values.insert(name, value);
     }
 
     if (!values.contains(optInicio))
-        bad(msgFaltaData(optInicio));
+        bad(relatorio::messages::faltaData(optInicio));
     if (!values.contains(optTermino))
-        bad(msgFaltaData(optTermino));
+        bad(relatorio::messages::faltaData(optTermino));
     options.inicio = parseDate(optInicio, values.value(optInicio));
     options.termino = parseDate(optTermino, values.value(optTermino));
 
@@ -127,9 +94,9 @@ BatchOptions BatchOptions::parse(const QStringList& arguments)
     const int outputs = int(options.texto) + int(!options.pdfPath.isEmpty()) +
                         int(!options.painelPath.isEmpty()) + int(!options.csvPath.isEmpty());
     if (outputs > 1)
-        bad(msgSaidaDupla());
+        bad(relatorio::messages::saidaDupla());
     if (outputs == 0)
-        bad(msgFaltaSaida());
+        bad(relatorio::messages::faltaSaida());
 
     if (values.contains(optAps))
         options.aps = values.value(optAps);
@@ -137,7 +104,7 @@ BatchOptions BatchOptions::parse(const QStringList& arguments)
     // a file named on the command line and not there is a mistake in the command.
     options.iniPath = values.value(optIni);
     if (!options.iniPath.isEmpty() && !QFileInfo(options.iniPath).isFile())
-        bad(msgIniInexistente(options.iniPath));
+        bad(relatorio::messages::iniInexistente(options.iniPath));
     return options;
 }
 

@@ -7,6 +7,7 @@
 #include "tools/relatorio/BatchError.h"
 #include "tools/relatorio/BatchExport.h"
 #include "tools/relatorio/BatchOptions.h"
+#include "tools/relatorio/Messages.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -21,15 +22,6 @@
 #endif
 
 namespace {
-
-QString msgUseHelp()
-{
-    return QStringLiteral("Use --help para ver como usar o comando.");
-}
-QString msgProgresso(int place, int count, const QString& aps)
-{
-    return QStringLiteral("Relatório %1 de %2: %3").arg(place).arg(count).arg(aps);
-}
 
 bool stderrIsTerminal()
 {
@@ -64,7 +56,7 @@ int fail(const BatchError& error)
 {
     QString text = errorBoxText(error.text()) + QLatin1Char('\n');
     if (error.exitCode() == BatchError::BadArguments)
-        text += msgUseHelp() + QLatin1Char('\n');
+        text += relatorio::messages::useHelp() + QLatin1Char('\n');
     console::write(stderr, text);
     return error.exitCode();
 }
@@ -96,7 +88,7 @@ int main(int argc, char* argv[])
         BatchExport batch(options, QCoreApplication::applicationDirPath());
         if (stderrIsTerminal()) {
             batch.setProgress([](int place, int count, const QString& aps) {
-                console::write(stderr, msgProgresso(place, count, aps) + QLatin1Char('\n'));
+                console::write(stderr, relatorio::messages::progresso(place, count, aps) + QLatin1Char('\n'));
             });
         }
         const QString text = batch.run();

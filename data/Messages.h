@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+
+// What the period commands say to the user, and the messages that other layers repeat
+// (the main window and the batch report command tell an empty period the same way).
+namespace data::messages {
+
+inline QString informeInicio()
+{
+    return QStringLiteral("Informe a Data de Início");
+}
+inline QString informeTermino()
+{
+    return QStringLiteral("Informe a Data de Término");
+}
+inline QString semRegistros()
+{
+    return QStringLiteral("Não existem registros para o período selecionado");
+}
+inline QString jaCriado()
+{
+    return QStringLiteral("Esse período de coleta já está criado");
+}
+inline QString perguntaCriar()
+{
+    return QStringLiteral("Deseja CRIAR um novo período de coleta?");
+}
+inline QString perguntaEncerrar()
+{
+    return QStringLiteral("Deseja ENCERRAR este período de coleta?");
+}
+inline QString criadoApesarDaQueda()
+{
+    return QStringLiteral("A conexão com o servidor caiu ao confirmar a criação, mas o período de coleta foi "
+                          "criado.");
+}
+inline QString naoCriadoPelaQueda()
+{
+    return QStringLiteral(
+        "A conexão com o servidor caiu ao confirmar a criação e o período de coleta não foi "
+        "criado. Tente novamente.");
+}
+inline QString criacaoIncerta()
+{
+    return QStringLiteral(
+        "A conexão com o servidor caiu ao confirmar a criação. Selecione o período quando a "
+        "conexão voltar para saber se ele foi criado.");
+}
+
+} // namespace data::messages

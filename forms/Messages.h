@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+
+// What the windows say to the user on their own; the messages of the layers below come
+// from their Messages.h.
+namespace forms::messages {
+
+// Asked when a window closes over a row that the server refused to store; Não keeps the
+// window open and what was typed.
+inline QString sairSemGravar()
+{
+    return QStringLiteral("As alterações do registro atual não foram gravadas. Deseja sair mesmo assim?");
+}
+
+// The main window's status bar.
+inline QString conectando()
+{
+    return QStringLiteral("Conectando ao servidor do PGMQ...");
+}
+inline QString conexaoRealizada()
+{
+    return QStringLiteral("Conexão realizada.");
+}
+inline QString conectado()
+{
+    return QStringLiteral("Conectado ao sistema de Relatórios PGMQ.");
+}
+inline QString reconectado()
+{
+    return QStringLiteral("Reconectado...");
+}
+inline QString servidor(const QString& server)
+{
+    return server.isEmpty() ? QStringLiteral("Servidor: nenhum") : QStringLiteral("Servidor: %1").arg(server);
+}
+inline QString dataInvalida(const QString& typed)
+{
+    return QStringLiteral("Data inválida: %1").arg(typed);
+}
+
+// What the panel's Histórico tab shows in place of the charts.
+inline QString lendoHistorico(const QString& area)
+{
+    return QStringLiteral("Lendo o histórico de %1...").arg(area);
+}
+inline QString historicoNaoLido(const QString& area)
+{
+    return QStringLiteral("Não foi possível ler o histórico de %1. Mostre esta aba de novo para tentar "
+                          "outra vez.")
+        .arg(area);
+}
+
+} // namespace forms::messages
