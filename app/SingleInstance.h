@@ -24,16 +24,16 @@ public:
     ~SingleInstance() override;
 
     // True when a copy's main window exists and its copy answers.
-    bool isAnotherRunning() const;
+    [[nodiscard]] bool isAnotherRunning() const;
     // Asks the running copy to restore and raise its main window; true once it has.
-    bool activateRunning() const;
+    [[nodiscard]] bool activateRunning() const;
     // Takes the identity for this copy's main window. When a live copy holds it already,
     // this copy keeps trying quietly and takes over once that copy has ended.
     void listen(QWidget* mainWindow);
 
     // The per-user name of the local socket and the path of the lock file guarding it.
-    const QString& serverName() const { return m_serverName; }
-    QString lockFileName() const;
+    [[nodiscard]] const QString& serverName() const { return m_serverName; }
+    [[nodiscard]] QString lockFileName() const;
 
 signals:
     // The main window has been restored and raised at another copy's request.

@@ -12,6 +12,7 @@ bool shouldStartAnotherCopy(SingleInstance& instance, Prompter& prompter)
     if (prompter.ask(app::messages::jaAberto())) {
         return true;
     }
-    instance.activateRunning();
+    // Bringing the other copy forward is a courtesy: this copy ends either way.
+    static_cast<void>(instance.activateRunning());
     return false;
 }

@@ -24,9 +24,9 @@ public:
 
     static AccessPassword fromIni(const IniFile& ini);
 
-    bool isConfigured() const { return m_configured; }
+    [[nodiscard]] bool isConfigured() const { return m_configured; }
     // The derived hash is compared in constant time; false whenever not configured.
-    bool verify(const QString& typed) const;
+    [[nodiscard]] bool verify(const QString& typed) const;
 
     // A new setting value for the password, with a fresh random salt.
     static QString makeHash(const QString& password);

@@ -16,8 +16,8 @@ public:
     explicit IniFile(const QString& path);
     static IniFile fromBytes(const QByteArray& bytes);
 
-    QString readString(const QString& section, const QString& key, const QString& defaultValue = {}) const;
-    bool exists() const { return m_exists; }
+    [[nodiscard]] QString readString(const QString& section, const QString& key, const QString& defaultValue = {}) const;
+    [[nodiscard]] bool exists() const { return m_exists; }
 
 private:
     IniFile() = default;

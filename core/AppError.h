@@ -38,13 +38,13 @@ public:
     };
 
     explicit AppError(QString text, Kind kind = Kind::Other, unsigned nativeCode = 0);
-    const QString& text() const noexcept { return m_text; }
-    Kind kind() const noexcept { return m_kind; }
-    unsigned nativeCode() const noexcept { return m_nativeCode; }
-    const char* what() const noexcept override { return m_utf8.c_str(); }
+    [[nodiscard]] const QString& text() const noexcept { return m_text; }
+    [[nodiscard]] Kind kind() const noexcept { return m_kind; }
+    [[nodiscard]] unsigned nativeCode() const noexcept { return m_nativeCode; }
+    [[nodiscard]] const char* what() const noexcept override { return m_utf8.c_str(); }
 
     // The same failure told with another text (the caller's name put before it, say).
-    AppError withText(QString text) const { return AppError(std::move(text), m_kind, m_nativeCode); }
+    [[nodiscard]] AppError withText(QString text) const { return AppError(std::move(text), m_kind, m_nativeCode); }
 
 private:
     QString m_text;

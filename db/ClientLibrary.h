@@ -18,8 +18,8 @@ public:
     // Throws AppError when the file cannot be loaded or lacks a function.
     static std::shared_ptr<const ClientLibrary> load(const QString& path);
 
-    const ClientApi& api() const { return *m_api; }
-    QString path() const { return m_path; }
+    [[nodiscard]] const ClientApi& api() const { return *m_api; }
+    [[nodiscard]] QString path() const { return m_path; }
 
     ~ClientLibrary();
 

@@ -16,9 +16,9 @@ class DataSource : public QObject
 public:
     explicit DataSource(Query& query, QObject* parent = nullptr);
 
-    Query& query() const { return m_query; }
+    [[nodiscard]] Query& query() const { return m_query; }
     void setAutoEdit(bool on) { m_autoEdit = on; }
-    bool autoEdit() const { return m_autoEdit; }
+    [[nodiscard]] bool autoEdit() const { return m_autoEdit; }
 
     // Called by a bound control before it changes a value: true when the current row is
     // (now) pending and may take the change. Throws what edit() throws.

@@ -20,7 +20,7 @@ QDateTime FieldSource::asDateTime(const QString& name) const
     if (v.isNull())
         return {};
     if (v.typeId() == QMetaType::QDate)
-        return QDateTime(v.toDate(), QTime(0, 0));
+        return {v.toDate(), QTime(0, 0)};
     return v.toDateTime();
 }
 

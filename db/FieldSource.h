@@ -13,15 +13,15 @@ class FieldSource
 {
 public:
     virtual ~FieldSource() = default;
-    virtual QVariant fieldValue(const QString& name) const = 0;
+    [[nodiscard]] virtual QVariant fieldValue(const QString& name) const = 0;
 
     // Typed reads: NULL reads as 0, as empty text, as an invalid date-time.
-    qint64 asInteger(const QString& name) const;
-    QString asText(const QString& name) const;
-    QDateTime asDateTime(const QString& name) const;
+    [[nodiscard]] qint64 asInteger(const QString& name) const;
+    [[nodiscard]] QString asText(const QString& name) const;
+    [[nodiscard]] QDateTime asDateTime(const QString& name) const;
     // The date alone: no conversion through the local time zone, which costs a system call
     // per value on Linux and adds up over a long history.
-    QDate asDate(const QString& name) const;
+    [[nodiscard]] QDate asDate(const QString& name) const;
 };
 
 } // namespace db

@@ -13,7 +13,7 @@ struct HostAddress
     unsigned port = 0;
 
     // As the user wrote it: "db1" or "db1:3307".
-    QString text() const;
+    [[nodiscard]] QString text() const;
     friend bool operator==(const HostAddress&, const HostAddress&) = default;
 };
 

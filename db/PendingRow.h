@@ -27,13 +27,13 @@ public:
     // A new row of `columnCount` columns, all of them empty.
     static PendingRow insert(qsizetype columnCount);
 
-    Operation operation() const { return m_operation; }
-    bool isPending() const { return m_operation != Operation::None; }
+    [[nodiscard]] Operation operation() const { return m_operation; }
+    [[nodiscard]] bool isPending() const { return m_operation != Operation::None; }
     // The values as read; all empty for a new row.
-    const QVector<QVariant>& read() const { return m_read; }
+    [[nodiscard]] const QVector<QVariant>& read() const { return m_read; }
     // The values as they stand.
-    const QVector<QVariant>& values() const { return m_values; }
-    const QVariant& value(int column) const { return m_values[column]; }
+    [[nodiscard]] const QVector<QVariant>& values() const { return m_values; }
+    [[nodiscard]] const QVariant& value(int column) const { return m_values[column]; }
 
     // Sets a column. In an update the column counts as changed while it differs from the
     // value read; in an insert while it holds a value (an empty one leaves the column to
@@ -42,15 +42,15 @@ public:
     // Puts in a value that the server chose (the new key of an inserted row): it is what
     // the server holds, so it is no change to send.
     void fill(int column, const QVariant& value);
-    bool isChanged(int column) const { return m_changed.testBit(column); }
+    [[nodiscard]] bool isChanged(int column) const { return m_changed.testBit(column); }
     // Whether any column counts as changed.
-    bool isModified() const { return isPending() && m_changed.count(true) > 0; }
+    [[nodiscard]] bool isModified() const { return isPending() && m_changed.count(true) > 0; }
     // The changed columns, first to last.
-    QList<int> changedColumns() const;
+    [[nodiscard]] QList<int> changedColumns() const;
 
     // The server refused to store the row because its row changed or is gone since it was
     // read: storing it again cannot succeed.
-    bool isStale() const { return m_stale; }
+    [[nodiscard]] bool isStale() const { return m_stale; }
     void markStale() { m_stale = true; }
 
 private:

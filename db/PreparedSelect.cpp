@@ -123,7 +123,7 @@ QDate PreparedSelect::date(int column) const
     if (isNull(column))
         return {};
     const MYSQL_TIME& t = m_buffers->times[static_cast<size_t>(column)];
-    return QDate(static_cast<int>(t.year), static_cast<int>(t.month), static_cast<int>(t.day));
+    return {static_cast<int>(t.year), static_cast<int>(t.month), static_cast<int>(t.day)};
 }
 
 } // namespace db

@@ -37,11 +37,11 @@ public:
     void run(const QVariantList& values, const std::function<void()>& row);
     // How many rows the statement returned, known from before the first call of `row`:
     // the rows are all received before any is handed on, so a caller can reserve its room.
-    qsizetype rowCount() const { return m_rowCount; }
+    [[nodiscard]] qsizetype rowCount() const { return m_rowCount; }
 
-    bool isNull(int column) const;
-    qint64 integer(int column) const; // 0 for NULL
-    QDate date(int column) const;     // invalid for NULL
+    [[nodiscard]] bool isNull(int column) const;
+    [[nodiscard]] qint64 integer(int column) const; // 0 for NULL
+    [[nodiscard]] QDate date(int column) const;     // invalid for NULL
 
 private:
     struct Buffers;

@@ -380,8 +380,9 @@ void Query::insertRows(const QStringList& columnNames, const QList<QVariantList>
         if (row.size() != columnNames.size())
             throw std::invalid_argument("insertRows: a row's value count differs from the column count");
     }
+    // Only the check matters here: an unknown column fails before anything is sent.
     for (const QString& name : columnNames)
-        requireField(name);
+        static_cast<void>(requireField(name));
     // The text is kept for the next call with the same table, columns and row count: a
     // command that inserts the same kind of rows each time reuses it, and the connection
     // keeps the statement prepared for that text.

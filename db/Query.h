@@ -44,36 +44,36 @@ public:
 
     // Replaces the statement; an open query is closed first.
     void setSql(const QString& sql);
-    QString sql() const { return m_sql; }
-    Connection& connection() const { return m_connection; }
+    [[nodiscard]] QString sql() const { return m_sql; }
+    [[nodiscard]] Connection& connection() const { return m_connection; }
 
     void open();
     void close();
-    bool isOpen() const { return m_state != State::Inactive; }
-    State state() const { return m_state; }
+    [[nodiscard]] bool isOpen() const { return m_state != State::Inactive; }
+    [[nodiscard]] State state() const { return m_state; }
 
-    int recordCount() const; // throws on a closed query
+    [[nodiscard]] int recordCount() const; // throws on a closed query
     void first();
     void next();
-    bool atEnd() const { return m_atEnd; }
-    int currentRow() const { return m_current; }
+    [[nodiscard]] bool atEnd() const { return m_atEnd; }
+    [[nodiscard]] int currentRow() const { return m_current; }
     // Makes `row` the current row; a changed pending row is stored first (and the move
     // does not happen if storing fails), an unchanged one leaves edit mode.
     void moveTo(int row);
 
-    const QVector<Column>& columns() const { return m_columns; }
-    int columnIndex(const QString& name) const; // any letter case; -1 when absent
+    [[nodiscard]] const QVector<Column>& columns() const { return m_columns; }
+    [[nodiscard]] int columnIndex(const QString& name) const; // any letter case; -1 when absent
     // The value shown for `row` (the pending values for the pending row).
-    QVariant value(int row, int column) const;
-    int rowCount() const { return static_cast<int>(m_rows.size()); }
+    [[nodiscard]] QVariant value(int row, int column) const;
+    [[nodiscard]] int rowCount() const { return static_cast<int>(m_rows.size()); }
 
-    QVariant fieldValue(const QString& name) const override;
+    [[nodiscard]] QVariant fieldValue(const QString& name) const override;
     // Sets a column of the pending row; throws when no row is pending.
     void setFieldValue(const QString& name, const QVariant& value);
-    bool isModified() const;
+    [[nodiscard]] bool isModified() const;
     // True after the server refused to store the pending row because its row changed or
     // is gone since it was read: typing on cannot succeed, refresh drops the change.
-    bool isPendingStale() const { return m_pending.isStale(); }
+    [[nodiscard]] bool isPendingStale() const { return m_pending.isStale(); }
 
     // Stores new rows in the query's table, each a value per column of `columnNames`, with
     // prepared statements of many rows each: one round trip for up to the server's limit
@@ -107,7 +107,7 @@ private:
     // Throws `error` again with the query's name before its text.
     [[noreturn]] void rethrow(const AppError& error) const;
     void requireOpen() const;
-    int requireField(const QString& name) const;
+    [[nodiscard]] int requireField(const QString& name) const;
     void leavePending(); // stores a changed pending row, drops an unchanged one
     void dropPending();
     // The server could not be reached again: rows on screen go, unless one is being typed.
@@ -117,9 +117,9 @@ private:
     void fetch();
     void insertPending();
     void updatePending();
-    QString tableName() const;
-    int keyColumn() const;
-    int keyColumnOrMinus() const;
+    [[nodiscard]] QString tableName() const;
+    [[nodiscard]] int keyColumn() const;
+    [[nodiscard]] int keyColumnOrMinus() const;
 
     Connection& m_connection;
     QString m_sql;

@@ -22,7 +22,7 @@ QDate dateFromText(const char* d, unsigned long length)
     };
     if (length < 10)
         return {};
-    return QDate(digits(0, 4), digits(5, 2), digits(8, 2));
+    return {digits(0, 4), digits(5, 2), digits(8, 2)};
 }
 
 } // namespace

@@ -18,9 +18,9 @@ public:
 
     void setRows(const QVector<PanelRow>& rows);
     // What the tooltip says for the point nearest to x (milliseconds since the epoch).
-    QString pointText(qreal x) const;
+    [[nodiscard]] QString pointText(qreal x) const;
     // The points the line draws now.
-    int shownPoints() const;
+    [[nodiscard]] int shownPoints() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -29,10 +29,10 @@ protected:
     bool viewportEvent(QEvent* event) override;
 
 private:
-    int plotColumns() const;
+    [[nodiscard]] int plotColumns() const;
     // The text for the drawn point within a few pixels of `position` (viewport
     // coordinates); empty when there is none.
-    QString textAt(const QPoint& position) const;
+    [[nodiscard]] QString textAt(const QPoint& position) const;
 
     panelCharts::Indicator m_indicator;
     QLocale m_locale;

@@ -48,10 +48,10 @@ public:
     // user gives up. A file dialog unless replaced (tests answer it).
     std::function<QString(const QString& caption, const QString& path, const QString& filter)> askSavePath;
 
-    const QVector<PanelRow>& periodRows() const;
+    [[nodiscard]] const QVector<PanelRow>& periodRows() const;
     // The history shown and its area; empty before any was read.
-    const QVector<PanelRow>& historyRows() const;
-    QString historyArea() const;
+    [[nodiscard]] const QVector<PanelRow>& historyRows() const;
+    [[nodiscard]] QString historyArea() const;
 
 private:
     void buildControls();

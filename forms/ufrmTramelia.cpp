@@ -449,7 +449,7 @@ void TfrmTramelia::btnPainelClick()
     runGuarded(*m_prompter, [this] {
         // The selected period is the current row's. The subscriber count is read first,
         // as the report reads it, so that with no period selected both fail alike.
-        tblPgmq.fieldValue(pgmq::NrAssinantes);
+        static_cast<void>(tblPgmq.fieldValue(pgmq::NrAssinantes));
         // A selection that found no rows leaves no period to show.
         if (tblPgmq.recordCount() == 0)
             throw AppError(data::messages::semRegistros());

@@ -126,8 +126,9 @@ void PanelDocument::paintTable(QPainter& painter, const QVector<PanelRow>& rows,
     painter.setFont(font(7.5, true));
     for (int c = 0; c < columns; ++c) {
         const QRectF cell(d(left(c) + pad), d(bodyTop), d(width(c) - 2 * pad), d(headerRowHeight));
-        painter.drawText(cell, (c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignBottom | Qt::TextWordWrap,
-                         model.headerText(c));
+        const int flags = static_cast<int>((c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignBottom) |
+                          Qt::TextWordWrap;
+        painter.drawText(cell, flags, model.headerText(c));
     }
     const qreal tableTop = bodyTop + headerRowHeight;
     painter.drawLine(QPointF(0, d(tableTop)), QPointF(d(contentWidth), d(tableTop)));
@@ -142,9 +143,9 @@ void PanelDocument::paintTable(QPainter& painter, const QVector<PanelRow>& rows,
             const QVariant color = model.cellColor(r, c);
             painter.setPen(color.isValid() ? color.value<QColor>() : QColor(Qt::black));
             const QRectF cell(d(left(c) + pad), d(top), d(width(c) - 2 * pad), d(rowHeight));
-            painter.drawText(
-                cell, (c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter | Qt::TextSingleLine,
-                model.cellText(r, c));
+            const int flags = static_cast<int>((c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter) |
+                              Qt::TextSingleLine;
+            painter.drawText(cell, flags, model.cellText(r, c));
         }
     }
     painter.setPen(Qt::black);

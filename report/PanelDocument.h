@@ -33,7 +33,7 @@ public:
 
     // Takes the printing time and breaks the tables into pages.
     void paginate();
-    int pageCount() const { return static_cast<int>(m_pages.size()); }
+    [[nodiscard]] int pageCount() const { return static_cast<int>(m_pages.size()); }
     void paintPage(QPainter& painter, int pageIndex) const;
     void render(QPagedPaintDevice& device);
     // Written whole or not at all, with the report's writer (a target that is not a

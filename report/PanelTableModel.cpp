@@ -8,11 +8,11 @@ namespace {
 
 QColor aboveColor()
 {
-    return QColor(0xC6, 0x28, 0x28);
+    return {0xC6, 0x28, 0x28};
 }
 QColor belowColor()
 {
-    return QColor(0x2E, 0x7D, 0x32);
+    return {0x2E, 0x7D, 0x32};
 }
 
 } // namespace

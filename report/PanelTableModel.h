@@ -37,18 +37,18 @@ public:
                              QObject* parent = nullptr);
 
     void setRows(QVector<PanelRow> rows);
-    const QVector<PanelRow>& rows() const { return m_rows; }
+    [[nodiscard]] const QVector<PanelRow>& rows() const { return m_rows; }
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
+    [[nodiscard]] int columnCount(const QModelIndex& parent = {}) const override;
+    [[nodiscard]] QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    [[nodiscard]] QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
     // The text of a cell as the grid and the printed panel show it.
-    QString cellText(int row, int column) const;
-    QString headerText(int column) const;
+    [[nodiscard]] QString cellText(int row, int column) const;
+    [[nodiscard]] QString headerText(int column) const;
     // Red above the target, green at or below it; invalid for any other cell.
-    QVariant cellColor(int row, int column) const;
+    [[nodiscard]] QVariant cellColor(int row, int column) const;
 
 private:
     QLocale m_locale;

@@ -46,8 +46,8 @@ struct PgmqFigures
     // The targets: above 2 % and above 2 per thousand; exactly 2 is not above.
     static constexpr double irsTarget = 2.0;
     static constexpr double iredcTarget = 2.0;
-    bool irsAbove() const { return irs > irsTarget; }
-    bool iredcAbove() const { return iredc > iredcTarget; }
+    [[nodiscard]] bool irsAbove() const { return irs > irsTarget; }
+    [[nodiscard]] bool iredcAbove() const { return iredc > iredcTarget; }
 };
 
 // Reads the counts and dates of the current row. Fails with the row's field-not-found

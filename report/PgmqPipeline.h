@@ -24,7 +24,7 @@ public:
     void setValueHandler(ValueHandler handler) { m_handler = std::move(handler); }
     // The handler's value for the field; null without a handler. The handler's errors
     // pass through.
-    QVariant fieldValue(const QString& fieldName) const;
+    [[nodiscard]] QVariant fieldValue(const QString& fieldName) const;
 
 private:
     ValueHandler m_handler;

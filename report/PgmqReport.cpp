@@ -78,7 +78,7 @@ public:
         m_device.setDotsPerMeterX(dotsPerMeter);
         m_device.setDotsPerMeterY(dotsPerMeter);
     }
-    QFontMetricsF metrics(const QFont& font) const { return QFontMetricsF(font, &m_device); }
+    [[nodiscard]] QFontMetricsF metrics(const QFont& font) const { return QFontMetricsF(font, &m_device); }
     static qreal toMm(qreal pixels) { return pixels * 25.4 / measuringDpi; }
 
 private:

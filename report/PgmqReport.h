@@ -43,7 +43,7 @@ public:
 
     // Replaces the body text; its lines end with CR LF or LF.
     void setText(const QString& text);
-    const QString& text() const { return m_text; }
+    [[nodiscard]] const QString& text() const { return m_text; }
     // The pipeline that supplies the header's area and period values; not owned.
     void setPipeline(const PgmqPipeline* pipeline);
     // The locale of the printing date and time; the system's unless set.
@@ -53,8 +53,8 @@ public:
     // text into pages. The pipeline handler's errors pass through.
     void paginate();
     // Pages of the last pagination.
-    int pageCount() const { return static_cast<int>(m_pages.size()); }
-    const HeaderLayout& headerLayout() const { return m_header; }
+    [[nodiscard]] int pageCount() const { return static_cast<int>(m_pages.size()); }
+    [[nodiscard]] const HeaderLayout& headerLayout() const { return m_header; }
 
     void paintPage(QPainter& painter, int pageIndex) const;
     // Draws every page on a printer or PDF writer with the report's page layout,

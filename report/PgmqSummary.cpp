@@ -21,14 +21,14 @@ class LineFormatter
 public:
     explicit LineFormatter(const QLocale& locale) : m_locale(locale) {}
 
-    QString whole(qint64 value) const { return QString::number(value); }
-    QString percent(double value) const { return formatTwoDecimals(value, m_locale) + QLatin1Char('%'); }
-    QString perThousand(double value) const
+    [[nodiscard]] QString whole(qint64 value) const { return QString::number(value); }
+    [[nodiscard]] QString percent(double value) const { return formatTwoDecimals(value, m_locale) + QLatin1Char('%'); }
+    [[nodiscard]] QString perThousand(double value) const
     {
         return formatTwoDecimals(value, m_locale) + QStringLiteral("/mil");
     }
     // "<label><count> (<share>%)"
-    QString share(const QString& label, const IndicatorParts& parts, qsizetype i) const
+    [[nodiscard]] QString share(const QString& label, const IndicatorParts& parts, qsizetype i) const
     {
         return label + whole(parts.counts[i]) + QStringLiteral(" (") + percent(parts.shares[i]) +
                QLatin1Char(')');

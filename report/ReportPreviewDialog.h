@@ -19,7 +19,7 @@ public:
     // before any window opens. Errors of printing and saving go to the prompter.
     ReportPreviewDialog(PgmqReport& report, Prompter& prompter, QWidget* parent = nullptr);
 
-    QPrintPreviewWidget* previewWidget() const { return m_preview; }
+    [[nodiscard]] QPrintPreviewWidget* previewWidget() const { return m_preview; }
 
 public slots:
     void printReport();

@@ -40,7 +40,7 @@ QDate makeDate(QStringView day, QStringView month, QStringView year)
     if (!shapeOk)
         return {};
     // QDate refuses day 0, month 13, 31/02 and year 0 on its own.
-    return QDate(fullYear(year), month.toInt(), day.toInt());
+    return {fullYear(year), month.toInt(), day.toInt()};
 }
 
 } // namespace

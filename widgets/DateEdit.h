@@ -22,9 +22,9 @@ public:
     explicit DateEdit(QWidget* parent = nullptr);
 
     // "dd/MM/yyyy" with the locale's separator, or empty while no date is held.
-    QString text() const;
+    [[nodiscard]] QString text() const;
     // Invalid while no date is held.
-    QDate date() const { return m_date; }
+    [[nodiscard]] QDate date() const { return m_date; }
 
     void setDate(QDate date);
     void clear();
@@ -33,10 +33,10 @@ public:
     bool commitTypedText();
     // The name a screen reader announces, for the text field as well as the picker.
     void setFieldName(const QString& name);
-    QLineEdit* lineEdit() const { return m_edit; }
+    [[nodiscard]] QLineEdit* lineEdit() const { return m_edit; }
 
     // As wide as a date needs, not as wide as a general text box.
-    QSize sizeHint() const override { return minimumSizeHint(); }
+    [[nodiscard]] QSize sizeHint() const override { return minimumSizeHint(); }
 
     // Parses what a user may type; an invalid date for text that is not a real day.
     static QDate parse(const QString& text);
@@ -51,7 +51,7 @@ protected:
 
 private:
     void fitEditToDate();
-    QString shown(QDate date) const;
+    [[nodiscard]] QString shown(QDate date) const;
     void showCalendar();
     void calendarChosen(QDate date);
 

@@ -19,8 +19,8 @@ public:
     explicit DbIntegerEdit(Prompter& prompter, QWidget* parent = nullptr);
 
     void setDataSource(db::DataSource* dataSource, const QString& field);
-    db::DataSource* dataSource() const { return m_link.dataSource(); }
-    QString field() const { return m_link.field(); }
+    [[nodiscard]] db::DataSource* dataSource() const { return m_link.dataSource(); }
+    [[nodiscard]] QString field() const { return m_link.field(); }
 
     // The value that `text` stands for: NULL for an empty box (or a lone minus), a whole
     // number, or the digits as text when they do not fit 64 bits (the server judges them).

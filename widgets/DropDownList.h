@@ -14,7 +14,7 @@ public:
 
     // When on, typing a letter also opens the list.
     void setAutoDropDown(bool on) { m_autoDropDown = on; }
-    bool autoDropDown() const { return m_autoDropDown; }
+    [[nodiscard]] bool autoDropDown() const { return m_autoDropDown; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -20,17 +20,17 @@ public:
     // `show` runs whenever the control must show the field again (another row, a post,
     // a cancel, a reset) and once at once.
     void bind(db::DataSource* source, const QString& field, QObject* receiver, std::function<void()> show);
-    db::DataSource* dataSource() const { return m_source; }
-    const QString& field() const { return m_field; }
+    [[nodiscard]] db::DataSource* dataSource() const { return m_source; }
+    [[nodiscard]] const QString& field() const { return m_field; }
 
     // The field in the current row, pending values included; NULL when the query is
     // closed, lacks the field or has no current row.
-    QVariant value() const;
+    [[nodiscard]] QVariant value() const;
     // Puts the row into edit mode and writes `v`. False when there is no row to edit or
     // the write failed (the error has been shown).
     bool write(const QVariant& v);
     // True while write() runs: the control's own change comes back as a record change.
-    bool writing() const { return m_writing; }
+    [[nodiscard]] bool writing() const { return m_writing; }
 
 private:
     Prompter& m_prompter;

@@ -18,7 +18,7 @@ public:
 
     // While the grid follows a query that moved by itself, there is nothing to ask.
     void setFollowing(bool following) { m_following = following; }
-    bool isFollowing() const { return m_following; }
+    [[nodiscard]] bool isFollowing() const { return m_following; }
 
     void setCurrentIndex(const QModelIndex& index, QItemSelectionModel::SelectionFlags command) override;
     void select(const QItemSelection& selection, QItemSelectionModel::SelectionFlags command) override;
@@ -26,7 +26,7 @@ public:
 
 private:
     bool moveQueryTo(int row);
-    bool keepsQueryRow(const QItemSelection& selection, QItemSelectionModel::SelectionFlags command) const;
+    [[nodiscard]] bool keepsQueryRow(const QItemSelection& selection, QItemSelectionModel::SelectionFlags command) const;
 
     QueryTableModel* m_model;
     Prompter& m_prompter;

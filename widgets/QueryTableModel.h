@@ -27,14 +27,14 @@ public:
 
     QueryTableModel(db::Query& query, QList<ColumnSpec> columns, QObject* parent = nullptr);
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
+    [[nodiscard]] int columnCount(const QModelIndex& parent = {}) const override;
+    [[nodiscard]] QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    [[nodiscard]] QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    [[nodiscard]] Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-    const QList<ColumnSpec>& columns() const { return m_columns; }
-    db::Query& query() const { return m_query; }
+    [[nodiscard]] const QList<ColumnSpec>& columns() const { return m_columns; }
+    [[nodiscard]] db::Query& query() const { return m_query; }
     // The text shown for a value with the default rules.
     static QString defaultText(const QVariant& value);
 

@@ -63,7 +63,7 @@ public:
         if (m_display)
             XCloseDisplay(m_display);
     }
-    bool isOpen() const { return m_display != nullptr; }
+    [[nodiscard]] bool isOpen() const { return m_display != nullptr; }
 
     // The next top-level window that process `pid` maps, or 0 if none within the time.
     Window waitMapped(qint64 pid, const std::function<bool()>& stillRunning)
@@ -105,7 +105,7 @@ public:
                                   static_cast<unsigned>(r.height()), AllPlanes, ZPixmap);
         if (!image)
             return {};
-        QByteArray bytes(image->data, image->bytes_per_line * image->height);
+        QByteArray bytes(image->data, static_cast<qsizetype>(image->bytes_per_line) * image->height);
         XDestroyImage(image);
         return bytes;
     }
@@ -144,7 +144,7 @@ private:
             data) {
             // Xlib hands 32-bit items as longs.
             v = QByteArray(reinterpret_cast<const char*>(data),
-                           static_cast<int>(count) *
+                           static_cast<qsizetype>(count) *
                                (format == 32 ? static_cast<int>(sizeof(long)) : format / 8));
             XFree(data);
         }
@@ -307,7 +307,7 @@ int measure(int argc, char** argv)
                      .arg(dialog ? x.nameOf(dialog) : QString()));
         if (!waitUntil([&] { return x.painted(dialog); }, alive))
             fail("o diálogo de senha não foi desenhado");
-        const double dialogMs = t.nsecsElapsed() / 1e6;
+        const double dialogMs = elapsedMs(t);
 
         if (!xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(dialog)}) ||
             !xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("1"), senha}))
@@ -321,7 +321,7 @@ int measure(int argc, char** argv)
         if (!mainWindow)
             fail("a janela principal não apareceu (senha recusada?)");
         // The password check runs before the main window is mapped.
-        const double mappedMs = t.nsecsElapsed() / 1e6;
+        const double mappedMs = elapsedMs(t);
         const QRect strip = statusStrip(x.size(mainWindow));
         if (warmUp) {
             if (!waitUntil([&] { return sessions() == 1; }, alive))
@@ -338,10 +338,10 @@ int measure(int argc, char** argv)
             if (!waitUntil([&] { return x.pixels(mainWindow, strip) == connectedStrip; }, alive))
                 fail("a barra de status não mostrou a conexão");
         }
-        const double connectedMs = t.nsecsElapsed() / 1e6 - timerMs;
+        const double connectedMs = elapsedMs(t) - timerMs;
         // The timer starts as the window is mapped and, being coarse, may fire up to 5 %
         // early; earlier than that, the strip would not be showing the connection.
-        if (connectedMs < mappedMs - timerMs / 20 - 10)
+        if (connectedMs < mappedMs - timerMs / 20.0 - 10)
             fail("\"conectado\" antes do fim do tmrConexao: a barra de status não serve de sinal");
         QThread::msleep(500);
         if (const int n = sessions(); n != 1)
@@ -364,7 +364,7 @@ int measure(int argc, char** argv)
         const Window bare = x.waitMapped(floorProcess.processId(), floorAlive);
         if (!bare || !waitUntil([&] { return x.painted(bare); }, floorAlive))
             fail("a janela do piso não foi desenhada");
-        const double floorMs = t.nsecsElapsed() / 1e6;
+        const double floorMs = elapsedMs(t);
         if (!waitUntil(
                 [&] {
                     floorProcess.waitForReadyRead(1);
@@ -388,7 +388,7 @@ int measure(int argc, char** argv)
         t.start();
         if (!xdotool({QStringLiteral("getdisplaygeometry")}))
             fail("xdotool falhou");
-        xdotoolStart.ms.push_back(t.nsecsElapsed() / 1e6);
+        xdotoolStart.ms.push_back(elapsedMs(t));
         toDialog.ms.push_back(dialogMs);
         toMapped.ms.push_back(mappedMs);
         toConnected.ms.push_back(connectedMs);

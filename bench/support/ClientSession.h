@@ -23,7 +23,7 @@ public:
     // Milliseconds for `statements` and the marker; `rows` receives the lines of rows the
     // statements printed.
     double time(const QString& statements, int& rows);
-    const Series& markers() const { return m_markers; }
+    [[nodiscard]] const Series& markers() const { return m_markers; }
 
 private:
     double roundTrip(const QString& statements, int* rows = nullptr);

@@ -10,15 +10,21 @@
 struct Series
 {
     std::vector<double> ms;
-    double median() const
+    [[nodiscard]] double median() const
     {
         std::vector<double> v = ms;
         std::sort(v.begin(), v.end());
         return v.empty() ? 0 : v[v.size() / 2];
     }
-    double min() const { return ms.empty() ? 0 : *std::min_element(ms.begin(), ms.end()); }
-    double max() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
+    [[nodiscard]] double min() const { return ms.empty() ? 0 : *std::min_element(ms.begin(), ms.end()); }
+    [[nodiscard]] double max() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
 };
+
+// Milliseconds since `t` started.
+inline double elapsedMs(const QElapsedTimer& t)
+{
+    return static_cast<double>(t.nsecsElapsed()) / 1e6;
+}
 
 // Milliseconds that `f` takes, by the monotonic clock.
 inline double timeIt(const std::function<void()>& f)
@@ -26,5 +32,5 @@ inline double timeIt(const std::function<void()>& f)
     QElapsedTimer t;
     t.start();
     f();
-    return static_cast<double>(t.nsecsElapsed()) / 1e6;
+    return elapsedMs(t);
 }

@@ -52,9 +52,9 @@ public:
         m_process.kill();
         m_process.waitForFinished();
     }
-    bool finished() const { return m_process.state() == QProcess::NotRunning; }
-    int exitCode() const { return m_process.exitCode(); }
-    QProcess::ExitStatus exitStatus() const { return m_process.exitStatus(); }
+    [[nodiscard]] bool finished() const { return m_process.state() == QProcess::NotRunning; }
+    [[nodiscard]] int exitCode() const { return m_process.exitCode(); }
+    [[nodiscard]] QProcess::ExitStatus exitStatus() const { return m_process.exitStatus(); }
 
 private:
     QProcess m_process;

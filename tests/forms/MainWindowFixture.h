@@ -50,8 +50,8 @@ protected:
     Rows serverRows();
     // The server's value of `column` in the row of `area` in January 2024.
     QVariant serverValue(const QString& area, const QString& column);
-    int gridColumn(const QString& title) const;
-    QString gridText(int row, const QString& title) const;
+    [[nodiscard]] int gridColumn(const QString& title) const;
+    [[nodiscard]] QString gridText(int row, const QString& title) const;
 
     const QString m_db;
     std::unique_ptr<db::Connection> m_server;

@@ -9,7 +9,7 @@ class ProgramFolder
 {
 public:
     ProgramFolder();
-    QString path() const { return m_dir.path(); }
+    [[nodiscard]] QString path() const { return m_dir.path(); }
     void writeIni(const QString& text);
     // Links the system's client library into the folder under `name`.
     void addLibrary(const QString& name);

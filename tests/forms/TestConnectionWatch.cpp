@@ -51,7 +51,7 @@ public:
     ~FrozenServer() { thaw(); }
     FrozenServer(const FrozenServer&) = delete;
     FrozenServer& operator=(const FrozenServer&) = delete;
-    bool stopped() const { return m_stopped; }
+    [[nodiscard]] bool stopped() const { return m_stopped; }
     void thaw()
     {
         if (m_pid > 0)
@@ -60,7 +60,7 @@ public:
     }
 
 private:
-    bool allThreadsStopped() const
+    [[nodiscard]] bool allThreadsStopped() const
     {
         const QDir tasks(QStringLiteral("/proc/%1/task").arg(m_pid));
         const QStringList ids = tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
@@ -97,7 +97,7 @@ public:
         m_clock.start();
         m_timer.start();
     }
-    qint64 longest() const { return std::max(m_longest, m_clock.elapsed() - m_last); }
+    [[nodiscard]] qint64 longest() const { return std::max(m_longest, m_clock.elapsed() - m_last); }
 
 private:
     QTimer m_timer;

@@ -435,7 +435,7 @@ private slots:
                                      .arg(stored.isEmpty() ? QStringLiteral("NULL") : "'" + stored + "'")));
         m_main->btnSelecionarClick();
         openEditor(*m_main, [&](TfrmEditar& d) {
-            DbComboBox* combo = child<DbComboBox>(d, "edtSituacao");
+            auto* combo = child<DbComboBox>(d, "edtSituacao");
             QCOMPARE(combo->count(), 3);
             QCOMPARE(combo->itemText(0), QStringLiteral("Encerrado"));
             QCOMPARE(combo->itemText(1), QStringLiteral("Coletando"));

@@ -125,7 +125,7 @@ private slots:
         QCOMPARE(panel->historyRows()[1].inicio, QDate(2024, 2, 1));
         QCOMPARE(child<HistoryChartView>(panel, "chtHistoricoIrs")->shownPoints(), 2);
         // The mouse on February's point names its period and value.
-        HistoryChartView* view = child<HistoryChartView>(panel, "chtHistoricoIrs");
+        auto* view = child<HistoryChartView>(panel, "chtHistoricoIrs");
         QVERIFY(QTest::qWaitForWindowExposed(view->window()));
         const QPointF february = PanelData::irsPoints(panel->historyRows())[1];
         const QPointF onScreen = view->chart()->mapToPosition(february, view->chart()->series().value(0));
@@ -244,7 +244,7 @@ private slots:
             // Picking another area fails the same way and keeps the history shown.
             m_prompter.clear();
             const QString area = before->historyArea();
-            QComboBox* areas = child<QComboBox>(before, "cmbAps");
+            auto* areas = child<QComboBox>(before, "cmbAps");
             areas->setCurrentIndex(areas->findText(QStringLiteral("CURITIBA")));
             QCOMPARE(m_prompter.calls().size(), 1);
             QVERIFY(m_prompter.calls()[0].text.startsWith(QStringLiteral("tblHistorico: ")));

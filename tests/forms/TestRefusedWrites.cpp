@@ -86,11 +86,11 @@ private:
         QVERIFY(finished.count() > 0 || finished.wait(20000));
     }
 
-    QString indicator(int row) const
+    [[nodiscard]] QString indicator(int row) const
     {
         return child<QueryTableModel>(m_main, "grdModel")->headerData(row, Qt::Vertical).toString();
     }
-    QList<int> highlightedRows() const
+    [[nodiscard]] QList<int> highlightedRows() const
     {
         QList<int> rows;
         for (const QModelIndex& i :
@@ -139,7 +139,7 @@ private slots:
         QFETCH(MoveBy, how);
         showMain();
         leaveStaleRowPending();
-        DataGrid* grid = child<DataGrid>(m_main, "grdSolicitacoes");
+        auto* grid = child<DataGrid>(m_main, "grdSolicitacoes");
         grid->setFocus();
         switch (how) {
         case MoveBy::Click: {
@@ -290,7 +290,7 @@ private slots:
         QFETCH(bool, backwards);
         showMain();
         leaveStaleRowPending();
-        DataGrid* grid = child<DataGrid>(m_main, "grdSolicitacoes");
+        auto* grid = child<DataGrid>(m_main, "grdSolicitacoes");
         grid->setFocus();
         QTRY_VERIFY(grid->hasFocus());
         QTest::keyClick(grid, backwards ? Qt::Key_Backtab : Qt::Key_Tab,
@@ -326,7 +326,7 @@ private slots:
         QFETCH(bool, create);
         showMain();
         QSignalSpy reads(&m_main->query(), &db::Query::reset);
-        DateEdit* picker = child<DateEdit>(m_main, "edtDataInicial");
+        auto* picker = child<DateEdit>(m_main, "edtDataInicial");
         typeOver(picker->lineEdit(), QStringLiteral("31/02/2024"));
         QTest::mouseClick(create ? child<QPushButton>(m_main, "btnAdicionar")
                                  : child<QPushButton>(m_main, "btnSelecionar"),
@@ -348,7 +348,7 @@ private slots:
     void mistypedDateLeftByTabIsShown()
     {
         showMain();
-        DateEdit* picker = child<DateEdit>(m_main, "edtDataFinal");
+        auto* picker = child<DateEdit>(m_main, "edtDataFinal");
         typeOver(picker->lineEdit(), QStringLiteral("32/01/2024"));
         QTest::keyClick(picker->lineEdit(), Qt::Key_Tab);
         QCOMPARE(m_main->statusBar()->currentMessage(), QStringLiteral("Data inválida: 32/01/2024"));

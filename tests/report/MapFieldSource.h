@@ -19,7 +19,7 @@ public:
 
     void set(const QString& name, const QVariant& value);
     void remove(const QString& name);
-    QVariant fieldValue(const QString& name) const override;
+    [[nodiscard]] QVariant fieldValue(const QString& name) const override;
 
 private:
     QHash<QString, QVariant> m_values;

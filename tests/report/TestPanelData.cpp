@@ -168,8 +168,8 @@ void TestPanelData::figuresAreTheSummarys()
     DB_TRY(model.setRows(PanelData::readRows(*query)));
 
     QCOMPARE(model.rowCount(), marchAreas.size());
-    const QColor red = model.data(model.index(1, PanelTableModel::Irs), Qt::ForegroundRole).value<QColor>();
-    const QColor green = model.data(model.index(0, PanelTableModel::Irs), Qt::ForegroundRole).value<QColor>();
+    const auto red = model.data(model.index(1, PanelTableModel::Irs), Qt::ForegroundRole).value<QColor>();
+    const auto green = model.data(model.index(0, PanelTableModel::Irs), Qt::ForegroundRole).value<QColor>();
     QVERIFY(red.isValid() && green.isValid() && red != green);
     for (int r = 0; r < model.rowCount(); ++r) {
         const QString aps = model.cellText(r, PanelTableModel::Aps);

@@ -68,7 +68,7 @@ private slots:
     void headerValueErrorWritesNothing();
 
 private:
-    QString pdfPath(const QString& name) const { return m_dir.filePath(name + QStringLiteral(".pdf")); }
+    [[nodiscard]] QString pdfPath(const QString& name) const { return m_dir.filePath(name + QStringLiteral(".pdf")); }
     QTemporaryDir m_dir;
 };
 

@@ -37,7 +37,7 @@ public:
     // waits for the user.
     void setWhileShown(std::function<void(const Call&)> action) { m_whileShown = std::move(action); }
 
-    const QList<Call>& calls() const { return m_calls; }
+    [[nodiscard]] const QList<Call>& calls() const { return m_calls; }
     void clear();
 
 private:

@@ -12,7 +12,7 @@
 #define DB_TRY(expr)                                                                                         \
     do {                                                                                                     \
         try {                                                                                                \
-            expr;                                                                                            \
+            static_cast<void>(expr);                                                                         \
         } catch (const AppError& e_) {                                                                       \
             QFAIL(qPrintable(QStringLiteral("%1 failed: %2").arg(QStringLiteral(#expr), e_.text())));        \
         }                                                                                                    \
@@ -34,7 +34,7 @@
         QString mismatch_ = QStringLiteral("%1 did not fail; expected kind %2")                              \
                                 .arg(QStringLiteral(#expr), testdb::kindName(kind));                         \
         try {                                                                                                \
-            expr;                                                                                            \
+            static_cast<void>(expr);                                                                         \
         } catch (const AppError& e_) {                                                                       \
             mismatch_ = testdb::kindMismatch(e_, kind);                                                      \
         }                                                                                                    \
@@ -49,7 +49,7 @@
         QString mismatch_ =                                                                                  \
             QStringLiteral("%1 did not fail; expected: %2").arg(QStringLiteral(source), expected_);          \
         try {                                                                                                \
-            expr;                                                                                            \
+            static_cast<void>(expr);                                                                         \
         } catch (const AppError& e_) {                                                                       \
             mismatch_ = testdb::errorMismatch(e_.text(), expected_, how);                                    \
         }                                                                                                    \

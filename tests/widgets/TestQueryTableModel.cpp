@@ -50,7 +50,7 @@ class TestQueryTableModel : public QObject
     }
 
     // What the grid shows, row by row.
-    QList<QStringList> shown() const
+    [[nodiscard]] QList<QStringList> shown() const
     {
         QList<QStringList> rows;
         for (int r = 0; r < m_model->rowCount(); ++r) {
@@ -61,7 +61,7 @@ class TestQueryTableModel : public QObject
         }
         return rows;
     }
-    QString indicator(int row) const { return m_model->headerData(row, Qt::Vertical).toString(); }
+    [[nodiscard]] QString indicator(int row) const { return m_model->headerData(row, Qt::Vertical).toString(); }
 
 private slots:
     void initTestCase()

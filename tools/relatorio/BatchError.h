@@ -19,7 +19,7 @@ public:
     };
 
     BatchError(ExitCode code, QString text) : AppError(std::move(text)), m_code(code) {}
-    ExitCode exitCode() const noexcept { return m_code; }
+    [[nodiscard]] ExitCode exitCode() const noexcept { return m_code; }
 
 private:
     ExitCode m_code;

@@ -174,7 +174,7 @@ private slots:
 
 private:
     QString writeIni(const QString& fileName, const QString& databaseName, const QString& password);
-    QStringList withIni(const QStringList& arguments) const
+    [[nodiscard]] QStringList withIni(const QStringList& arguments) const
     {
         return QStringList{"--ini", m_ini} + arguments;
     }
