@@ -7,6 +7,7 @@
 // median and range over the same rounds.
 //   bench_cluster SINGLE_HOST SINGLE_ROOT_CNF CLUSTER_HOSTS CLUSTER_ROOT_CNF DATABASE ROUNDS
 #include "bench/support/ClientSession.h"
+#include "bench/support/FilledTable.h"
 #include "bench/support/Series.h"
 #include "data/PeriodCommands.h"
 #include "data/ServiceAreas.h"
@@ -23,29 +24,6 @@
 #include <memory>
 
 namespace {
-
-constexpr int filledPeriods = 100000;
-constexpr int areaCount = 20;
-
-// The filled periods: one a day from 2000-01-01, a week long each (scripts/bench.sh).
-QDate filledStart(int seq)
-{
-    return QDate(2000, 1, 1).addDays(seq);
-}
-
-// Periods the benchmark creates, from 2400-01-01 on, far from the filled ones.
-QDate freshStart(int n)
-{
-    return QDate(2400, 1, 1).addDays(n);
-}
-
-QString range(const Series& s)
-{
-    return QStringLiteral("%1 (%2–%3)")
-        .arg(s.median(), 0, 'f', 3)
-        .arg(s.min(), 0, 'f', 3)
-        .arg(s.max(), 0, 'f', 3);
-}
 
 QString passwordIn(const QString& rootCnf)
 {
@@ -88,7 +66,7 @@ struct Side
                            QStringLiteral("select count(distinct dt_inicio, dt_termino) from pgmq"))
                 .toLongLong();
         std::printf("%s: linhas na tabela: %lld, períodos: %lld\n", name, total, periods);
-        if (total != qlonglong(filledPeriods) * areaCount || periods != filledPeriods)
+        if (total != qlonglong(filled::periods) * filled::areas || periods != filled::periods)
             benchQuit(QStringLiteral("%1: a tabela deveria ter 2000000 linhas em 100000 períodos")
                           .arg(QLatin1String(name)));
     }
@@ -106,13 +84,13 @@ struct Side
     {
         const PeriodInput period{QStringLiteral("x"), start, QStringLiteral("x"), start.addDays(6)};
         select.ms.push_back(timeIt([&] { commands.select(period); }));
-        expectRows(areaCount, "seleção");
+        expectRows(filled::areas, "seleção");
     }
 
     void refreshPeriod()
     {
         refresh.ms.push_back(timeIt([&] { commands.refresh(); }));
-        expectRows(areaCount, "atualização");
+        expectRows(filled::areas, "atualização");
     }
 
     void createPeriod(const QDate& start)
@@ -123,7 +101,7 @@ struct Side
             if (commands.create(period, ServiceAreas::comboItems()) != PeriodCommands::Result::Done)
                 benchQuit(QStringLiteral("criação recusada"));
         }));
-        expectRows(areaCount, "criação");
+        expectRows(filled::areas, "criação");
     }
 
     void closePeriod()
@@ -143,7 +121,7 @@ struct Side
 
 void line(const char* what, const Series& single, const Series& cluster)
 {
-    std::printf("%-26s %-28s %-28s %6.2f\n", what, qPrintable(range(single)), qPrintable(range(cluster)),
+    std::printf("%-26s %-28s %-28s %6.2f\n", what, qPrintable(single.text(3)), qPrintable(cluster.text(3)),
                 single.median() > 0 ? cluster.median() / single.median() : 0.0);
 }
 
@@ -161,8 +139,8 @@ int main(int argc, char** argv)
     const auto arg = [&](int i) { return QString::fromLocal8Bit(argv[i]); };
     const QString database = arg(5);
     const int rounds = arg(6).toInt();
-    if (rounds < 1 || rounds > filledPeriods / 2)
-        benchQuit(QStringLiteral("rodadas fora de 1..%1").arg(filledPeriods / 2));
+    if (rounds < 1 || rounds > filled::periods / 2)
+        benchQuit(QStringLiteral("rodadas fora de 1..%1").arg(filled::periods / 2));
 
     Side single(arg(1), arg(2), database);
     Side cluster(arg(3), arg(4), database);
@@ -174,11 +152,11 @@ int main(int argc, char** argv)
 
     for (int i = 0; i < rounds; ++i) {
         // Periods nobody touched: a filled one for each side, far apart, and a new one each.
-        const int seq = (i * 1999) % filledPeriods;
+        const int seq = (i * 1999) % filled::periods;
         const auto existing = [&](const Side& s) {
-            return filledStart(&s == &single ? seq : (seq + filledPeriods / 2) % filledPeriods);
+            return filled::start(&s == &single ? seq : (seq + filled::periods / 2) % filled::periods);
         };
-        const auto fresh = [&](const Side& s) { return freshStart(2 * i + (&s == &single ? 0 : 1)); };
+        const auto fresh = [&](const Side& s) { return filled::freshStart(2 * i + (&s == &single ? 0 : 1)); };
         // Each operation by both sides, one after the other; who goes first alternates.
         const bool singleFirst = i % 2 == 0;
         const auto both = [&](const std::function<void(Side&)>& op) {
@@ -191,7 +169,7 @@ int main(int argc, char** argv)
         both([&](Side& s) { s.closePeriod(); });
     }
     for (Side* s : {&single, &cluster}) {
-        if (s->closedFresh() != qlonglong(rounds) * areaCount)
+        if (s->closedFresh() != qlonglong(rounds) * filled::areas)
             benchQuit(QStringLiteral("períodos criados e encerrados: %1 linhas").arg(s->closedFresh()));
     }
 

@@ -9,6 +9,7 @@
 // read right after an untimed read of it (warm: its pages in the pool for both).
 //   bench_panel SOCKET ROOT_CNF DATABASE ROUNDS
 #include "bench/support/ClientSession.h"
+#include "bench/support/FilledTable.h"
 #include "bench/support/Series.h"
 #include "data/PeriodCommands.h"
 #include "data/ServiceAreas.h"
@@ -37,23 +38,6 @@
 
 namespace {
 
-constexpr int filledPeriods = 100000;
-constexpr int areaCount = 20;
-
-// The filled periods: one a day from 2000-01-01, a week long each (scripts/bench.sh).
-QDate filledStart(int seq)
-{
-    return QDate(2000, 1, 1).addDays(seq);
-}
-
-QString range(const Series& s)
-{
-    return QStringLiteral("%1 (%2–%3)")
-        .arg(s.median(), 0, 'f', 2)
-        .arg(s.min(), 0, 'f', 2)
-        .arg(s.max(), 0, 'f', 2);
-}
-
 // `goal` 0: no goal for this step.
 void line(const char* what, const Series& ours, double goal, const char* peer, const Series* theirs)
 {
@@ -65,8 +49,8 @@ void line(const char* what, const Series& ours, double goal, const char* peer, c
     const QString ratio = theirs && theirs->median() > 0
                               ? QString::number(ours.median() / theirs->median(), 'f', 2)
                               : QStringLiteral("—");
-    std::printf("%-34s %-24s %-18s %-36s %-24s %6s\n", what, qPrintable(range(ours)), qPrintable(target),
-                peer, theirs ? qPrintable(range(*theirs)) : "—", qPrintable(ratio));
+    std::printf("%-34s %-24s %-18s %-36s %-24s %6s\n", what, qPrintable(ours.text(2)), qPrintable(target),
+                peer, theirs ? qPrintable(theirs->text(2)) : "—", qPrintable(ratio));
 }
 
 void expectRows(qsizetype rows, qsizetype expected, const char* what)
@@ -130,8 +114,8 @@ int main(int argc, char** argv)
         testdb::scalar(c, QStringLiteral("select count(distinct dt_inicio, dt_termino) from pgmq"))
             .toLongLong();
     std::printf("linhas na tabela: %lld, períodos: %lld\n", total, periods);
-    if (total != qlonglong(filledPeriods) * areaCount || periods != filledPeriods ||
-        areas.size() != areaCount)
+    if (total != qlonglong(filled::periods) * filled::areas || periods != filled::periods ||
+        areas.size() != filled::areas)
         benchQuit(QStringLiteral("a tabela deveria ter 2000000 linhas em 100000 períodos de 20 APS"));
 
     const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
@@ -150,10 +134,10 @@ int main(int argc, char** argv)
     QComboBox* openAreas = nullptr;
     {
         db::Query period(c);
-        period.setSql(selection(filledStart(7)));
+        period.setSql(selection(filled::start(7)));
         period.open();
         QVector<PanelRow> rows = PanelData::readRows(period);
-        expectRows(rows.size(), areaCount, "janela aberta, período");
+        expectRows(rows.size(), filled::areas, "janela aberta, período");
         open = std::make_unique<TfrmPainel>(c, prompter, rows, rows.first().aps);
         open->show();
         auto* tabs = open->findChild<QTabWidget*>(QStringLiteral("pgcPainel"));
@@ -161,7 +145,7 @@ int main(int argc, char** argv)
         if (!tabs || !openAreas)
             benchQuit(QStringLiteral("o painel não tem as abas ou a lista de áreas"));
         tabs->setCurrentIndex(1);
-        expectRows(open->historyRows().size(), filledPeriods, "janela aberta, histórico");
+        expectRows(open->historyRows().size(), filled::periods, "janela aberta, histórico");
         app.processEvents();
     }
     // The two history charts as the window lays them out, side by side.
@@ -197,12 +181,12 @@ int main(int argc, char** argv)
     Series opened, cliOpened, read, cliRead, warm, cliWarm, painted, picked, cliPicked, command, cliCommand;
     for (int i = 0; i < rounds; ++i) {
         // Periods and areas of each side's own; a period nobody read before.
-        const QDate ourPeriod = filledStart((i * 1999 + 11) % filledPeriods);
-        const QDate theirPeriod = filledStart((i * 1999 + 11 + filledPeriods / 2) % filledPeriods);
-        const QDate ourCsv = filledStart((i * 1999 + 23) % filledPeriods);
-        const QDate theirCsv = filledStart((i * 1999 + 23 + filledPeriods / 2) % filledPeriods);
-        const QString ourArea = areas[(2 * i) % areaCount];
-        const QString theirArea = areas[(2 * i + 1) % areaCount];
+        const QDate ourPeriod = filled::start((i * 1999 + 11) % filled::periods);
+        const QDate theirPeriod = filled::start((i * 1999 + 11 + filled::periods / 2) % filled::periods);
+        const QDate ourCsv = filled::start((i * 1999 + 23) % filled::periods);
+        const QDate theirCsv = filled::start((i * 1999 + 23 + filled::periods / 2) % filled::periods);
+        const QString ourArea = areas[(2 * i) % filled::areas];
+        const QString theirArea = areas[(2 * i + 1) % filled::areas];
         const bool oursFirst = i % 2 == 0;
         const auto both = [&](const std::function<void()>& ours, const std::function<void()>& theirs) {
             if (oursFirst) {
@@ -232,7 +216,7 @@ int main(int argc, char** argv)
                     panel->show();
                     size = panel->grab().size();
                 }));
-                expectRows(panel->periodRows().size(), areaCount, "painel, período");
+                expectRows(panel->periodRows().size(), filled::areas, "painel, período");
                 expectRows(panel->historyRows().size(), 0, "painel, histórico antes da aba");
                 if (size != panel->size() || size.isEmpty())
                     benchQuit(QStringLiteral("painel não pintado"));
@@ -240,7 +224,7 @@ int main(int argc, char** argv)
             },
             [&] {
                 cliOpened.ms.push_back(client.time(selection(theirPeriod) + QStringLiteral(";\n"), n));
-                expectRows(n, areaCount, "cliente, painel");
+                expectRows(n, filled::areas, "cliente, painel");
             });
 
         // One area's history read, each side an area of its own that it has not read in this
@@ -249,22 +233,22 @@ int main(int argc, char** argv)
         both([&] { read.ms.push_back(timeIt([&] { rowsHistory = PanelData::readHistory(c, ourArea); })); },
              [&] {
                  cliRead.ms.push_back(client.time(history(theirArea) + QStringLiteral(";\n"), n));
-                 expectRows(n, filledPeriods, "cliente, histórico");
+                 expectRows(n, filled::periods, "cliente, histórico");
              });
-        expectRows(rowsHistory.size(), filledPeriods, "histórico");
+        expectRows(rowsHistory.size(), filled::periods, "histórico");
 
         // Warm: both sides read the same area just read once more, untimed, by the client,
         // so that its index pages are in the buffer pool for both.
-        const QString warmArea = areas[(2 * i + 7) % areaCount];
+        const QString warmArea = areas[(2 * i + 7) % filled::areas];
         client.time(history(warmArea) + QStringLiteral(";\n"), n);
-        expectRows(n, filledPeriods, "cliente, aquecimento");
+        expectRows(n, filled::periods, "cliente, aquecimento");
         QVector<PanelRow> warmRows;
         both([&] { warm.ms.push_back(timeIt([&] { warmRows = PanelData::readHistory(c, warmArea); })); },
              [&] {
                  cliWarm.ms.push_back(client.time(history(warmArea) + QStringLiteral(";\n"), n));
-                 expectRows(n, filledPeriods, "cliente, histórico aquecido");
+                 expectRows(n, filled::periods, "cliente, histórico aquecido");
              });
-        expectRows(warmRows.size(), filledPeriods, "histórico aquecido");
+        expectRows(warmRows.size(), filled::periods, "histórico aquecido");
 
         // Its two charts drawn from the rows read (no statement: no peer).
         painted.ms.push_back(timeIt([&] {
@@ -277,7 +261,7 @@ int main(int argc, char** argv)
         app.processEvents();
 
         // Another area picked in the open window: read, charts and table, painted.
-        const QString pickedArea = areas[(2 * i + 3) % areaCount];
+        const QString pickedArea = areas[(2 * i + 3) % filled::areas];
         both(
             [&] {
                 picked.ms.push_back(timeIt([&] {
@@ -286,13 +270,13 @@ int main(int argc, char** argv)
                 }));
                 if (open->historyArea() != pickedArea)
                     benchQuit(QStringLiteral("o painel não mostrou ") + pickedArea);
-                expectRows(open->historyRows().size(), filledPeriods, "painel, APS escolhida");
+                expectRows(open->historyRows().size(), filled::periods, "painel, APS escolhida");
                 app.processEvents();
             },
             [&] {
                 cliPicked.ms.push_back(
-                    client.time(history(areas[(2 * i + 4) % areaCount]) + QStringLiteral(";\n"), n));
-                expectRows(n, filledPeriods, "cliente, APS escolhida");
+                    client.time(history(areas[(2 * i + 4) % filled::areas]) + QStringLiteral(";\n"), n));
+                expectRows(n, filled::periods, "cliente, APS escolhida");
             });
 
         // tramelia-relatorio --csv of a period, exec to exit, beside the client process
@@ -311,7 +295,7 @@ int main(int argc, char** argv)
                 QFile file(csv);
                 if (!file.open(QIODevice::ReadOnly))
                     benchQuit(QStringLiteral("sem ") + csv);
-                expectRows(file.readAll().count("\r\n"), areaCount + 1, "CSV, linhas com o cabeçalho");
+                expectRows(file.readAll().count("\r\n"), filled::areas + 1, "CSV, linhas com o cabeçalho");
             },
             [&] {
                 const QStringList arguments = {QStringLiteral("--defaults-file=") + rootCnf, database,

@@ -5,6 +5,7 @@
 // before, and both report the median and range over the same rounds.
 //   bench_periods SOCKET ROOT_CNF DATABASE ROUNDS
 #include "bench/support/ClientSession.h"
+#include "bench/support/FilledTable.h"
 #include "bench/support/Series.h"
 #include "data/PeriodCommands.h"
 #include "data/ServiceAreas.h"
@@ -25,38 +26,15 @@
 
 namespace {
 
-constexpr int filledPeriods = 100000;
-constexpr int areaCount = 20;
-
-// The filled periods: one a day from 2000-01-01, a week long each (scripts/bench.sh).
-QDate filledStart(int seq)
-{
-    return QDate(2000, 1, 1).addDays(seq);
-}
-
-// Periods the benchmark creates, from 2400-01-01 on, far from the filled ones.
-QDate freshStart(int n)
-{
-    return QDate(2400, 1, 1).addDays(n);
-}
-
 QString sqlDate(const QDate& d)
 {
     return QLatin1Char('\'') + d.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\'');
 }
 
-QString range(const Series& s)
-{
-    return QStringLiteral("%1 (%2–%3)")
-        .arg(s.median(), 0, 'f', 3)
-        .arg(s.min(), 0, 'f', 3)
-        .arg(s.max(), 0, 'f', 3);
-}
-
 void line(const char* what, const Series& ours, const char* peer, const Series& theirs)
 {
-    std::printf("%-26s %-28s %-34s %-28s %6.2f\n", what, qPrintable(range(ours)), peer,
-                qPrintable(range(theirs)), theirs.median() > 0 ? ours.median() / theirs.median() : 0.0);
+    std::printf("%-26s %-28s %-34s %-28s %6.2f\n", what, qPrintable(ours.text(3)), peer,
+                qPrintable(theirs.text(3)), theirs.median() > 0 ? ours.median() / theirs.median() : 0.0);
 }
 
 } // namespace
@@ -71,8 +49,8 @@ int main(int argc, char** argv)
     const QString rootCnf = QString::fromLocal8Bit(argv[2]);
     const QString database = QString::fromLocal8Bit(argv[3]);
     const int rounds = QString::fromLocal8Bit(argv[4]).toInt();
-    if (rounds < 1 || rounds > filledPeriods / 2)
-        benchQuit(QStringLiteral("rodadas fora de 1..%1").arg(filledPeriods / 2));
+    if (rounds < 1 || rounds > filled::periods / 2)
+        benchQuit(QStringLiteral("rodadas fora de 1..%1").arg(filled::periods / 2));
     qputenv("MYSQL_UNIX_PORT", argv[1]);
     QFile cnf(rootCnf);
     if (!cnf.open(QIODevice::ReadOnly))
@@ -96,7 +74,7 @@ int main(int argc, char** argv)
         testdb::scalar(c, QStringLiteral("select count(distinct dt_inicio, dt_termino) from pgmq"))
             .toLongLong();
     std::printf("linhas na tabela: %lld, períodos: %lld\n", total, periods);
-    if (total != qlonglong(filledPeriods) * areaCount || periods != filledPeriods)
+    if (total != qlonglong(filled::periods) * filled::areas || periods != filled::periods)
         benchQuit(QStringLiteral("a tabela deveria ter 2000000 linhas em 100000 períodos"));
 
     db::Query q(c);
@@ -127,11 +105,11 @@ int main(int argc, char** argv)
 
     for (int i = 0; i < rounds; ++i) {
         // Periods nobody touched: two filled ones far apart, three new ones.
-        const QDate ourPeriod = filledStart((i * 1999) % filledPeriods);
-        const QDate theirPeriod = filledStart((i * 1999 + filledPeriods / 2) % filledPeriods);
-        const QDate ourNew = freshStart(3 * i);
-        const QDate theirTwenty = freshStart(3 * i + 1);
-        const QDate theirFewest = freshStart(3 * i + 2);
+        const QDate ourPeriod = filled::start((i * 1999) % filled::periods);
+        const QDate theirPeriod = filled::start((i * 1999 + filled::periods / 2) % filled::periods);
+        const QDate ourNew = filled::freshStart(3 * i);
+        const QDate theirTwenty = filled::freshStart(3 * i + 1);
+        const QDate theirFewest = filled::freshStart(3 * i + 2);
         const PeriodInput existing{QStringLiteral("x"), ourPeriod, QStringLiteral("x"), ourPeriod.addDays(6)};
         const PeriodInput created{QStringLiteral("x"), ourNew, QStringLiteral("x"), ourNew.addDays(6)};
 
@@ -166,15 +144,15 @@ int main(int argc, char** argv)
         both([&] { select.ms.push_back(timeIt([&] { commands.select(existing); })); },
              [&] {
                  cliSelect.ms.push_back(client.time(selection(theirPeriod), n));
-                 expectRows(n, areaCount, "cliente, seleção");
+                 expectRows(n, filled::areas, "cliente, seleção");
              });
-        expectRows(q.recordCount(), areaCount, "seleção");
+        expectRows(q.recordCount(), filled::areas, "seleção");
         both([&] { refresh.ms.push_back(timeIt([&] { commands.refresh(); })); },
              [&] {
                  cliRefresh.ms.push_back(client.time(selection(theirPeriod), n));
-                 expectRows(n, areaCount, "cliente, releitura");
+                 expectRows(n, filled::areas, "cliente, releitura");
              });
-        expectRows(q.recordCount(), areaCount, "atualização");
+        expectRows(q.recordCount(), filled::areas, "atualização");
         both(
             [&] {
                 prompter.setNextAnswers({true});
@@ -187,9 +165,9 @@ int main(int argc, char** argv)
                 cliTwenty.ms.push_back(client.time(twenty, n));
                 expectRows(n, 0, "cliente, vinte inserts");
                 cliFewest.ms.push_back(client.time(fewest, n));
-                expectRows(n, areaCount, "cliente, insert de vinte linhas");
+                expectRows(n, filled::areas, "cliente, insert de vinte linhas");
             });
-        expectRows(q.recordCount(), areaCount, "criação");
+        expectRows(q.recordCount(), filled::areas, "criação");
         both(
             [&] {
                 prompter.setNextAnswers({true});
@@ -205,7 +183,7 @@ int main(int argc, char** argv)
                                          "tp_situacao = 'E'"))
             .toLongLong();
     // Ours and the fewest-trips peer's were closed; the twenty-inserts peer's stay open.
-    if (made != qlonglong(rounds) * 2 * areaCount)
+    if (made != qlonglong(rounds) * 2 * filled::areas)
         benchQuit(QStringLiteral("períodos criados e encerrados: %1 linhas").arg(made));
 
     const double marker = client.markers().median();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QString>
 #include <algorithm>
 #include <functional>
 #include <vector>
@@ -18,6 +19,14 @@ struct Series
     }
     [[nodiscard]] double min() const { return ms.empty() ? 0 : *std::min_element(ms.begin(), ms.end()); }
     [[nodiscard]] double max() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
+    // "median (min–max)" with `decimals` places.
+    [[nodiscard]] QString text(int decimals) const
+    {
+        return QStringLiteral("%1 (%2–%3)")
+            .arg(median(), 0, 'f', decimals)
+            .arg(min(), 0, 'f', decimals)
+            .arg(max(), 0, 'f', decimals);
+    }
 };
 
 // Milliseconds since `t` started.
