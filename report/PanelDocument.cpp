@@ -87,8 +87,8 @@ QString PanelDocument::historyBoundText(qsizetype total, const QLocale& locale)
 
 QPageLayout PanelDocument::pageLayout()
 {
-    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
-                       QMarginsF(pageMargin, pageMargin, pageMargin, pageMargin), QPageLayout::Millimeter);
+    return {QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(pageMargin, pageMargin, pageMargin, pageMargin),
+            QPageLayout::Millimeter};
 }
 
 void PanelDocument::paginate()

@@ -37,7 +37,7 @@ IndicatorParts parts(const std::array<qint64, pgmqFigureColumnCount>& counts, in
     IndicatorParts p;
     p.size = size;
     for (int i = 0; i < size; ++i) {
-        p.counts[static_cast<size_t>(i)] = counts[static_cast<size_t>(first + i)];
+        p.counts[static_cast<size_t>(i)] = counts[static_cast<size_t>(first) + static_cast<size_t>(i)];
         p.total += p.counts[static_cast<size_t>(i)];
     }
     for (int i = 0; i < size; ++i)

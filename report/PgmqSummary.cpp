@@ -46,11 +46,11 @@ QString formatTwoDecimals(double value, const QLocale& locale)
         return locale.toString(value);
 
     // 18 significant digits: "d.ddddddddddddddddde±x".
-    char buffer[48];
-    std::snprintf(buffer, sizeof buffer, "%.17e", std::fabs(value));
+    std::array<char, 48> buffer{};
+    std::snprintf(buffer.data(), buffer.size(), "%.17e", std::fabs(value));
     std::string digits(1, buffer[0]);
-    digits.append(buffer + 2, 17);
-    const int exponent = std::atoi(std::strchr(buffer, 'e') + 1);
+    digits.append(buffer.data() + 2, 17);
+    const int exponent = std::atoi(std::strchr(buffer.data(), 'e') + 1);
 
     // Place the digits so that the first integerDigits of them are the integer part.
     int integerDigits = exponent + 1;

@@ -37,6 +37,14 @@ QString passwordIn(const QString& rootCnf)
 }
 
 // One copy of the program on one side: its connection, shared query and commands.
+// Where one side's server is and how root logs in to it.
+struct Server
+{
+    QString hosts;
+    QString rootCnf;
+    QString database;
+};
+
 struct Side
 {
     db::Connection connection;
@@ -45,13 +53,13 @@ struct Side
     PeriodCommands commands{query, prompter, QLocale(QLocale::Portuguese, QLocale::Brazil)};
     Series select, refresh, create, close;
 
-    Side(const QString& hosts, const QString& rootCnf, const QString& database)
+    explicit Side(const Server& server)
     {
         connection.setLibraryLocation(QStringLiteral(TRAMELIA_SYSTEM_CLIENT_LIBRARY));
-        connection.setHostName(hosts);
+        connection.setHostName(server.hosts);
         connection.setUser(QStringLiteral("root"));
-        connection.setPassword(passwordIn(rootCnf));
-        connection.setDatabase(database);
+        connection.setPassword(passwordIn(server.rootCnf));
+        connection.setDatabase(server.database);
         connection.connect();
         query.setObjectName(QStringLiteral("tblPgmq"));
     }
@@ -142,8 +150,8 @@ int main(int argc, char** argv)
     if (rounds < 1 || rounds > filled::periods / 2)
         benchQuit(QStringLiteral("rodadas fora de 1..%1").arg(filled::periods / 2));
 
-    Side single(arg(1), arg(2), database);
-    Side cluster(arg(3), arg(4), database);
+    Side single(Server{arg(1), arg(2), database});
+    Side cluster(Server{arg(3), arg(4), database});
     if (single.connection.isClusterNode() || !cluster.connection.isClusterNode())
         benchQuit(QStringLiteral("o servidor único deveria ser um servidor comum e o cluster um nó Galera"));
     single.checkTable("servidor único");
