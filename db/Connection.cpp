@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QtConcurrent/QtConcurrentRun>
 #include <errmsg.h>
+#include <string_view>
 
 namespace db {
 
@@ -31,8 +32,8 @@ bool runStatement(const ClientApi& a, MYSQL* m, const char* sql)
 // other servers do not have it, which is no error here.
 bool isGaleraNode(const ClientApi& a, MYSQL* m)
 {
-    static const char sql[] = "SELECT @@wsrep_on";
-    if (a.real_query(m, sql, sizeof sql - 1) != 0)
+    static constexpr std::string_view sql = "SELECT @@wsrep_on";
+    if (a.real_query(m, sql.data(), static_cast<unsigned long>(sql.size())) != 0)
         return false;
     MYSQL_RES* r = a.store_result(m);
     if (!r)

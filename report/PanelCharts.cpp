@@ -100,7 +100,7 @@ QChart* perArea(Indicator indicator, const QVector<PanelRow>& rows)
     line->setName(targetName(indicator));
     line->setPen(targetPen());
     line->append(-0.5, target(indicator));
-    line->append(std::max<qsizetype>(areas.size(), 1) - 0.5, target(indicator));
+    line->append(static_cast<double>(std::max<qsizetype>(areas.size(), 1)) - 0.5, target(indicator));
     chart->addSeries(line);
 
     auto* x = new QBarCategoryAxis;

@@ -78,7 +78,7 @@ public:
         m_device.setDotsPerMeterX(dotsPerMeter);
         m_device.setDotsPerMeterY(dotsPerMeter);
     }
-    [[nodiscard]] QFontMetricsF metrics(const QFont& font) const { return QFontMetricsF(font, &m_device); }
+    [[nodiscard]] QFontMetricsF metrics(const QFont& font) const { return {font, &m_device}; }
     static qreal toMm(qreal pixels) { return pixels * 25.4 / measuringDpi; }
 
 private:
@@ -131,8 +131,8 @@ QString PgmqReport::documentName()
 
 QPageLayout PgmqReport::pageLayout()
 {
-    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                       QMarginsF(pageMargin, pageMargin, pageMargin, pageMargin), QPageLayout::Millimeter);
+    return {QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(pageMargin, pageMargin, pageMargin, pageMargin),
+            QPageLayout::Millimeter};
 }
 
 qreal PgmqReport::mmToDevice(qreal mm, const QPaintDevice& device)

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -96,10 +97,10 @@ int main(int argc, char** argv)
     }
     const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
     MapFieldSource row = MapFieldSource::pgmqRow();
-    const std::pair<const char*, int> counts[] = {
-        {"nr_assinantes", 15230}, {"nr_01", 212},  {"nr_02_a", 480}, {"nr_02_b", 37},
-        {"nr_03_a", 95},          {"nr_03_b", 12}, {"nr_03_c", 4},   {"nr_08_a", 18},
-        {"nr_09_a", 301},         {"nr_09_b", 22}, {"nr_10_a", 640}, {"nr_10_b", 51}};
+    const auto counts = std::to_array<std::pair<const char*, int>>(
+        {{"nr_assinantes", 15230}, {"nr_01", 212},  {"nr_02_a", 480}, {"nr_02_b", 37},
+         {"nr_03_a", 95},          {"nr_03_b", 12}, {"nr_03_c", 4},   {"nr_08_a", 18},
+         {"nr_09_a", 301},         {"nr_09_b", 22}, {"nr_10_a", 640}, {"nr_10_b", 51}});
     for (const auto& [name, value] : counts)
         row.set(QLatin1String(name), value);
 

@@ -113,14 +113,14 @@ int main(int argc, char** argv)
     for (int i = 0; i < runs; ++i) {
         t.start();
         TfrmTramelia w(folder.path(), &prompter);
-        build.ms.push_back(t.nsecsElapsed() / 1e6);
+        build.ms.push_back(elapsedMs(t));
         t.start();
         w.QMainWindow::setVisible(true);
         QApplication::processEvents();
-        shown.ms.push_back(t.nsecsElapsed() / 1e6);
+        shown.ms.push_back(elapsedMs(t));
         t.start();
         w.tmrConexaoTimer();
-        connect.ms.push_back(t.nsecsElapsed() / 1e6);
+        connect.ms.push_back(elapsedMs(t));
         if (!connected(w)) {
             std::fprintf(stderr, "não conectou\n");
             return 1;

@@ -167,8 +167,14 @@ struct Update
     unsigned lastError = 0; // the server's number for the refusal; 0 when the row was found changed
 };
 
-void updateAsACopy(const Server& server, int retryAutocommit, qlonglong id, int value, std::latch& bothRead,
-                   Update& out)
+// The row and the count one copy stores into it.
+struct CountChange
+{
+    qlonglong id = 0;
+    int value = 0;
+};
+
+void updateAsACopy(const Server& server, int retryAutocommit, CountChange change, std::latch& bothRead, Update& out)
 {
     bool arrived = false;
     const auto release = qScopeGuard([&] {
@@ -181,12 +187,12 @@ void updateAsACopy(const Server& server, int retryAutocommit, qlonglong id, int 
         c.execute(QStringLiteral("SET SESSION wsrep_retry_autocommit = %1").arg(retryAutocommit));
         db::Query q(c);
         q.setObjectName(QStringLiteral("tblPgmq"));
-        q.setSql(QStringLiteral("select * from pgmq where id = %1").arg(id));
+        q.setSql(QStringLiteral("select * from pgmq where id = %1").arg(change.id));
         q.open();
         arrived = true;
         bothRead.arrive_and_wait();
         q.edit();
-        q.setFieldValue(QStringLiteral("nr_01"), value);
+        q.setFieldValue(QStringLiteral("nr_01"), change.value);
         try {
             q.post();
         } catch (const AppError& e) {
@@ -302,7 +308,7 @@ private slots:
         QMap<unsigned, int> refusals;
         constexpr int trials = 20;
         for (int t = 0; t < trials; ++t) {
-            const QDate start = QDate(2030, 1, 1).addDays(7 * t);
+            const QDate start = QDate(2030, 1, 1).addDays(7LL * t);
             const QDate end = start.addDays(6);
             std::latch bothSelected(2);
             Creation a, b;
@@ -357,10 +363,10 @@ private slots:
             std::latch bothRead(2);
             Update a, b;
             std::thread ta([&] {
-                updateAsACopy({nodeHost(1), m_cluster.password}, retryAutocommit, id, 100, bothRead, a);
+                updateAsACopy({nodeHost(1), m_cluster.password}, retryAutocommit, {id, 100}, bothRead, a);
             });
             std::thread tb([&] {
-                updateAsACopy({nodeHost(2), m_cluster.password}, retryAutocommit, id, 200, bothRead, b);
+                updateAsACopy({nodeHost(2), m_cluster.password}, retryAutocommit, {id, 200}, bothRead, b);
             });
             ta.join();
             tb.join();

@@ -41,7 +41,7 @@ class TestPeriodCommands : public QObject
 
     PeriodCommands commands()
     {
-        return PeriodCommands(*m_query, m_prompter, QLocale(QLocale::Portuguese, QLocale::Brazil));
+        return {*m_query, m_prompter, QLocale(QLocale::Portuguese, QLocale::Brazil)};
     }
     QVariant server(const QString& sql) { return testdb::scalar(*m_other, sql); }
 

@@ -121,7 +121,7 @@ void TestPgmqReport::summaryOnOnePage()
             QVERIFY2(embedded.match(line).hasMatch(), qPrintable(line));
     }
     // Subsets: the three whole fonts alone would take over a megabyte.
-    QVERIFY2(QFileInfo(path).size() < 200 * 1024, qPrintable(QString::number(QFileInfo(path).size())));
+    QVERIFY2(QFileInfo(path).size() < 200LL * 1024, qPrintable(QString::number(QFileInfo(path).size())));
 }
 
 void TestPgmqReport::emptyLinesKeepTheirPlace()

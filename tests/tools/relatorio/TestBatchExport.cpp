@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <array>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -599,7 +600,7 @@ void TestBatchExport::failedWriteSaysWhy()
         old.write(before);
     }
     RunSetup setup;
-    setup.fileSizeLimit = 16 * 1024;
+    setup.fileSizeLimit = rlim_t{16} * 1024;
 
     const ToolRun run = runTool(
         withIni(periodArguments(marchStart, marchEnd) + QStringList{QStringLiteral("--pdf"), pdf}), setup);
@@ -677,9 +678,9 @@ void TestBatchExport::progressOnATerminal()
 
     QVERIFY(fcntl(terminal.fd, F_SETFL, O_NONBLOCK) == 0);
     QByteArray shown;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(terminal.fd, buffer, sizeof buffer)) > 0;)
-        shown.append(buffer, n);
+    std::array<char, 4096> buffer{};
+    for (ssize_t n; (n = ::read(terminal.fd, buffer.data(), buffer.size())) > 0;)
+        shown.append(buffer.data(), n);
     QString expected;
     for (int i = 0; i < 20; ++i)
         expected += QStringLiteral("Relatório %1 de 20: %2\n").arg(i + 1).arg(areas()[i]);
