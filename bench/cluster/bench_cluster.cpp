@@ -8,6 +8,7 @@
 //   bench_cluster SINGLE_HOST SINGLE_ROOT_CNF CLUSTER_HOSTS CLUSTER_ROOT_CNF DATABASE ROUNDS
 #include "bench/support/ClientSession.h"
 #include "bench/support/FilledTable.h"
+#include "bench/support/RootConnection.h"
 #include "bench/support/Series.h"
 #include "data/PeriodCommands.h"
 #include "data/ServiceAreas.h"
@@ -17,34 +18,13 @@
 #include "tests/support/TestDb.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QRegularExpression>
 #include <cstdio>
 #include <functional>
 #include <memory>
 
 namespace {
 
-QString passwordIn(const QString& rootCnf)
-{
-    QFile cnf(rootCnf);
-    if (!cnf.open(QIODevice::ReadOnly))
-        benchQuit(QStringLiteral("sem ") + rootCnf);
-    return QRegularExpression(QStringLiteral("password=(.*)"))
-        .match(QString::fromUtf8(cnf.readAll()))
-        .captured(1)
-        .trimmed();
-}
-
 // One copy of the program on one side: its connection, shared query and commands.
-// Where one side's server is and how root logs in to it.
-struct Server
-{
-    QString hosts;
-    QString rootCnf;
-    QString database;
-};
-
 struct Side
 {
     db::Connection connection;
@@ -53,14 +33,9 @@ struct Side
     PeriodCommands commands{query, prompter, QLocale(QLocale::Portuguese, QLocale::Brazil)};
     Series select, refresh, create, close;
 
-    explicit Side(const Server& server)
+    explicit Side(const BenchServer& server)
     {
-        connection.setLibraryLocation(QStringLiteral(TRAMELIA_SYSTEM_CLIENT_LIBRARY));
-        connection.setHostName(server.hosts);
-        connection.setUser(QStringLiteral("root"));
-        connection.setPassword(passwordIn(server.rootCnf));
-        connection.setDatabase(server.database);
-        connection.connect();
+        connectAsRoot(connection, server);
         query.setObjectName(QStringLiteral("tblPgmq"));
     }
 
@@ -150,8 +125,8 @@ int main(int argc, char** argv)
     if (rounds < 1 || rounds > filled::periods / 2)
         benchQuit(QStringLiteral("rodadas fora de 1..%1").arg(filled::periods / 2));
 
-    Side single(Server{arg(1), arg(2), database});
-    Side cluster(Server{arg(3), arg(4), database});
+    Side single(BenchServer{arg(1), arg(2), database});
+    Side cluster(BenchServer{arg(3), arg(4), database});
     if (single.connection.isClusterNode() || !cluster.connection.isClusterNode())
         benchQuit(QStringLiteral("o servidor único deveria ser um servidor comum e o cluster um nó Galera"));
     single.checkTable("servidor único");

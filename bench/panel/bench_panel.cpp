@@ -10,6 +10,7 @@
 //   bench_panel SOCKET ROOT_CNF DATABASE ROUNDS
 #include "bench/support/ClientSession.h"
 #include "bench/support/FilledTable.h"
+#include "bench/support/RootConnection.h"
 #include "bench/support/Series.h"
 #include "data/PeriodCommands.h"
 #include "data/ServiceAreas.h"
@@ -27,7 +28,6 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -90,21 +90,9 @@ int main(int argc, char** argv)
     if (rounds < 1 || rounds > 1000)
         benchQuit(QStringLiteral("rodadas fora de 1..1000"));
     qputenv("MYSQL_UNIX_PORT", argv[1]);
-    QFile cnf(rootCnf);
-    if (!cnf.open(QIODevice::ReadOnly))
-        benchQuit(QStringLiteral("sem ") + rootCnf);
-    const QString password = QRegularExpression(QStringLiteral("password=(.*)"))
-                                 .match(QString::fromUtf8(cnf.readAll()))
-                                 .captured(1)
-                                 .trimmed();
-
+    const QString password = rootPasswordIn(rootCnf);
     db::Connection c;
-    c.setLibraryLocation(QStringLiteral(TRAMELIA_SYSTEM_CLIENT_LIBRARY));
-    c.setHostName(QStringLiteral("localhost"));
-    c.setUser(QStringLiteral("root"));
-    c.setPassword(password);
-    c.setDatabase(database);
-    c.connect();
+    connectAsRoot(c, {QStringLiteral("localhost"), rootCnf, database});
 
     // The table the figures claim: 100,000 periods of the twenty areas, each area in every
     // period.

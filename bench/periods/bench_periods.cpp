@@ -6,6 +6,7 @@
 //   bench_periods SOCKET ROOT_CNF DATABASE ROUNDS
 #include "bench/support/ClientSession.h"
 #include "bench/support/FilledTable.h"
+#include "bench/support/RootConnection.h"
 #include "bench/support/Series.h"
 #include "data/PeriodCommands.h"
 #include "data/ServiceAreas.h"
@@ -16,9 +17,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
-#include <QRegularExpression>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -52,21 +51,8 @@ int main(int argc, char** argv)
     if (rounds < 1 || rounds > filled::periods / 2)
         benchQuit(QStringLiteral("rodadas fora de 1..%1").arg(filled::periods / 2));
     qputenv("MYSQL_UNIX_PORT", argv[1]);
-    QFile cnf(rootCnf);
-    if (!cnf.open(QIODevice::ReadOnly))
-        benchQuit(QStringLiteral("sem ") + rootCnf);
-    const QString password = QRegularExpression(QStringLiteral("password=(.*)"))
-                                 .match(QString::fromUtf8(cnf.readAll()))
-                                 .captured(1)
-                                 .trimmed();
-
     db::Connection c;
-    c.setLibraryLocation(QStringLiteral(TRAMELIA_SYSTEM_CLIENT_LIBRARY));
-    c.setHostName(QStringLiteral("localhost"));
-    c.setUser(QStringLiteral("root"));
-    c.setPassword(password);
-    c.setDatabase(database);
-    c.connect();
+    connectAsRoot(c, {QStringLiteral("localhost"), rootCnf, database});
 
     // The table the figures claim: every filled period, none left by an earlier run.
     const qlonglong total = testdb::scalar(c, QStringLiteral("select count(*) from pgmq")).toLongLong();

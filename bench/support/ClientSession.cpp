@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
 #include <cstdio>
 #include <cstdlib>
 
@@ -9,6 +11,17 @@ void benchQuit(const QString& why)
 {
     std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()), qPrintable(why));
     std::exit(1);
+}
+
+QString rootPasswordIn(const QString& rootCnf)
+{
+    QFile cnf(rootCnf);
+    if (!cnf.open(QIODevice::ReadOnly))
+        benchQuit(QStringLiteral("sem ") + rootCnf);
+    return QRegularExpression(QStringLiteral("password=(.*)"))
+        .match(QString::fromUtf8(cnf.readAll()))
+        .captured(1)
+        .trimmed();
 }
 
 ClientSession::ClientSession(const QString& rootCnf, const QString& database)

@@ -7,6 +7,9 @@
 
 // Ends a benchmark whose inputs or peer are not what it claims, naming the benchmark.
 [[noreturn]] void benchQuit(const QString& why);
+// The root password that scripts/dbserver.sh (or cluster.sh) wrote into `rootCnf`; quits
+// when the file cannot be read.
+QString rootPasswordIn(const QString& rootCnf);
 
 // One session of the mariadb command-line client, the peer the benchmarks compare with. A
 // step is timed from writing its statements to reading the marker that a select after them
