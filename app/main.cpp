@@ -4,8 +4,12 @@
 #include "core/QtTranslation.h"
 #include "core/Version.h"
 #include "db/BusyScope.h"
+#include "db/ServerWait.h"
+#include "widgets/ServerWaitIndicator.h"
+
 #include "forms/ufrmTramelia.h"
 #include "widgets/MessageBoxPrompter.h"
+#include <QScopeGuard>
 
 #include <QApplication>
 #include <QTranslator>
@@ -38,6 +42,11 @@ int main(int argc, char* argv[])
         else
             QGuiApplication::restoreOverrideCursor();
     });
+    // Statements wait off the interface thread: the window keeps painting, and a long wait
+    // can be cancelled.
+    ServerWaitIndicator waitIndicator;
+    db::ServerWait::setWaiter(&waitIndicator);
+    const auto noWaiter = qScopeGuard([] { db::ServerWait::setWaiter(nullptr); });
 
     TfrmTramelia frmTramelia;
     // Queued: it may be asked before the event loop runs (a wrong password), and must

@@ -35,6 +35,8 @@ public:
         Closed,
         // A field or row that is not there.
         NotFound,
+        // The user stopped the wait for the server; the connection was given up.
+        Cancelled,
     };
 
     explicit AppError(QString text, Kind kind = Kind::Other, unsigned nativeCode = 0);
@@ -42,12 +44,25 @@ public:
     [[nodiscard]] Kind kind() const noexcept { return m_kind; }
     [[nodiscard]] unsigned nativeCode() const noexcept { return m_nativeCode; }
     [[nodiscard]] const char* what() const noexcept override { return m_utf8.c_str(); }
+    // What the server or the client library said in its own words, with its number: shown
+    // only on request ("Mostrar detalhes..."), as it is rarely meant for office staff.
+    [[nodiscard]] const QString& details() const noexcept { return m_details; }
+    [[nodiscard]] AppError withDetails(QString details) const
+    {
+        AppError e = *this;
+        e.m_details = std::move(details);
+        return e;
+    }
 
     // The same failure told with another text (the caller's name put before it, say).
-    [[nodiscard]] AppError withText(QString text) const { return AppError(std::move(text), m_kind, m_nativeCode); }
+    [[nodiscard]] AppError withText(QString text) const
+    {
+        return AppError(std::move(text), m_kind, m_nativeCode).withDetails(m_details);
+    }
 
 private:
     QString m_text;
+    QString m_details;
     std::string m_utf8;
     Kind m_kind = Kind::Other;
     unsigned m_nativeCode = 0;

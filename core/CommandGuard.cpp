@@ -13,7 +13,7 @@ bool runGuarded(Prompter& prompter, const std::function<void()>& command)
         command();
         return true;
     } catch (const AppError& e) {
-        prompter.showError(errorBoxText(e.text()));
+        prompter.showError(errorBoxText(e.text()), e.details());
     } catch (const std::bad_alloc&) {
         prompter.showError(errorBoxText(core::messages::memoriaInsuficiente()));
     } catch (const std::exception& e) {

@@ -18,6 +18,7 @@ public:
     };
     // Question box "Confirmação" with Sim and Não; true for Sim. Enter gives `preferred`.
     virtual bool ask(const QString& text, Default preferred = Default::Sim) = 0;
-    // Error box with the error icon, captioned with the application title.
-    virtual void showError(const QString& text) = 0;
+    // Error box with the error icon, captioned with the application title; `details`, when
+    // given, the server's own words, shown on request under "Mostrar detalhes...".
+    virtual void showError(const QString& text, const QString& details = {}) = 0;
 };

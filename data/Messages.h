@@ -41,6 +41,22 @@ inline QString naoCriadoPelaQueda()
         "A conexão com o servidor caiu ao confirmar a criação e o período de coleta não foi "
         "criado. Tente novamente.");
 }
+// The same three outcomes when the user cancelled the wait for the server.
+inline QString criacaoCanceladaMasCriado()
+{
+    return QStringLiteral("A criação foi cancelada, mas o servidor já tinha criado o período de coleta.");
+}
+inline QString criacaoCanceladaNaoCriado()
+{
+    return QStringLiteral("A criação foi cancelada e o período de coleta não foi criado: nenhum registro foi "
+                          "gravado.");
+}
+inline QString criacaoCanceladaIncerta()
+{
+    return QStringLiteral(
+        "A criação foi cancelada e o servidor não responde: não é possível saber agora se o "
+        "período foi criado. Selecione o período quando a conexão voltar.");
+}
 inline QString criacaoIncerta()
 {
     return QStringLiteral(

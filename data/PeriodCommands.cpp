@@ -80,6 +80,7 @@ PeriodCommands::Result PeriodCommands::create(const PeriodInput& period, const Q
     // All twenty rows or none: a period created halfway could never be completed, since
     // creation refuses once any row of the period exists.
     bool commitLost = false;
+    bool cancelled = false;
     try {
         // One statement for the twenty rows: one round trip instead of twenty. The keys come
         // from reading the period again below.
@@ -99,12 +100,13 @@ PeriodCommands::Result PeriodCommands::create(const PeriodInput& period, const Q
             m_query.insertRows(columns, rows);
             if (transaction)
                 transaction->commit();
-        } catch (const AppError&) {
-            // A write whose answer was lost may have been stored all the same: the insert
-            // itself commits when it runs alone.
+        } catch (const AppError& e) {
+            // A write whose answer was lost (or whose wait the user cancelled) may have been
+            // stored all the same: the insert itself commits when it runs alone.
             if (m_query.connection().isConnected())
                 throw;
             commitLost = true;
+            cancelled = e.kind() == AppError::Kind::Cancelled;
         }
     } catch (const AppError&) {
         // Show what the server holds, not the rows that were rolled back.
@@ -125,23 +127,26 @@ PeriodCommands::Result PeriodCommands::create(const PeriodInput& period, const Q
         throw;
     }
     if (commitLost)
-        return settleLostCommit(period, static_cast<int>(areaItems.size()) - 1);
+        return settleLostCommit(period, static_cast<int>(areaItems.size()) - 1, cancelled);
     openPeriod(period);
     return Result::Done;
 }
 
-PeriodCommands::Result PeriodCommands::settleLostCommit(const PeriodInput& period, int rowCount)
+PeriodCommands::Result PeriodCommands::settleLostCommit(const PeriodInput& period, int rowCount,
+                                                        bool cancelled)
 {
     try {
         m_query.connection().reconnect();
         openPeriod(period);
     } catch (const AppError&) {
         m_query.close();
-        throw AppError(messages::criacaoIncerta(), AppError::Kind::ConnectionLost);
+        throw AppError(cancelled ? messages::criacaoCanceladaIncerta() : messages::criacaoIncerta(),
+                       AppError::Kind::ConnectionLost);
     }
     if (m_query.recordCount() < rowCount)
-        throw AppError(messages::naoCriadoPelaQueda(), AppError::Kind::ConnectionLost);
-    m_prompter.inform(messages::criadoApesarDaQueda());
+        throw AppError(cancelled ? messages::criacaoCanceladaNaoCriado() : messages::naoCriadoPelaQueda(),
+                       AppError::Kind::ConnectionLost);
+    m_prompter.inform(cancelled ? messages::criacaoCanceladaMasCriado() : messages::criadoApesarDaQueda());
     return Result::Done;
 }
 
@@ -200,5 +205,9 @@ void PeriodCommands::closeInOneCommit()
 
 void PeriodCommands::refresh()
 {
-    m_query.refresh();
+    // After an outage the period the user had selected is read again, not refused as closed.
+    if (m_query.canReopen())
+        m_query.reopen();
+    else
+        m_query.refresh();
 }

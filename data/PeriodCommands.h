@@ -50,7 +50,7 @@ private:
     void openPeriod(const PeriodInput& period);
     // After the answer to the commit was lost: finds out from the server whether the
     // period was stored, and says which.
-    Result settleLostCommit(const PeriodInput& period, int rowCount);
+    Result settleLostCommit(const PeriodInput& period, int rowCount, bool cancelled);
     // On a cluster every commit waits for the whole group: the period's rows are closed
     // with one commit, all or none, instead of one commit a row.
     void closeInOneCommit();

@@ -40,4 +40,7 @@ struct ClientApi
     decltype(&::mysql_stmt_free_result) stmt_free_result = nullptr;
     decltype(&::mysql_stmt_store_result) stmt_store_result = nullptr;
     decltype(&::mysql_stmt_num_rows) stmt_num_rows = nullptr;
+    decltype(&::mysql_thread_id) thread_id = nullptr;
+    // Not in every client library: without it a cancelled wait ends through the server alone.
+    decltype(&::mysql_get_socket) get_socket = nullptr;
 };

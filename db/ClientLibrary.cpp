@@ -78,6 +78,8 @@ std::shared_ptr<const ClientLibrary> ClientLibrary::load(const QString& path)
     resolve(*lib, api->stmt_free_result, "mysql_stmt_free_result");
     resolve(*lib, api->stmt_store_result, "mysql_stmt_store_result");
     resolve(*lib, api->stmt_num_rows, "mysql_stmt_num_rows");
+    resolve(*lib, api->thread_id, "mysql_thread_id");
+    api->get_socket = reinterpret_cast<decltype(api->get_socket)>(lib->resolve("mysql_get_socket"));
 
     if (api->server_init(0, nullptr, nullptr) != 0)
         throw AppError(

@@ -4,20 +4,46 @@
 #include "db/BusyScope.h"
 #include "db/ClientApi.h"
 #include "db/ClientLibrary.h"
+#include "db/Messages.h"
 #include "db/ParameterBindings.h"
+#include "db/ServerWait.h"
 
+#include <QMutex>
 #include <QStringList>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 #include <errmsg.h>
 #include <string_view>
+#include <sys/socket.h>
 
 namespace db {
 
 namespace {
 
-// Bounds on how long the window can wait on a network that drops silently.
-constexpr unsigned ConnectTimeoutSeconds = 10;
-constexpr unsigned ReadWriteTimeoutSeconds = 30;
+// Bounds on how long a command waits on a server or a network that stops answering. The
+// window keeps painting meanwhile and offers Cancelar after two seconds; these end the
+// wait on their own. The client library tries a read that timed out three times, so a
+// server that hangs is given up after about 45 s; a node that does not answer the
+// handshake after 5 s is left for the next one.
+constexpr unsigned ConnectTimeoutSeconds = 5;
+constexpr unsigned ReadWriteTimeoutSeconds = 15;
+// A statement that waits for a lock held by another client ends with the server's lock
+// wait error (1205) after this long, before the read timeout, instead of waiting for as
+// long as the other client holds it (a day, for a LOCK TABLES, at the server's default).
+constexpr std::string_view LockWaitCommand =
+    "SET SESSION innodb_lock_wait_timeout = 10, lock_wait_timeout = 10";
+// A cancelled statement is first killed on the server, so that a write waiting for a lock
+// is never carried out after the user was told it was cancelled; after this long the
+// socket is shut all the same, as a server that hangs cannot take the kill.
+constexpr int KillGraceMilliseconds = 800;
+constexpr unsigned KillTimeoutSeconds = 1;
+
+// Which end of a cancelled call came first: the call's own, or the socket shut under it.
+struct CallEnd
+{
+    QMutex mutex;
+    bool done = false;
+};
 
 bool runStatement(const ClientApi& a, MYSQL* m, const char* sql)
 {
@@ -128,14 +154,17 @@ Connection::Settings Connection::settings(bool failover) const
 Connection::Outcome Connection::failedOutcome(unsigned errorNumber, const QString& serverText)
 {
     const AppError error = errorFor(errorNumber, serverText);
-    return {.error = error.text(), .errorKind = error.kind(), .errorNumber = error.nativeCode()};
+    return {.error = error.text(),
+            .errorKind = error.kind(),
+            .errorNumber = error.nativeCode(),
+            .details = error.details()};
 }
 
 Connection::Outcome Connection::openHandle(const ClientApi& a, const Settings& s)
 {
     if (!s.hostError.isEmpty())
-        return {.error = s.hostError, .errorKind = AppError::Kind::BadSetting};
-    QStringList errors;
+        return {.error = s.hostError, .errorKind = AppError::Kind::BadSetting, .details = {}};
+    QStringList errors, details;
     for (const int i : s.order) {
         Outcome opened = openHost(a, s, s.hosts[i]);
         if (opened.ok) {
@@ -146,22 +175,27 @@ Connection::Outcome Connection::openHandle(const ClientApi& a, const Settings& s
         if (s.hosts.size() == 1)
             return opened;
         errors << QStringLiteral("%1: %2").arg(s.hosts[i].text(), opened.error);
+        details << QStringLiteral("%1: %2").arg(s.hosts[i].text(), opened.details);
     }
-    return {.error = QStringLiteral("Nenhum dos servidores do banco de dados respondeu\n") +
-                     errors.join(QLatin1Char('\n')),
-            .errorKind = AppError::Kind::CannotConnect};
+    return {.error = messages::nenhumServidor() + QLatin1Char('\n') + errors.join(QLatin1Char('\n')),
+            .errorKind = AppError::Kind::CannotConnect,
+            .details = details.join(QLatin1Char('\n'))};
 }
 
-Connection::Outcome Connection::openHost(const ClientApi& a, const Settings& s, const HostAddress& host)
+Connection::Outcome Connection::openHost(const ClientApi& a, const Settings& s, const HostAddress& host,
+                                         unsigned timeoutSeconds)
 {
     MYSQL* m = a.init(nullptr);
     if (!m)
-        return {nullptr, false, QStringLiteral("Memória insuficiente para a conexão com o servidor")};
+        return {.error = QStringLiteral("Memória insuficiente para a conexão com o servidor"), .details = {}};
+    const unsigned connectTimeout = timeoutSeconds ? timeoutSeconds : ConnectTimeoutSeconds;
+    const unsigned readWriteTimeout = timeoutSeconds ? timeoutSeconds : ReadWriteTimeoutSeconds;
     a.options(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-    a.options(m, MYSQL_OPT_CONNECT_TIMEOUT, &ConnectTimeoutSeconds);
-    a.options(m, MYSQL_OPT_READ_TIMEOUT, &ReadWriteTimeoutSeconds);
-    a.options(m, MYSQL_OPT_WRITE_TIMEOUT, &ReadWriteTimeoutSeconds);
+    a.options(m, MYSQL_OPT_CONNECT_TIMEOUT, &connectTimeout);
+    a.options(m, MYSQL_OPT_READ_TIMEOUT, &readWriteTimeout);
+    a.options(m, MYSQL_OPT_WRITE_TIMEOUT, &readWriteTimeout);
     a.options(m, MYSQL_INIT_COMMAND, "SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED");
+    a.options(m, MYSQL_INIT_COMMAND, LockWaitCommand.data());
     // A value that does not fit its column is refused, never stored as another number,
     // whatever mode the server was set up with.
     a.options(m, MYSQL_INIT_COMMAND,
@@ -187,16 +221,110 @@ Connection::Outcome Connection::openHost(const ClientApi& a, const Settings& s, 
         a.close(m);
         return failed;
     }
-    return {m, true, {}, -1, clusterNode};
+    Outcome opened;
+    opened.handle = m;
+    opened.ok = true;
+    opened.clusterNode = clusterNode;
+    return opened;
 }
 
 void Connection::open(bool failover)
 {
     BusyScope busy;
-    const Outcome opened = openHandle(m_library->api(), settings(failover));
+    // Given up when the user cancels: whatever the worker opens after that it closes.
+    struct Opening
+    {
+        QMutex mutex;
+        bool givenUp = false;
+        Outcome outcome;
+    };
+    auto opening = std::make_shared<Opening>();
+    const bool ended = ServerWait::run(
+        [opening, library = m_library, s = settings(failover)] {
+            Outcome opened = openHandle(library->api(), s);
+            QMutexLocker lock(&opening->mutex);
+            if (opening->givenUp && opened.handle)
+                library->api().close(opened.handle);
+            else
+                opening->outcome = opened;
+        },
+        [opening] {
+            QMutexLocker lock(&opening->mutex);
+            opening->givenUp = true;
+            return true;
+        });
+    QMutexLocker lock(&opening->mutex);
+    if (!ended) {
+        if (opening->outcome.handle)
+            m_library->api().close(opening->outcome.handle);
+        throw AppError(messages::waitCancelled(), AppError::Kind::Cancelled);
+    }
+    const Outcome opened = opening->outcome;
+    lock.unlock();
     if (!opened.ok)
-        throw AppError(opened.error, opened.errorKind, opened.errorNumber);
+        throw AppError(opened.error, opened.errorKind, opened.errorNumber).withDetails(opened.details);
     takeHandle(opened);
+}
+
+void Connection::call(const std::function<void()>& blockingCall)
+{
+    MYSQL* const m = handle();
+    const ClientApi& a = api();
+    m_cancelled = false;
+    auto end = std::make_shared<CallEnd>();
+    const int socket = a.get_socket ? static_cast<int>(a.get_socket(m)) : -1;
+    // Shuts the socket unless the call has ended by itself: only then is `socket` still ours.
+    const auto shut = [end, socket] {
+        QMutexLocker lock(&end->mutex);
+        if (!end->done && socket >= 0)
+            ::shutdown(socket, SHUT_RDWR);
+    };
+    ++m_callsUnderWay;
+    const bool ended = ServerWait::run(
+        [&blockingCall, end] {
+            blockingCall();
+            QMutexLocker lock(&end->mutex);
+            end->done = true;
+        },
+        [this, shut, library = m_library, s = settings(false), threadId = a.thread_id(m)]() mutable {
+            // The order matters: a killed statement is never carried out later.
+            if (m_currentHost >= 0)
+                s.order = {m_currentHost};
+            static_cast<void>(QtConcurrent::run([library, s, threadId, shut] {
+                killOnServer(library->api(), s, threadId);
+                shut();
+            }));
+            QTimer::singleShot(KillGraceMilliseconds, this, shut);
+            return false;
+        });
+    --m_callsUnderWay;
+    if (!ended) {
+        // Killed or cut off: whatever the call did, this connection is done.
+        m_cancelled = true;
+        m_closed = true;
+    }
+}
+
+void Connection::killOnServer(const ClientApi& a, const Settings& s, unsigned long threadId)
+{
+    if (s.order.isEmpty())
+        return;
+    const Outcome opened = openHost(a, s, s.hosts[s.order.first()], KillTimeoutSeconds);
+    if (!opened.ok)
+        return;
+    const QByteArray kill = "KILL CONNECTION " + QByteArray::number(static_cast<qulonglong>(threadId));
+    runStatement(a, opened.handle, kill.constData());
+    a.close(opened.handle);
+}
+
+AppError Connection::failure(unsigned errorNumber, const QString& serverText)
+{
+    if (std::exchange(m_cancelled, false)) {
+        m_closed = true;
+        return AppError(messages::waitCancelled(), AppError::Kind::Cancelled, errorNumber)
+            .withDetails(errorFor(errorNumber, serverText).details());
+    }
+    return errorFor(errorNumber, serverText);
 }
 
 void Connection::takeHandle(const Outcome& opened)
@@ -227,8 +355,11 @@ bool Connection::isConnected()
     if (!m_handle || m_closed)
         return false;
     BusyScope busy;
-    if (api().ping(m_handle) != 0) {
+    int pinged = 0;
+    call([&pinged, &a = api(), m = m_handle] { pinged = a.ping(m); });
+    if (pinged != 0) {
         noteError(api().errnum(m_handle));
+        m_cancelled = false;
         // Any failed ping means the server is not answering on this handle.
         m_closed = true;
         return false;
@@ -259,17 +390,19 @@ void Connection::disconnect()
 
 bool Connection::checkInBackground()
 {
-    if (m_work != Work::None || m_signalDue != Work::None || !m_handle || m_closed)
+    if (m_callsUnderWay > 0 || m_work != Work::None || m_signalDue != Work::None || !m_handle || m_closed)
         return false;
     startWork(Work::Check, [library = m_library, handle = m_handle] {
-        return Outcome{nullptr, library->api().ping(handle) == 0, {}};
+        Outcome checked;
+        checked.ok = library->api().ping(handle) == 0;
+        return checked;
     });
     return true;
 }
 
 bool Connection::reconnectInBackground()
 {
-    if (!m_everConnected || m_work != Work::None || m_signalDue != Work::None)
+    if (m_callsUnderWay > 0 || !m_everConnected || m_work != Work::None || m_signalDue != Work::None)
         return false;
     closeHandle();
     startWork(Work::Reconnect,
@@ -290,7 +423,14 @@ void Connection::waitForWork()
     if (m_future.isFinished())
         return;
     BusyScope busy;
-    m_future.waitForFinished();
+    // No new work starts meanwhile. Cancelling leaves this work to end by itself; its
+    // outcome is applied then, as usual.
+    ++m_callsUnderWay;
+    const bool ended =
+        ServerWait::run([future = m_future]() mutable { future.waitForFinished(); }, [] { return true; });
+    --m_callsUnderWay;
+    if (!ended)
+        throw AppError(messages::waitCancelled(), AppError::Kind::Cancelled);
 }
 
 void Connection::waitForCheck()
@@ -315,6 +455,7 @@ void Connection::dropWork()
     if (MYSQL* opened = m_future.result().handle)
         api().close(opened);
     m_reconnectError.clear();
+    m_reconnectDetails.clear();
 }
 
 void Connection::workFinished()
@@ -327,6 +468,7 @@ void Connection::workFinished()
             takeHandle(opened);
         } else {
             m_reconnectError = opened.error;
+            m_reconnectDetails = opened.details;
             emit serverChanged({});
             emit closedAfterFailure();
         }
@@ -336,7 +478,7 @@ void Connection::workFinished()
         emit checkFinished(m_handle && !m_closed);
         break;
     case Work::Reconnect:
-        emit reconnectFinished(std::exchange(m_reconnectError, {}));
+        emit reconnectFinished(std::exchange(m_reconnectError, {}), std::exchange(m_reconnectDetails, {}));
         break;
     case Work::None:
         break;
@@ -366,12 +508,19 @@ void Connection::execute(const QString& sql)
 {
     const QByteArray bytes = sql.toUtf8();
     MYSQL* m = handle();
+    const ClientApi& a = api();
     BusyScope busy;
-    if (api().real_query(m, bytes.constData(), static_cast<unsigned long>(bytes.size())) != 0)
+    bool ran = false;
+    call([&] {
+        ran = a.real_query(m, bytes.constData(), static_cast<unsigned long>(bytes.size())) == 0;
+        // Statements run here return no rows, but drain any result to keep the handle usable.
+        if (ran) {
+            if (MYSQL_RES* r = a.store_result(m))
+                a.free_result(r);
+        }
+    });
+    if (!ran)
         throwLastError();
-    // Statements run here return no rows, but drain any result to keep the handle usable.
-    if (MYSQL_RES* r = api().store_result(m))
-        api().free_result(r);
 }
 
 Connection::WriteResult Connection::executePrepared(const QString& sql, const QVariantList& values)
@@ -391,17 +540,25 @@ MYSQL_STMT* Connection::runPrepared(const QString& sql, const QVariantList& valu
         st = a.stmt_init(m);
         if (!st)
             throwLastError();
-        if (a.stmt_prepare(st, text.constData(), static_cast<unsigned long>(text.size())) != 0) {
+        int prepared = 0;
+        call([&] {
+            prepared = a.stmt_prepare(st, text.constData(), static_cast<unsigned long>(text.size()));
+        });
+        if (prepared != 0) {
             const unsigned e = a.stmt_errno(st);
             const QString message = QString::fromUtf8(a.stmt_error(st));
             a.stmt_close(st);
             noteError(e);
-            throw errorFor(e, message);
+            throw failure(e, message);
         }
         m_statements.insert(text, st);
     }
     ParameterBindings bindings(values);
-    if (a.stmt_bind_param(st, bindings.data()) != 0 || a.stmt_execute(st) != 0)
+    if (a.stmt_bind_param(st, bindings.data()) != 0)
+        throwStatementError(st, sql);
+    int executed = 0;
+    call([&] { executed = a.stmt_execute(st); });
+    if (executed != 0)
         throwStatementError(st, sql);
     return st;
 }
@@ -412,11 +569,12 @@ void Connection::throwStatementError(MYSQL_STMT* statement, const QString& sql)
     const unsigned e = a.stmt_errno(statement);
     const QString message = QString::fromUtf8(a.stmt_error(statement));
     noteError(e);
+    const AppError error = failure(e, message);
     if (m_closed) {
         m_statements.remove(sql.toUtf8());
         a.stmt_close(statement);
     }
-    throw errorFor(e, message);
+    throw error;
 }
 
 void Connection::noteError(unsigned errorNumber)
@@ -431,7 +589,7 @@ void Connection::throwLastError(const QString& context)
     const unsigned e = m_handle ? api().errnum(m_handle) : CR_SERVER_GONE_ERROR;
     const QString text = m_handle ? QString::fromUtf8(api().error(m_handle)) : QString();
     noteError(e);
-    const AppError error = errorFor(e, text);
+    const AppError error = failure(e, text);
     if (context.isEmpty())
         throw error;
     throw error.withText(context + QStringLiteral(": ") + error.text());
@@ -464,52 +622,69 @@ AppError::Kind Connection::errorKind(unsigned e)
     }
 }
 
-AppError Connection::errorFor(unsigned e, const QString& serverText)
-{
-    return AppError(describeError(e, serverText), errorKind(e), e);
-}
-
 QString Connection::describeError(unsigned e, const QString& serverText)
 {
+    static_cast<void>(serverText);
     QString what;
     switch (e) {
     case CR_CONNECTION_ERROR:
     case CR_CONN_HOST_ERROR:
+        what = messages::servidorNaoAtende();
+        break;
     case CR_UNKNOWN_HOST:
-        what = QStringLiteral("Não foi possível conectar ao servidor do banco de dados");
+        what = messages::servidorDesconhecido();
         break;
     case CR_SERVER_GONE_ERROR:
     case CR_SERVER_LOST:
     case CR_SERVER_LOST_EXTENDED:
     case 4031:
-        what = QStringLiteral("A conexão com o servidor do banco de dados foi perdida");
+        what = messages::conexaoPerdida();
         break;
     case 1044:
     case 1045:
-        what = QStringLiteral("O servidor recusou o acesso (usuário, senha ou permissão)");
+        what = messages::acessoRecusado();
         break;
     case 1049:
-        what = QStringLiteral("O banco de dados não existe no servidor");
+        what = messages::bancoInexistente();
+        break;
+    case 1047:
+        what = messages::noIndisponivel();
         break;
     case 1062:
-        what = QStringLiteral("O servidor recusou o registro: já existe um registro com os mesmos dados");
+        what = messages::registroDuplicado();
+        break;
+    case 1205:
+        what = messages::registroBloqueado();
         break;
     case 1264:
     case 1690:
-        what = QStringLiteral("O servidor recusou o valor: fora do intervalo permitido");
+        what = messages::valorForaDoIntervalo();
+        break;
+    case 1406:
+        what = messages::textoLongoDemais();
         break;
     case 1146:
-        what = QStringLiteral("A tabela não existe no banco de dados");
+        what = messages::tabelaInexistente();
         break;
     case 1213:
-        what = QStringLiteral(
-            "O servidor recusou a gravação: ela colidiu com a de outro usuário feita ao mesmo tempo");
+        what = messages::gravacaoColidiu();
+        break;
+    case 1290:
+    case 1836:
+        what = messages::somenteLeitura();
         break;
     default:
-        what = QStringLiteral("O servidor do banco de dados informou um erro");
-        break;
+        // A refusal of the server's own (a trigger's or a check's message, say) is told in
+        // its words: nothing else says what was wrong.
+        return messages::comTextoDoServidor(messages::erroDoServidor(), e, serverText);
     }
-    return QStringLiteral("%1 (erro %2: %3)").arg(what).arg(e).arg(serverText);
+    return messages::comNumero(what, e);
+}
+
+AppError Connection::errorFor(unsigned e, const QString& serverText)
+{
+    return AppError(describeError(e, serverText), errorKind(e), e)
+        .withDetails(messages::detalhes(e, serverText));
 }
 
 Transaction::Transaction(Connection& connection) : m_connection(connection)

@@ -60,6 +60,8 @@ public:
     // the server dropped is marked closed here, so the watch can act on it. Asks the
     // server on this thread: it waits as long as the server takes to answer.
     bool isConnected();
+    // Whether a connection is in place as far as this copy knows, without asking the server.
+    [[nodiscard]] bool isOpen() const { return m_handle && !m_closed; }
     // Does nothing if no connection was ever made; otherwise closes and opens it again.
     // On failure every query on the connection is closed and the error is thrown.
     void reconnect();
@@ -80,6 +82,12 @@ public:
     // For the data layer's own use.
     const ClientApi& api() const;
     st_mysql* handle(); // throws when not connected
+    // Runs `blockingCall`, calls of the client library on the open handle that wait for
+    // the server, so that the window never freezes (see ServerWait). When the user cancels
+    // the wait, the statement is killed on the server through a second connection and the
+    // socket shut, so the call ends at once; the connection is then closed, and the error
+    // the caller reports next is the cancellation.
+    void call(const std::function<void()>& blockingCall);
     QString escape(const QString& text);
     void execute(const QString& sql);
     struct WriteResult
@@ -115,8 +123,9 @@ signals:
     // Emitted when a reconnect failed: the queries close themselves.
     void closedAfterFailure();
     void checkFinished(bool connected);
-    // `error` is the failure's text; empty when the new connection is in place.
-    void reconnectFinished(const QString& error);
+    // `error` is the failure's text, `details` the server's own words; both empty when the
+    // new connection is in place.
+    void reconnectFinished(const QString& error, const QString& details);
     // A new connection is in place (`server` as serverName()), or none is (empty).
     void serverChanged(const QString& server);
 
@@ -139,6 +148,7 @@ private:
         bool clusterNode = false;
         AppError::Kind errorKind = AppError::Kind::Other;
         unsigned errorNumber = 0;
+        QString details;
     };
     enum class Work
     {
@@ -152,11 +162,19 @@ private:
     // Touches nothing but its arguments, so that it can run on a worker thread.
     static Outcome openHandle(const ClientApi& api, const Settings& settings);
     static Outcome failedOutcome(unsigned errorNumber, const QString& serverText);
-    static Outcome openHost(const ClientApi& api, const Settings& settings, const HostAddress& host);
+    static Outcome openHost(const ClientApi& api, const Settings& settings, const HostAddress& host,
+                            unsigned timeoutSeconds = 0);
+    // Ends connection `threadId` on the open connection's server, as a cancelled wait asks.
+    static void killOnServer(const ClientApi& api, const Settings& settings, unsigned long threadId);
+    // The error to throw for the server's `errorNumber`: the cancellation instead, when the
+    // user cancelled the call that failed.
+    AppError failure(unsigned errorNumber, const QString& serverText);
+
     void open(bool failover);
     void takeHandle(const Outcome& opened);
     void closeHandle();
     void startWork(Work work, std::function<Outcome()> job);
+    // Waits for the watch's work without freezing the window; throws when the user cancels.
     void waitForWork();
     void waitForCheck();
     void dropWork();
@@ -171,6 +189,10 @@ private:
     bool m_clusterNode = false;
     unsigned m_lastErrorNumber = 0;
     QHash<QByteArray, st_mysql_stmt*> m_statements;
+    // A call of a command is waiting for the server (the watch keeps out meanwhile), and
+    // whether the user cancelled the last one.
+    int m_callsUnderWay = 0;
+    bool m_cancelled = false;
 
     // Work whose outcome is not yet applied; the worker uses only the handle it was given
     // and the library's functions, and this thread leaves that handle alone until the work
@@ -179,7 +201,7 @@ private:
     // The signal that the end of the last work still owes (its outcome may be applied
     // before, by a command that waited for it).
     Work m_signalDue = Work::None;
-    QString m_reconnectError;
+    QString m_reconnectError, m_reconnectDetails;
     QFuture<Outcome> m_future;
     QFutureWatcher<Outcome> m_watcher;
 };

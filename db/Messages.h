@@ -27,6 +27,96 @@ inline QString connectionLost()
 {
     return QStringLiteral("A conexão com o servidor do banco de dados foi perdida");
 }
+// The server's and client library's failures, told as their cause and what to do; the
+// server's own words go to the details of the box.
+inline QString servidorNaoAtende()
+{
+    return QStringLiteral(
+        "O servidor do banco de dados não responde. Verifique a rede ou avise o administrador");
+}
+inline QString servidorDesconhecido()
+{
+    return QStringLiteral("O nome do servidor do banco de dados não foi encontrado na rede. Verifique o "
+                          "HostName de pgmq.ini ou avise o administrador");
+}
+inline QString conexaoPerdida()
+{
+    return QStringLiteral("A conexão com o servidor do banco de dados foi perdida. O programa tenta "
+                          "reconectar sozinho a cada 10 segundos; depois, repita a operação");
+}
+inline QString acessoRecusado()
+{
+    return QStringLiteral("O servidor do banco de dados recusou o acesso (usuário, senha ou permissão). "
+                          "Verifique pgmq.ini ou avise o administrador");
+}
+inline QString bancoInexistente()
+{
+    return QStringLiteral(
+        "O banco de dados informado em pgmq.ini não existe no servidor. Avise o administrador");
+}
+inline QString noIndisponivel()
+{
+    return QStringLiteral(
+        "O servidor do banco de dados ainda não está pronto para uso (nó do cluster fora do "
+        "grupo). O programa tenta outro servidor; repita a operação em instantes");
+}
+inline QString registroDuplicado()
+{
+    return QStringLiteral("O servidor recusou o registro: já existe um registro com os mesmos dados");
+}
+inline QString registroBloqueado()
+{
+    return QStringLiteral("Os registros estão bloqueados por outro usuário ou programa há tempo demais. "
+                          "Tente de novo em instantes; se persistir, avise o administrador");
+}
+inline QString valorForaDoIntervalo()
+{
+    return QStringLiteral("O servidor recusou o valor: fora do intervalo permitido");
+}
+inline QString textoLongoDemais()
+{
+    return QStringLiteral("O servidor recusou o valor: texto longo demais para o campo");
+}
+inline QString tabelaInexistente()
+{
+    return QStringLiteral("A tabela não existe no banco de dados. Avise o administrador");
+}
+inline QString gravacaoColidiu()
+{
+    return QStringLiteral("O servidor recusou a gravação: ela colidiu com a de outro usuário feita ao mesmo "
+                          "tempo. Atualize as informações e tente novamente");
+}
+inline QString somenteLeitura()
+{
+    return QStringLiteral("O servidor do banco de dados está aceitando apenas consultas no momento (somente "
+                          "leitura); nada foi gravado. Avise o administrador");
+}
+inline QString erroDoServidor()
+{
+    return QStringLiteral("O servidor do banco de dados informou um erro");
+}
+inline QString nenhumServidor()
+{
+    return QStringLiteral("Nenhum dos servidores do banco de dados respondeu");
+}
+inline QString waitCancelled()
+{
+    return QStringLiteral("A espera pelo servidor do banco de dados foi cancelada. A conexão será refeita; "
+                          "confira as informações antes de continuar");
+}
+// The cause, with the number that the administrator looks up.
+inline QString comNumero(const QString& what, unsigned errorNumber)
+{
+    return QStringLiteral("%1 (erro %2)").arg(what).arg(errorNumber);
+}
+inline QString comTextoDoServidor(const QString& what, unsigned errorNumber, const QString& serverText)
+{
+    return QStringLiteral("%1 (erro %2: %3)").arg(what).arg(errorNumber).arg(serverText);
+}
+inline QString detalhes(unsigned errorNumber, const QString& serverText)
+{
+    return QStringLiteral("Erro %1: %2").arg(errorNumber).arg(serverText);
+}
 inline QString prefixed(const QString& owner, const QString& message)
 {
     return QStringLiteral("%1: %2").arg(owner, message);

@@ -74,7 +74,9 @@ void PreparedSelect::run(const QVariantList& values, const std::function<void()>
     MYSQL_STMT* st = nullptr;
     const ClientApi& a = m_connection.api();
     // The data layer's failures name this select; what `row` throws passes as it is.
-    const auto failed = [this](const AppError& e) { return e.withText(messages::prefixed(m_name, e.text())); };
+    const auto failed = [this](const AppError& e) {
+        return e.withText(messages::prefixed(m_name, e.text()));
+    };
     try {
         st = m_connection.runPrepared(m_sql, values);
     } catch (const AppError& e) {
@@ -93,7 +95,11 @@ void PreparedSelect::run(const QVariantList& values, const std::function<void()>
         throw failed(AppError(QStringLiteral("A instrução devolveu %1 colunas, esperadas %2")
                                   .arg(a.stmt_field_count(st))
                                   .arg(m_columns.size())));
-    if (a.stmt_bind_result(st, m_buffers->binds.data()) != 0 || a.stmt_store_result(st) != 0)
+    if (a.stmt_bind_result(st, m_buffers->binds.data()) != 0)
+        statementFailed();
+    int stored = 0;
+    m_connection.call([&] { stored = a.stmt_store_result(st); });
+    if (stored != 0)
         statementFailed();
     m_rowCount = static_cast<qsizetype>(a.stmt_num_rows(st));
     for (;;) {

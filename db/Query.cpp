@@ -63,6 +63,7 @@ int Query::requireField(const QString& name) const
 void Query::setSql(const QString& sql)
 {
     close();
+    m_closedByOutage = false;
     m_sql = sql;
 }
 
@@ -71,6 +72,7 @@ void Query::open()
     if (isOpen())
         return;
     fetch();
+    m_closedByOutage = false;
     setCurrent(m_rows.isEmpty() ? -1 : 0);
     m_atEnd = m_rows.isEmpty();
     setState(State::Browse);
@@ -84,9 +86,17 @@ void Query::fetch()
     MYSQL* m = c.handle();
     const ClientApi& a = c.api();
     BusyScope busy;
-    if (a.real_query(m, text.constData(), static_cast<unsigned long>(text.size())) != 0)
+    bool sent = false;
+    MYSQL_RES* result = nullptr;
+    // The statement and the reading of its rows wait for the server; the rows are turned
+    // into values here.
+    c.call([&] {
+        sent = a.real_query(m, text.constData(), static_cast<unsigned long>(text.size())) == 0;
+        if (sent)
+            result = a.store_result(m);
+    });
+    if (!sent)
         c.throwLastError(objectName());
-    MYSQL_RES* result = a.store_result(m);
     if (!result) {
         if (a.field_count(m) != 0)
             c.throwLastError(objectName());
@@ -140,7 +150,42 @@ void Query::connectionLost()
     // check, once the connection is back.
     if (m_state == State::Edit || m_state == State::Insert)
         return;
+    const QVariant key = currentKey();
+    const bool wasOpen = isOpen();
     close();
+    if (wasOpen) {
+        m_closedByOutage = true;
+        m_keyBeforeOutage = key;
+    }
+}
+
+void Query::reopen()
+{
+    if (!canReopen())
+        requireOpen();
+    const QVariant key = m_keyBeforeOutage;
+    open();
+    const int row = rowWithKey(key);
+    if (row >= 0)
+        setCurrent(row);
+}
+
+QVariant Query::currentKey() const
+{
+    const int key = keyColumnOrMinus();
+    return key >= 0 && m_current >= 0 && m_current < m_rows.size() ? m_rows[m_current][key] : QVariant();
+}
+
+int Query::rowWithKey(const QVariant& key) const
+{
+    const int k = keyColumnOrMinus();
+    if (key.isNull() || k < 0)
+        return -1;
+    for (int i = 0; i < m_rows.size(); ++i) {
+        if (sameValue(m_rows[i][k], key))
+            return i;
+    }
+    return -1;
 }
 
 void Query::dropPending()
@@ -298,20 +343,10 @@ void Query::refresh()
         cancel();
     else
         leavePending();
-    const int key = keyColumnOrMinus();
-    const QVariant currentKey = key >= 0 && m_current >= 0 ? m_rows[m_current][key] : QVariant();
+    const QVariant key = currentKey();
     const int oldRow = m_current;
     fetch();
-    int row = -1;
-    if (!currentKey.isNull()) {
-        const int k = keyColumnOrMinus();
-        for (int i = 0; k >= 0 && i < m_rows.size(); ++i) {
-            if (sameValue(m_rows[i][k], currentKey)) {
-                row = i;
-                break;
-            }
-        }
-    }
+    int row = rowWithKey(key);
     if (row < 0 && !m_rows.isEmpty())
         row = qBound(0, oldRow, static_cast<int>(m_rows.size()) - 1);
     m_current = -2; // makes setCurrent announce the row even when the index is the same
@@ -442,11 +477,38 @@ void Query::updatePending()
         }
         rethrow(e);
     }
-    // Found no row: it changed or is gone since it was read.
-    if (result.affectedRows == 0) {
+    // Found no row: it changed or is gone since it was read, unless the change found is this
+    // very one, which reached the server after the user stopped waiting for its answer.
+    if (result.affectedRows == 0 && !holdsPendingValues(key)) {
         m_pending.markStale();
         fail(messages::changedByOtherUser(), AppError::Kind::ChangedByOtherUser);
     }
+}
+
+bool Query::holdsPendingValues(int key) const
+{
+    bool isNumber = false;
+    const qlonglong id = m_pending.read()[key].toLongLong(&isNumber);
+    const QList<int> changed = m_pending.changedColumns();
+    if (!isNumber || changed.isEmpty())
+        return false;
+    QStringList names;
+    for (const int i : changed)
+        names << StatementText::quoted(m_columns[i].name);
+    // The key is the server's own whole number: it cannot change what the statement does.
+    Query row(m_connection);
+    row.setSql(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4")
+            .arg(names.join(QStringLiteral(", ")), tableName(), StatementText::quoted(m_columns[key].name))
+            .arg(id));
+    row.open();
+    if (row.rowCount() != 1)
+        return false;
+    for (int c = 0; c < changed.size(); ++c) {
+        if (!sameValue(row.value(0, c), m_pending.value(changed[c])))
+            return false;
+    }
+    return true;
 }
 
 void Query::setState(State s)

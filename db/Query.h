@@ -93,6 +93,12 @@ public:
     // server already refused it as stale: the user was told so, and refresh is the way to
     // see the server's row and type again, so that change is dropped.
     void refresh();
+    // True while the query is closed because the connection was lost and could not be made
+    // again at once: its statement is kept, and reopen() shows the same rows again.
+    [[nodiscard]] bool canReopen() const { return m_state == State::Inactive && m_closedByOutage; }
+    // Opens the statement again, with the row that was current before the outage current
+    // again (by its key).
+    void reopen();
 
 signals:
     void reset();                 // opened, closed, refreshed: everything may differ
@@ -117,9 +123,15 @@ private:
     void fetch();
     void insertPending();
     void updatePending();
+    // Whether the row with the pending row's key holds exactly the values typed into it.
+    [[nodiscard]] bool holdsPendingValues(int key) const;
     [[nodiscard]] QString tableName() const;
     [[nodiscard]] int keyColumn() const;
     [[nodiscard]] int keyColumnOrMinus() const;
+    // The key of the current row (null when there is none or no key), and the row that has
+    // `key` now (-1 when none).
+    [[nodiscard]] QVariant currentKey() const;
+    [[nodiscard]] int rowWithKey(const QVariant& key) const;
 
     Connection& m_connection;
     QString m_sql;
@@ -128,6 +140,9 @@ private:
     QVector<QVector<QVariant>> m_rows; // the values as read (or as last stored)
     int m_current = -1;
     bool m_atEnd = true;
+    // Closed by an outage rather than by the user, and the key of the row current then.
+    bool m_closedByOutage = false;
+    QVariant m_keyBeforeOutage;
 
     // The columns as the server described them last, and that description.
     QByteArray m_described;

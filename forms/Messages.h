@@ -26,9 +26,21 @@ inline QString conectado()
 {
     return QStringLiteral("Conectado ao sistema de Relatórios PGMQ.");
 }
-inline QString reconectado()
+// While the server cannot be reached: since when, and what the watch does about it. The
+// time is the local one, as the clock on the user's desk shows it.
+inline QString semConexaoReconectando(const QString& since)
 {
-    return QStringLiteral("Reconectado...");
+    return QStringLiteral("Sem conexão com o servidor desde %1 — reconectando...").arg(since);
+}
+inline QString semConexaoNovaTentativa(const QString& since, int seconds)
+{
+    return QStringLiteral("Sem conexão com o servidor desde %1 — nova tentativa em %2 s")
+        .arg(since)
+        .arg(seconds);
+}
+inline QString reconectadoAs(const QString& time)
+{
+    return QStringLiteral("Reconectado às %1.").arg(time);
 }
 inline QString servidor(const QString& server)
 {

@@ -5,6 +5,7 @@
 #include "config/Messages.h"
 #include "config/ServerSettings.h"
 #include "core/AppError.h"
+#include "core/Clock.h"
 #include "core/CommandGuard.h"
 #include "core/ErrorText.h"
 #include "core/Prompter.h"
@@ -14,6 +15,7 @@
 #include "data/PgmqRow.h"
 #include "data/ServiceAreas.h"
 #include "data/Situacao.h"
+#include "db/ServerWait.h"
 #include "forms/Messages.h"
 #include "forms/ufrmAutenticacao.h"
 #include "forms/ufrmEditar.h"
@@ -27,6 +29,7 @@
 #include "widgets/NamedControls.h"
 #include "widgets/QueryTableModel.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -344,9 +347,14 @@ void TfrmTramelia::tmrConexaoTimer()
 void TfrmTramelia::tmrReconectaTimer()
 {
     // The server is asked on a worker thread: a server that hangs must not freeze the
-    // window. The tick goes on in watchChecked.
-    if (m_watchBusy)
+    // window. The tick goes on in watchChecked. A command waiting for the server has the
+    // connection to itself.
+    if (m_watchBusy || db::ServerWait::isWaiting())
         return;
+    if (m_restoreDue && ZConnection.isOpen()) {
+        restorePeriod();
+        return;
+    }
     m_watchBusy = true;
     if (!ZConnection.checkInBackground())
         watchReconnect();
@@ -364,19 +372,49 @@ void TfrmTramelia::watchChecked(bool connected)
 
 void TfrmTramelia::watchReconnect()
 {
-    setStatus(forms::messages::reconectado());
     // Before the first connect there is nothing to reconnect.
-    if (!ZConnection.reconnectInBackground())
+    if (!ZConnection.reconnectInBackground()) {
         finishWatch();
+        return;
+    }
+    if (!m_outageSince.isValid())
+        m_outageSince = Clock::currentDateTime();
+    setStatus(forms::messages::semConexaoReconectando(
+        QLocale::system().toString(m_outageSince.time(), QLocale::ShortFormat)));
 }
 
-void TfrmTramelia::watchReconnected(const QString& error)
+void TfrmTramelia::watchReconnected(const QString& error, const QString& details)
 {
     if (!m_watchBusy)
         return;
-    if (!error.isEmpty())
-        m_prompter->showError(errorBoxText(error));
+    const QLocale locale = QLocale::system();
+    if (error.isEmpty()) {
+        m_outageSince = {};
+        m_outageTold = false;
+        m_restoreDue = true;
+        setStatus(forms::messages::reconectadoAs(
+            locale.toString(Clock::currentDateTime().time(), QLocale::ShortFormat)));
+        finishWatch();
+        restorePeriod();
+        return;
+    }
+    setStatus(forms::messages::semConexaoNovaTentativa(
+        locale.toString(m_outageSince.time(), QLocale::ShortFormat), tmrReconecta.interval() / 1000));
+    // One box an outage: the later attempts are told in the status bar. The watch goes on
+    // while the box is open.
     finishWatch();
+    if (!std::exchange(m_outageTold, true))
+        m_prompter->showError(errorBoxText(error), details);
+}
+
+void TfrmTramelia::restorePeriod()
+{
+    if (!m_restoreDue || QApplication::activeModalWidget() || db::ServerWait::isWaiting())
+        return;
+    m_restoreDue = false;
+    if (!tblPgmq.isOpen() && !tblPgmq.canReopen())
+        return;
+    runGuarded(*m_prompter, [this] { PeriodCommands(tblPgmq, *m_prompter).refresh(); });
 }
 
 void TfrmTramelia::finishWatch()

@@ -88,8 +88,12 @@ private:
     void endProgram();
     void watchChecked(bool connected);
     void watchReconnect();
-    void watchReconnected(const QString& error);
+    void watchReconnected(const QString& error, const QString& details);
     void finishWatch();
+    // After an outage: the period that was on screen comes back, and a row typed meanwhile
+    // is stored (through the usual check that nobody changed it). Waits while a box or
+    // dialog is open, as the user may be in the middle of something there.
+    void restorePeriod();
 
     QString m_programFolder;
     std::unique_ptr<Prompter> m_ownPrompter;
@@ -98,6 +102,11 @@ private:
     // A watch tick is under way: its check, its reconnect or its error box. The next
     // ticks wait instead of stacking another box every ten seconds.
     bool m_watchBusy = false;
+    // When the connection was found gone (invalid while it is there), whether this outage
+    // was told in a box already, and whether the period still has to come back.
+    QDateTime m_outageSince;
+    bool m_outageTold = false;
+    bool m_restoreDue = false;
 
     // Shared objects; the destructor removes the controls bound to them first.
     db::Connection ZConnection;

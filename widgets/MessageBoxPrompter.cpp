@@ -24,9 +24,12 @@ bool MessageBoxPrompter::ask(const QString& text, Default preferred)
     return box.exec() == QMessageBox::Yes;
 }
 
-void MessageBoxPrompter::showError(const QString& text)
+void MessageBoxPrompter::showError(const QString& text, const QString& details)
 {
     QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok,
                     m_owner);
+    // The box's own button reads "Mostrar Detalhes..." with the Portuguese translation.
+    if (!details.isEmpty())
+        box.setDetailedText(details);
     box.exec();
 }

@@ -14,7 +14,7 @@ public:
 
     void inform(const QString& text) override;
     bool ask(const QString& text, Default preferred = Default::Sim) override;
-    void showError(const QString& text) override;
+    void showError(const QString& text, const QString& details = {}) override;
 
 private:
     QPointer<QWidget> m_owner;

@@ -303,7 +303,7 @@ private slots:
         QTest::newRow("value refused") << "5000" << false
                                        << "tblPgmq: O servidor do banco de dados informou um erro (erro 4025: ";
         QTest::newRow("server gone")   << "12"   << true
-                                     << "tblPgmq: A conexão com o servidor do banco de dados foi perdida (erro ";
+                                     << "tblPgmq: A conexão com o servidor do banco de dados foi perdida. ";
         // clang-format on
     }
 

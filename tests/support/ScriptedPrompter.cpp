@@ -17,8 +17,9 @@ bool ScriptedPrompter::ask(const QString& text, Default preferred)
     return m_answers.takeFirst();
 }
 
-void ScriptedPrompter::showError(const QString& text)
+void ScriptedPrompter::showError(const QString& text, const QString& details)
 {
+    m_errorDetails.append(details);
     record({Kind::ShowError, text});
 }
 
@@ -37,6 +38,7 @@ void ScriptedPrompter::setNextAnswers(const QList<bool>& answers)
 void ScriptedPrompter::clear()
 {
     m_calls.clear();
+    m_errorDetails.clear();
     m_answers.clear();
     m_whileShown = nullptr;
 }

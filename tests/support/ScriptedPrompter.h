@@ -28,7 +28,7 @@ public:
 
     void inform(const QString& text) override;
     bool ask(const QString& text, Default preferred = Default::Sim) override;
-    void showError(const QString& text) override;
+    void showError(const QString& text, const QString& details = {}) override;
 
     // The answers to the next questions, in order (true is Sim); replaces any left over.
     void setNextAnswers(const QList<bool>& answers);
@@ -38,10 +38,13 @@ public:
     void setWhileShown(std::function<void(const Call&)> action) { m_whileShown = std::move(action); }
 
     [[nodiscard]] const QList<Call>& calls() const { return m_calls; }
+    // The details that each error box offered under "Mostrar detalhes...", in order.
+    [[nodiscard]] const QStringList& errorDetails() const { return m_errorDetails; }
     void clear();
 
 private:
     QList<Call> m_calls;
+    QStringList m_errorDetails;
     QList<bool> m_answers;
     std::function<void(const Call&)> m_whileShown;
 

@@ -163,6 +163,8 @@ QString kindName(AppError::Kind kind)
         return QStringLiteral("Closed");
     case AppError::Kind::NotFound:
         return QStringLiteral("NotFound");
+    case AppError::Kind::Cancelled:
+        return QStringLiteral("Cancelled");
     }
     return QStringLiteral("kind %1").arg(static_cast<int>(kind));
 }
