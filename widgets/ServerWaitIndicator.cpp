@@ -118,9 +118,11 @@ void ServerWaitIndicator::wait(db::ServerWait::Call& call)
         indicator->adjustSize();
         if (over)
             indicator->move(over->frameGeometry().center() - indicator->rect().center());
+        // It never takes the focus: a key typed just as it appears (a Space, say) must not
+        // press Cancelar, and text typed goes on to be held for its field.
+        indicator->setAttribute(Qt::WA_ShowWithoutActivating);
+        cancel->setFocusPolicy(Qt::NoFocus);
         indicator->show();
-        indicator->raise();
-        cancel->setFocus();
         emit shown(indicator.get());
     });
     showTimer.start(m_showAfterMs);

@@ -15,6 +15,52 @@ class TestConnection : public QObject
 private slots:
     void initTestCase() { DB_TRY(testdb::recreateDatabase(QStringLiteral("tst_connection"))); }
 
+    // Each common failure told as its cause and what to do, in Portuguese, with its number;
+    // the server's or client library's own words only in the details.
+    void errorTexts_data()
+    {
+        QTest::addColumn<unsigned>("number");
+        QTest::addColumn<QString>("serverText");
+        QTest::addColumn<QString>("start");
+        // clang-format off
+        QTest::newRow("2002") << 2002u << "Can't connect to local server through socket '/run/x.sock' (111)" << "O servidor do banco de dados não responde.";
+        QTest::newRow("2003") << 2003u << "Can't connect to server on 'db1' (111)"           << "O servidor do banco de dados não responde.";
+        QTest::newRow("2005") << 2005u << "Unknown server host 'db9' (-2)"                   << "O nome do servidor do banco de dados não foi encontrado";
+        QTest::newRow("2006") << 2006u << "Server has gone away"                             << "A conexão com o servidor do banco de dados foi perdida.";
+        QTest::newRow("2013") << 2013u << "Lost connection to server during query (110)"     << "A conexão com o servidor do banco de dados foi perdida.";
+        QTest::newRow("1045") << 1045u << "Access denied for user 'x'@'localhost'"           << "O servidor do banco de dados recusou o acesso";
+        QTest::newRow("1049") << 1049u << "Unknown database 'pgmq'"                          << "O banco de dados informado em pgmq.ini não existe";
+        QTest::newRow("1205") << 1205u << "Lock wait timeout exceeded; try restarting transaction" << "Os registros estão bloqueados por outro usuário";
+        QTest::newRow("1290") << 1290u << "The MariaDB server is running with the --read-only option" << "O servidor do banco de dados está aceitando apenas consultas";
+        QTest::newRow("1047") << 1047u << "WSREP has not yet prepared node for application use" << "O servidor do banco de dados ainda não está pronto";
+        QTest::newRow("1213") << 1213u << "Deadlock found when trying to get lock"           << "O servidor recusou a gravação: ela colidiu";
+        QTest::newRow("1062") << 1062u << "Duplicate entry 'x' for key 'uk_pgmq_periodo'"    << "O servidor recusou o registro: já existe";
+        QTest::newRow("1264") << 1264u << "Out of range value for column 'nr_01' at row 1"   << "O servidor recusou o valor: fora do intervalo";
+        QTest::newRow("1406") << 1406u << "Data too long for column 'tx_aps' at row 1"       << "O servidor recusou o valor: texto longo demais";
+        // clang-format on
+    }
+
+    void errorTexts()
+    {
+        QFETCH(unsigned, number);
+        QFETCH(QString, serverText);
+        QFETCH(QString, start);
+        const AppError e = db::Connection::errorFor(number, serverText);
+        QVERIFY2(e.text().startsWith(start), qPrintable(e.text()));
+        QVERIFY2(e.text().endsWith(QStringLiteral("(erro %1)").arg(number)), qPrintable(e.text()));
+        QCOMPARE(e.nativeCode(), number);
+        QCOMPARE(e.details(), QStringLiteral("Erro %1: %2").arg(number).arg(serverText));
+    }
+
+    // A refusal the program has no words for (a trigger's message, say) keeps the server's.
+    void unknownRefusalKeepsTheServerText()
+    {
+        const AppError e = db::Connection::errorFor(1644, QStringLiteral("recusado pela regra X"));
+        QCOMPARE(e.text(),
+                 QStringLiteral(
+                     "O servidor do banco de dados informou um erro (erro 1644: recusado pela regra X)"));
+    }
+
     void connectFailures_data()
     {
         QTest::addColumn<QString>("library");

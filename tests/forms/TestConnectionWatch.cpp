@@ -2,21 +2,25 @@
 #include "db/BusyScope.h"
 #include "db/Connection.h"
 #include "db/Query.h"
+#include "db/ServerWait.h"
 #include "forms/ufrmAutenticacao.h"
 #include "forms/ufrmEditar.h"
 #include "forms/ufrmTramelia.h"
 #include "tests/forms/ProgramFolder.h"
+#include "tests/forms/ServerFaults.h"
 #include "tests/support/Children.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestDb.h"
 #include "widgets/DateEdit.h"
 #include "widgets/DbIntegerEdit.h"
 #include "widgets/QueryTableModel.h"
+#include "widgets/ServerWaitIndicator.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -34,77 +38,14 @@ using Kind = ScriptedPrompter::Kind;
 namespace {
 
 const QString conectado = QStringLiteral("Conectado ao sistema de Relatórios PGMQ.");
-const QString reconectado = QStringLiteral("Reconectado...");
+const QString semConexao = QStringLiteral("Sem conexão com o servidor desde ");
+const QString reconectadoAs = QStringLiteral("Reconectado às ");
 
-// Holds the server still (SIGSTOP) for as long as it lives: it keeps its connections but
-// answers nothing, as a server that hangs. It always lets the server run again.
-class FrozenServer
+// Where the grid is on screen: the area of its current row.
+QString currentArea(TfrmTramelia& w)
 {
-public:
-    explicit FrozenServer(qint64 pid) : m_pid(static_cast<pid_t>(pid))
-    {
-        ::kill(m_pid, SIGSTOP);
-        // The signal takes a moment to reach every thread, and a thread still running
-        // would answer the next request.
-        m_stopped = QTest::qWaitFor([this] { return allThreadsStopped(); }, 5000);
-    }
-    ~FrozenServer() { thaw(); }
-    FrozenServer(const FrozenServer&) = delete;
-    FrozenServer& operator=(const FrozenServer&) = delete;
-    [[nodiscard]] bool stopped() const { return m_stopped; }
-    void thaw()
-    {
-        if (m_pid > 0)
-            ::kill(m_pid, SIGCONT);
-        m_pid = 0;
-    }
-
-private:
-    [[nodiscard]] bool allThreadsStopped() const
-    {
-        const QDir tasks(QStringLiteral("/proc/%1/task").arg(m_pid));
-        const QStringList ids = tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-        for (const QString& id : ids) {
-            QFile stat(tasks.filePath(id + QStringLiteral("/stat")));
-            if (!stat.open(QIODevice::ReadOnly))
-                return false;
-            // The state follows the command name, which is in parentheses.
-            const QByteArray line = stat.readAll();
-            const qsizetype state = line.lastIndexOf(')') + 2;
-            if (state < 2 || state >= line.size() || line.at(state) != 'T')
-                return false;
-        }
-        return !ids.isEmpty();
-    }
-
-    pid_t m_pid;
-    bool m_stopped = false;
-};
-
-// The longest time the event loop went without serving a 50 ms timer: how long the window
-// looked frozen to the user.
-class GapMeter
-{
-public:
-    GapMeter()
-    {
-        m_timer.setInterval(50);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            const qint64 now = m_clock.elapsed();
-            m_longest = std::max(m_longest, now - m_last);
-            m_last = now;
-        });
-        m_clock.start();
-        m_timer.start();
-    }
-    [[nodiscard]] qint64 longest() const { return std::max(m_longest, m_clock.elapsed() - m_last); }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_longest = 0;
-};
+    return w.query().fieldValue(QStringLiteral("tx_aps")).toString();
+}
 
 } // namespace
 
@@ -229,12 +170,25 @@ private slots:
         QCOMPARE(testdb::scalar(c, QStringLiteral("select nr_assinantes from pgmq")).toInt(), 5);
     }
 
-    void reconnectsAfterTheServerComesBack()
+    // One box an outage, a status bar that says what is true, and the period back (with the
+    // same row current) once the server answers again, without the user selecting it.
+    void anOutageIsToldOnceAndThePeriodComesBack()
     {
+        const auto rootRun = [this](const QString& sql) {
+            db::Connection root;
+            DB_TRY(connectRoot(root, QStringLiteral("pgmq")));
+            DB_TRY(root.execute(sql));
+        };
+        rootRun(QStringLiteral(
+            "INSERT INTO pgmq (tx_aps, dt_inicio, dt_termino) VALUES ('B','2024-01-01','2024-01-31')"));
+        const auto removeB =
+            qScopeGuard([&] { rootRun(QStringLiteral("DELETE FROM pgmq WHERE tx_aps = 'B'")); });
         ScriptedPrompter prompter;
         const auto w = openWindow(prompter);
         QVERIFY(w);
-        QCOMPARE(child<QueryTableModel>(w, "grdModel")->rowCount(), 1);
+        QCOMPARE(child<QueryTableModel>(w, "grdModel")->rowCount(), 2);
+        DB_TRY(w->query().moveTo(1));
+        QCOMPARE(currentArea(*w), QStringLiteral("B"));
 
         // While the server answers, the watch does nothing.
         QVERIFY(tick(*w));
@@ -242,25 +196,43 @@ private slots:
         QCOMPARE(prompter.calls(), QList<ScriptedPrompter::Call>());
 
         server(QStringLiteral("stop"));
+        bool restarted = false;
+        const auto restart = qScopeGuard([&] {
+            if (!restarted)
+                server(QStringLiteral("start"));
+        });
         QVERIFY(tick(*w));
-        QCOMPARE(w->statusText(), reconectado);
+        QVERIFY2(w->statusText().startsWith(semConexao) &&
+                     w->statusText().endsWith(QStringLiteral("nova tentativa em 10 s")),
+                 qPrintable(w->statusText()));
         QCOMPARE(prompter.calls().size(), 1);
         QCOMPARE(prompter.calls().first().kind, Kind::ShowError);
-        QVERIFY2(prompter.calls().first().text.contains(QStringLiteral("erro 2002")),
-                 qPrintable(prompter.calls().first().text));
+        // The cause in Portuguese; the client library's own words only in the details.
+        const QString told = prompter.calls().first().text;
+        QVERIFY2(told.startsWith(QStringLiteral("O servidor do banco de dados não responde.")) &&
+                     told.contains(QStringLiteral("(erro 2002)")) && !told.contains(QStringLiteral("socket")),
+                 qPrintable(told));
+        QVERIFY2(prompter.errorDetails().first().startsWith(QStringLiteral("Erro 2002: ")),
+                 qPrintable(prompter.errorDetails().first()));
         QCOMPARE(child<QueryTableModel>(w, "grdModel")->rowCount(),
                  0); // the failed reconnect closed the query
-        // Each later tick tries again and reports again.
+        // The later attempts are told in the status bar only.
         QVERIFY(tick(*w));
-        QCOMPARE(prompter.calls().size(), 2);
+        QVERIFY(tick(*w));
+        QCOMPARE(prompter.calls().size(), 1);
+        QVERIFY(w->statusText().startsWith(semConexao));
 
         server(QStringLiteral("start"));
+        restarted = true;
         prompter.clear();
         QVERIFY(tick(*w));
+        QVERIFY2(w->statusText().startsWith(reconectadoAs), qPrintable(w->statusText()));
         QCOMPARE(prompter.calls(), QList<ScriptedPrompter::Call>());
-        QVERIFY(w->connection().isConnected());
-        w->btnSelecionarClick();
-        QCOMPARE(child<QueryTableModel>(w, "grdModel")->rowCount(), 1);
+        QCOMPARE(child<QueryTableModel>(w, "grdModel")->rowCount(), 2);
+        QCOMPARE(currentArea(*w), QStringLiteral("B"));
+        // A later outage is told again.
+        QVERIFY(tick(*w));
+        QVERIFY(w->statusText().startsWith(reconectadoAs));
     }
 
     // A server that hangs answers nothing until the read timeout (30 s) and holds a new
@@ -363,7 +335,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(finished.count() >= 1, 90000);
         QCOMPARE(finished.count(), 1);
         QVERIFY2(gaps.longest() < 3000, qPrintable(QString::number(gaps.longest())));
-        QCOMPARE(w->statusText(), reconectado);
+        QVERIFY(w->statusText().startsWith(semConexao));
         QCOMPARE(prompter.calls().size(), 1);
         QCOMPARE(prompter.calls().first().kind, Kind::ShowError);
         QVERIFY2(prompter.calls().first().text.contains(QStringLiteral("erro 2013")),
@@ -375,47 +347,160 @@ private slots:
         QVERIFY(tick(*w, 15000));
         QCOMPARE(prompter.calls(), QList<ScriptedPrompter::Call>());
         QVERIFY(w->connection().isConnected());
-        w->btnSelecionarClick();
         QCOMPARE(child<QueryTableModel>(w, "grdModel")->rowCount(), 1);
     }
 
-    // A command started while the watch's check waits on a hung server waits for the check,
-    // with the wait cursor, and ends with the lost-connection message within the read
-    // timeout; it never uses the connection alongside the check.
-    void commandOnAHungServerEndsWithTheConnectionLost()
+    // A command on a hung server: the window keeps serving its events, "Aguardando o servidor..." appears
+    // after two seconds, and Cancelar ends the wait within a second; the rows on screen stay, and the next
+    // tick after the server answers again shows the period afresh.
+    void commandOnAHungServerCanBeCancelled()
     {
         ScriptedPrompter prompter;
         const auto w = openWindow(prompter);
         QVERIFY(w);
-        QSignalSpy finished(w.get(), &TfrmTramelia::watchFinished);
-        QElapsedTimer command;
-        QList<QPair<bool, qint64>> busy; // each change of the cursor, and when
-        db::BusyScope::setHandler([&](bool b) { busy.append({b, command.elapsed()}); });
-        const auto noHandler = qScopeGuard([] { db::BusyScope::setHandler({}); });
+        ServerWaitIndicator indicator;
+        db::ServerWait::setWaiter(&indicator);
+        const auto noWaiter = qScopeGuard([] { db::ServerWait::setWaiter(nullptr); });
+        QElapsedTimer clock;
+        qint64 shownAt = -1;
+        qint64 cancelledAt = -1;
+        QString shownText;
+        connect(&indicator, &ServerWaitIndicator::shown, this, [&](QWidget* shown) {
+            shownAt = clock.elapsed();
+            shownText = shown->findChild<QLabel*>()->text();
+            QTimer::singleShot(300, shown, [&, shown] {
+                cancelledAt = clock.elapsed();
+                QTest::mouseClick(shown->findChild<QPushButton*>(QStringLiteral("btnCancelar")),
+                                  Qt::LeftButton);
+            });
+        });
 
         FrozenServer frozen(serverPid());
         QVERIFY(frozen.stopped());
-        w->tmrReconectaTimer();
-        command.start();
-        QTest::mouseClick(child<QPushButton>(w, "btnSelecionar"), Qt::LeftButton);
-        const qint64 took = command.elapsed();
-        QVERIFY2(took > 20000 && took < 45000, qPrintable(QString::number(took)));
-        // The wait cursor showed for the whole wait.
-        QCOMPARE(busy.size(), 2);
-        QVERIFY(busy[0].first && !busy[1].first);
-        QVERIFY(busy[0].second < 1000 && busy[1].second > took - 1000);
+        GapMeter gaps;
+        clock.start();
+        QTest::mouseClick(child<QPushButton>(w, "btnApagar"), Qt::LeftButton);
+        const qint64 ended = clock.elapsed();
+        QVERIFY2(gaps.longest() < 500, qPrintable(QString::number(gaps.longest())));
+        QVERIFY2(shownAt >= 1500 && shownAt < 3000, qPrintable(QString::number(shownAt)));
+        QCOMPARE(shownText, QStringLiteral("Aguardando o servidor..."));
+        QVERIFY2(cancelledAt > 0 && ended - cancelledAt < 1500,
+                 qPrintable(QString::number(ended - cancelledAt)));
         QCOMPARE(prompter.calls().size(), 1);
-        QVERIFY2(prompter.calls().first().text.contains(QStringLiteral("foi perdida")),
+        QVERIFY2(prompter.calls().first().text.contains(QStringLiteral("foi cancelada")),
                  qPrintable(prompter.calls().first().text));
-
-        // The watch goes on to reconnect, which succeeds once the server answers again.
-        frozen.thaw();
-        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
-        QCOMPARE(w->statusText(), reconectado);
-        QCOMPARE(prompter.calls().size(), 1);
-        QVERIFY(w->connection().isConnected());
-        w->btnSelecionarClick();
         QCOMPARE(child<QueryTableModel>(w, "grdModel")->rowCount(), 1);
+
+        frozen.thaw();
+        prompter.clear();
+        QVERIFY(tick(*w, 20000));
+        QVERIFY2(w->statusText().startsWith(reconectadoAs), qPrintable(w->statusText()));
+        QCOMPARE(prompter.calls(), QList<ScriptedPrompter::Call>());
+        QCOMPARE(child<QueryTableModel>(w, "grdModel")->rowCount(), 1);
+    }
+
+    // A store that waits for another client's lock, cancelled: nothing is stored, the row
+    // stays pending with what was typed (also what was typed during the wait), and it is
+    // stored once the lock is gone and the watch has reconnected.
+    void cancelledStoreKeepsTheRowPending()
+    {
+        db::Connection root;
+        DB_TRY(connectRoot(root, QStringLiteral("pgmq")));
+        DB_TRY(root.execute(QStringLiteral("UPDATE pgmq SET nr_02_a = NULL, nr_03_a = NULL")));
+        ScriptedPrompter prompter;
+        const auto w = openWindow(prompter);
+        QVERIFY(w);
+        ServerWaitIndicator indicator;
+        indicator.setShowAfter(300);
+        db::ServerWait::setWaiter(&indicator);
+        const auto noWaiter = qScopeGuard([] { db::ServerWait::setWaiter(nullptr); });
+        bool driven = false;
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<TfrmEditar*>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            const auto cleanup = qScopeGuard([d] { d->hide(); });
+            auto* nr02a = d->findChild<DbIntegerEdit*>(QStringLiteral("edtNr02A"));
+            auto* nr03a = d->findChild<DbIntegerEdit*>(QStringLiteral("edtNr03A"));
+            nr02a->setFocus();
+            QTest::keyClicks(nr02a, QStringLiteral("777"));
+            nr03a->setFocus();
+            connect(&indicator, &ServerWaitIndicator::shown, this, [nr03a](QWidget* shown) {
+                // As after a click on a button that leaves the focus where the user types.
+                nr03a->setFocus();
+                QTest::keyClicks(nr03a, QStringLiteral("55"));
+                QTest::mouseClick(shown->findChild<QPushButton*>(QStringLiteral("btnCancelar")),
+                                  Qt::LeftButton);
+            });
+            DB_TRY(root.execute(QStringLiteral("LOCK TABLES pgmq WRITE")));
+            QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+            DB_TRY(root.execute(QStringLiteral("UNLOCK TABLES")));
+            QVERIFY(d->isVisible());
+            QCOMPARE(prompter.calls().size(), 1);
+            QVERIFY2(prompter.calls().first().text.contains(QStringLiteral("foi cancelada")),
+                     qPrintable(prompter.calls().first().text));
+            QCOMPARE(w->query().state(), db::Query::State::Edit);
+            QTest::qWait(50); // the keys held during the wait reach their field
+            QCOMPARE(nr02a->text(), QStringLiteral("777"));
+            QCOMPARE(nr03a->text(), QStringLiteral("55"));
+            QCOMPARE(testdb::scalar(root, QStringLiteral("select nr_02_a from pgmq")), QVariant());
+            driven = true;
+        });
+        QTest::mouseClick(child<QPushButton>(w, "Button1"), Qt::LeftButton);
+        QVERIFY(driven);
+
+        prompter.clear();
+        QVERIFY(tick(*w, 20000));
+        QVERIFY2(w->statusText().startsWith(reconectadoAs), qPrintable(w->statusText()));
+        QCOMPARE(prompter.calls(), QList<ScriptedPrompter::Call>());
+        QCOMPARE(testdb::scalar(root, QStringLiteral("select nr_02_a from pgmq")).toInt(), 777);
+        QCOMPARE(testdb::scalar(root, QStringLiteral("select nr_03_a from pgmq")).toInt(), 55);
+        QCOMPARE(w->query().state(), db::Query::State::Browse);
+    }
+
+    // A creation that waits for another client's lock, cancelled: the period is created
+    // whole or not at all, and the user is told which.
+    void cancelledCreationIsAllOrNothing()
+    {
+        db::Connection root;
+        DB_TRY(connectRoot(root, QStringLiteral("pgmq")));
+        ScriptedPrompter prompter;
+        const auto w = openWindow(prompter);
+        QVERIFY(w);
+        ServerWaitIndicator indicator;
+        indicator.setShowAfter(300);
+        db::ServerWait::setWaiter(&indicator);
+        const auto noWaiter = qScopeGuard([] { db::ServerWait::setWaiter(nullptr); });
+        connect(&indicator, &ServerWaitIndicator::shown, this, [](QWidget* shown) {
+            QTest::mouseClick(shown->findChild<QPushButton*>(QStringLiteral("btnCancelar")), Qt::LeftButton);
+        });
+        // A lock on the new period's place in the key, as another client's open transaction
+        // that read it for update holds: the insert waits, the program's reads do not.
+        DB_TRY(root.execute(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL REPEATABLE READ")));
+        DB_TRY(root.execute(QStringLiteral("START TRANSACTION")));
+        DB_TRY(testdb::scalar(root, QStringLiteral("SELECT COUNT(*) FROM pgmq WHERE dt_inicio = '2024-02-01' "
+                                                   "AND dt_termino = '2024-02-29' FOR UPDATE")));
+        child<DateEdit>(w, "edtDataInicial")->setDate(QDate(2024, 2, 1));
+        child<DateEdit>(w, "edtDataFinal")->setDate(QDate(2024, 2, 29));
+        prompter.setNextAnswers({true});
+        QTest::mouseClick(child<QPushButton>(w, "btnAdicionar"), Qt::LeftButton);
+        DB_TRY(root.execute(QStringLiteral("COMMIT")));
+
+        const QList<ScriptedPrompter::Call> told = prompter.calls();
+        QVERIFY2(!told.isEmpty() && told.last().kind == Kind::ShowError &&
+                     told.last().text.startsWith(
+                         QStringLiteral("A criação foi cancelada e o período de coleta não foi criado")),
+                 qPrintable(told.isEmpty() ? QString() : told.last().text));
+        QCOMPARE(
+            testdb::scalar(root, QStringLiteral("SELECT COUNT(*) FROM pgmq WHERE dt_inicio = '2024-02-01'"))
+                .toInt(),
+            0);
+        // Nothing was left on the server to be carried out later.
+        QTest::qWait(1500);
+        QCOMPARE(
+            testdb::scalar(root, QStringLiteral("SELECT COUNT(*) FROM pgmq WHERE dt_inicio = '2024-02-01'"))
+                .toInt(),
+            0);
     }
 
     // Closing the window while the watch's check waits on a hung server neither waits for
