@@ -154,17 +154,12 @@ PeriodCommands::Result PeriodCommands::closePeriod()
 {
     if (!m_prompter.ask(messages::perguntaEncerrar()))
         return Result::Stopped;
-    if (m_query.isOpen() && m_query.connection().isClusterNode()) {
-        closeInOneCommit();
-        return Result::Done;
-    }
+    // A row being typed is stored (or refused) first, on its own, as moving off it would;
+    // a closed query fails here with its own message.
     m_query.first();
-    while (!m_query.atEnd()) {
-        m_query.edit();
-        m_query.setFieldValue(pgmq::TpSituacao, Situacao::encerrado());
-        m_query.post();
-        m_query.next();
-    }
+    if (m_query.atEnd())
+        return Result::Done;
+    closeInOneCommit();
     return Result::Done;
 }
 
@@ -173,7 +168,6 @@ void PeriodCommands::closeInOneCommit()
     db::Connection& connection = m_query.connection();
     try {
         db::Transaction transaction(connection);
-        m_query.first();
         while (!m_query.atEnd()) {
             m_query.edit();
             m_query.setFieldValue(pgmq::TpSituacao, Situacao::encerrado());

@@ -51,8 +51,10 @@ private:
     // After the answer to the commit was lost: finds out from the server whether the
     // period was stored, and says which.
     Result settleLostCommit(const PeriodInput& period, int rowCount, bool cancelled);
-    // On a cluster every commit waits for the whole group: the period's rows are closed
-    // with one commit, all or none, instead of one commit a row.
+    // The period's rows are closed with one commit, all or none: a refusal or a lost
+    // connection halfway leaves none closed (and one commit costs one disk sync on the
+    // server, or one wait for the whole group on a cluster, instead of one a row). The
+    // query is at its first row.
     void closeInOneCommit();
 
     db::Query& m_query;

@@ -208,6 +208,33 @@ private slots:
         QCOMPARE(server("select count(*) from pgmq where tp_situacao='E'").toInt(), 3);
     }
 
+    // One row refused halfway: none is closed, the grid shows the server's rows, and the
+    // user is told why; closing again once the refusal is gone closes them all.
+    void aRefusedRowLeavesNoRowClosed()
+    {
+        m_prompter.setNextAnswers({true});
+        QCOMPARE(commands().create(period(jan1, jan31), ServiceAreas::comboItems()), Result::Done);
+        DB_TRY(
+            m_conn->execute(QStringLiteral("CREATE TRIGGER refuse_close BEFORE UPDATE ON pgmq FOR EACH ROW "
+                                           "IF NEW.tx_aps = 'PARANAVAI' AND NEW.tp_situacao = 'E' THEN "
+                                           "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'recusado'; END IF")));
+        const auto dropTrigger = qScopeGuard(
+            [this] { DB_TRY(m_conn->execute(QStringLiteral("DROP TRIGGER IF EXISTS refuse_close"))); });
+        m_prompter.setNextAnswers({true});
+        DB_EXPECT_ERROR_CONTAINING(commands().closePeriod(), QStringLiteral("recusado"));
+        QCOMPARE(server("select count(*) from pgmq where tp_situacao = 'E'").toInt(), 0);
+        QCOMPARE(m_query->recordCount(), 20);
+        QCOMPARE(m_query->state(), db::Query::State::Browse);
+        for (int row = 0; row < m_query->rowCount(); ++row)
+            QCOMPARE(m_query->value(row, m_query->columnIndex(QStringLiteral("tp_situacao"))).toString(),
+                     QStringLiteral("C"));
+
+        DB_TRY(m_conn->execute(QStringLiteral("DROP TRIGGER refuse_close")));
+        m_prompter.setNextAnswers({true});
+        QCOMPARE(commands().closePeriod(), Result::Done);
+        QCOMPARE(server("select count(*) from pgmq where tp_situacao = 'E'").toInt(), 20);
+    }
+
     void closingOrRefreshingWithNothingSelectedFails()
     {
         const QString closed =
