@@ -392,10 +392,23 @@ bool Connection::checkInBackground()
 {
     if (m_callsUnderWay > 0 || m_work != Work::None || m_signalDue != Work::None || !m_handle || m_closed)
         return false;
-    startWork(Work::Check, [library = m_library, handle = m_handle] {
+    auto end = std::make_shared<CallEnd>();
+    startWork(Work::Check, [library = m_library, handle = m_handle, end] {
         Outcome checked;
         checked.ok = library->api().ping(handle) == 0;
+        QMutexLocker lock(&end->mutex);
+        end->done = true;
         return checked;
+    });
+    // A server that takes this long to answer a ping is hung, or the network under it is:
+    // the socket is shut so that the watch moves on (to the next node of a list) within
+    // the connect timeout's bound, instead of the read timeout's three tries.
+    const ClientApi& a = api();
+    const int socket = a.get_socket ? static_cast<int>(a.get_socket(m_handle)) : -1;
+    QTimer::singleShot(std::chrono::seconds(ConnectTimeoutSeconds), this, [end, socket] {
+        QMutexLocker lock(&end->mutex);
+        if (!end->done && socket >= 0)
+            ::shutdown(socket, SHUT_RDWR);
     });
     return true;
 }
