@@ -136,20 +136,26 @@ Connection::Outcome Connection::openHandle(const ClientApi& a, const Settings& s
     if (!s.hostError.isEmpty())
         return {.error = s.hostError, .errorKind = AppError::Kind::BadSetting};
     QStringList errors;
+    QList<SkippedHost> skipped;
     for (const int i : s.order) {
         Outcome opened = openHost(a, s, s.hosts[i]);
         if (opened.ok) {
             opened.host = i;
+            opened.skipped = skipped;
             return opened;
         }
+        skipped << SkippedHost{s.hosts[i].text(), skipReason(opened.errorNumber, opened.error)};
         // A single host fails with its own message, as it always has.
-        if (s.hosts.size() == 1)
+        if (s.hosts.size() == 1) {
+            opened.skipped = skipped;
             return opened;
+        }
         errors << QStringLiteral("%1: %2").arg(s.hosts[i].text(), opened.error);
     }
     return {.error = QStringLiteral("Nenhum dos servidores do banco de dados respondeu\n") +
                      errors.join(QLatin1Char('\n')),
-            .errorKind = AppError::Kind::CannotConnect};
+            .errorKind = AppError::Kind::CannotConnect,
+            .skipped = skipped};
 }
 
 Connection::Outcome Connection::openHost(const ClientApi& a, const Settings& s, const HostAddress& host)
@@ -161,6 +167,12 @@ Connection::Outcome Connection::openHost(const ClientApi& a, const Settings& s, 
     a.options(m, MYSQL_OPT_CONNECT_TIMEOUT, &ConnectTimeoutSeconds);
     a.options(m, MYSQL_OPT_READ_TIMEOUT, &ReadWriteTimeoutSeconds);
     a.options(m, MYSQL_OPT_WRITE_TIMEOUT, &ReadWriteTimeoutSeconds);
+    // The library takes "localhost" (and no host) for its unix socket and ignores the port:
+    // a port written in the setting means TCP.
+    if (host.port != 0) {
+        const unsigned tcp = MYSQL_PROTOCOL_TCP;
+        a.options(m, MYSQL_OPT_PROTOCOL, &tcp);
+    }
     a.options(m, MYSQL_INIT_COMMAND, "SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED");
     // A value that does not fit its column is refused, never stored as another number,
     // whatever mode the server was set up with.
@@ -194,6 +206,7 @@ void Connection::open(bool failover)
 {
     BusyScope busy;
     const Outcome opened = openHandle(m_library->api(), settings(failover));
+    m_skippedHosts = opened.skipped;
     if (!opened.ok)
         throw AppError(opened.error, opened.errorKind, opened.errorNumber);
     takeHandle(opened);

@@ -142,6 +142,12 @@ void TfrmTramelia::buildControls()
     stbServidor->setObjectName(QStringLiteral("stbServidor"));
     stbStatus->addPermanentWidget(stbServidor);
     stbServidor->hide();
+    stbIgnorados = new QLabel(stbStatus);
+    stbIgnorados->setObjectName(QStringLiteral("stbIgnorados"));
+    // A long list must not widen the window: the whole of it is in the tooltip.
+    stbIgnorados->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    stbStatus->addWidget(stbIgnorados, 1);
+    stbIgnorados->hide();
     // One server needs no naming; with a list the user can see which one is in use.
     connect(&ZConnection, &db::Connection::serverChanged, stbServidor, [this](const QString& server) {
         stbServidor->setVisible(ZConnection.hostCount() > 1);
@@ -322,16 +328,25 @@ void TfrmTramelia::tmrConexaoTimer()
     const IniFile ini(ProgramFiles::settingsPath(m_programFolder));
     setStatus(forms::messages::conectando());
     stbStatus->repaint();
+    const auto showSkippedHosts = [this] {
+        const QString notice = ServerSettings::skippedHostsNotice(ZConnection);
+        stbIgnorados->setText(notice);
+        stbIgnorados->setToolTip(notice);
+        stbIgnorados->setVisible(!notice.isEmpty());
+    };
     try {
         ServerSettings::connect(ZConnection, m_programFolder, ini);
         setStatus(forms::messages::conexaoRealizada());
         stbStatus->repaint();
     } catch (const std::exception&) {
-        // Without the server the program cannot do anything: the reason is not shown.
+        // Without the server the program cannot do anything: the box gives no reason, the
+        // status bar names the entries of HostName that were tried and why.
+        showSkippedHosts();
         m_prompter->inform(config::messages::conexaoFalhou());
         endProgram();
         return;
     }
+    showSkippedHosts();
     setStatus(forms::messages::conectado());
     stbStatus->repaint();
     btnAdicionar->setEnabled(true);
