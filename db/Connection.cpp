@@ -4,6 +4,8 @@
 #include "db/BusyScope.h"
 #include "db/ClientApi.h"
 #include "db/ClientLibrary.h"
+#include "db/Messages.h"
+#include "db/NodeState.h"
 #include "db/ParameterBindings.h"
 
 #include <QStringList>
@@ -18,6 +20,9 @@ namespace {
 // Bounds on how long the window can wait on a network that drops silently.
 constexpr unsigned ConnectTimeoutSeconds = 10;
 constexpr unsigned ReadWriteTimeoutSeconds = 30;
+// What a Galera node out of its group answers to a statement ("WSREP has not yet prepared
+// node for application use").
+constexpr unsigned NodeNotReadyError = 1047;
 
 bool runStatement(const ClientApi& a, MYSQL* m, const char* sql)
 {
@@ -192,6 +197,18 @@ Connection::Outcome Connection::openHost(const ClientApi& a, const Settings& s, 
     }
     a.autocommit(m, 1);
     const bool clusterNode = isGaleraNode(a, m);
+    // A node out of its group completes the handshake but refuses every statement.
+    if (clusterNode) {
+        const NodeState state = NodeState::read(a, m);
+        if (!state.ready) {
+            Outcome failed = state.answered ? Outcome{.error = messages::noNaoPronto(state.why),
+                                                      .errorKind = AppError::Kind::CannotConnect,
+                                                      .errorNumber = NodeNotReadyError}
+                                            : failedOutcome(state.errorNumber, state.why);
+            a.close(m);
+            return failed;
+        }
+    }
     // A node applies the others' commits a moment after they are made: without this a
     // selection or refresh through it could miss a commit made through another node.
     if (clusterNode && !runStatement(a, m, "SET SESSION wsrep_sync_wait = 1")) {
@@ -274,8 +291,11 @@ bool Connection::checkInBackground()
 {
     if (m_work != Work::None || m_signalDue != Work::None || !m_handle || m_closed)
         return false;
-    startWork(Work::Check, [library = m_library, handle = m_handle] {
-        return Outcome{nullptr, library->api().ping(handle) == 0, {}};
+    startWork(Work::Check, [library = m_library, handle = m_handle, clusterNode = m_clusterNode] {
+        // A cluster node that lost its group still answers a ping: ask it whether it may
+        // be used.
+        const ClientApi& a = library->api();
+        return Outcome{nullptr, clusterNode ? NodeState::read(a, handle).ready : a.ping(handle) == 0, {}};
     });
     return true;
 }
@@ -464,6 +484,9 @@ AppError::Kind Connection::errorKind(unsigned e)
     case CR_SERVER_LOST:
     case CR_SERVER_LOST_EXTENDED:
     case 4031: // disconnected by the server for inactivity
+    // A cluster node that lost its group: as good as gone until it is back, so the watch
+    // moves on to another node.
+    case NodeNotReadyError:
         return AppError::Kind::ConnectionLost;
     case 1213:
         return AppError::Kind::WriteConflict;

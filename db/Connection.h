@@ -28,9 +28,13 @@ class ClientLibrary;
 //
 // The host may be a list of servers that hold the same data (a Galera cluster): connecting
 // takes the first that answers, in order; reconnecting tries the hosts after the one that
-// was lost first. A port in the setting means TCP, also for "localhost". On a Galera node
-// every read waits until the node has applied every commit the group made before it, so a
-// copy sees what another copy stored through another node.
+// was lost first. A Galera node that answers but is out of its group (not ready, not
+// Primary, not Synced) counts as one that does not answer: connecting passes it over, the
+// watch's check asks the node's state rather than pinging it, and its refusal of a
+// statement (1047) marks the connection closed like a lost one. On a Galera node every
+// read waits until the node has applied every commit the group made before it, so a copy
+// sees what another copy stored through another node. A port in the setting means TCP,
+// also for "localhost".
 class Connection : public QObject
 {
     Q_OBJECT
