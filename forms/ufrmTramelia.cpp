@@ -144,9 +144,10 @@ void TfrmTramelia::buildControls()
     stbServidor->hide();
     stbIgnorados = new QLabel(stbStatus);
     stbIgnorados->setObjectName(QStringLiteral("stbIgnorados"));
-    // A long list must not widen the window: the whole of it is in the tooltip.
+    // A long list must not widen the window: it wraps, and the whole of it is in the tooltip.
     stbIgnorados->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    stbStatus->addWidget(stbIgnorados, 1);
+    stbIgnorados->setWordWrap(true);
+    stbStatus->addWidget(stbIgnorados, 3);
     stbIgnorados->hide();
     // One server needs no naming; with a list the user can see which one is in use.
     connect(&ZConnection, &db::Connection::serverChanged, stbServidor, [this](const QString& server) {
