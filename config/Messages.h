@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // What the configuration says to the user. The connection's message is shared by the main
 // window and the batch report command so that the two always say the same.
@@ -9,6 +10,18 @@ namespace config::messages {
 inline QString conexaoFalhou()
 {
     return QStringLiteral("A conexão com o servidor do PGMQ não foi realizada.");
+}
+// The entries of HostName that connecting passed over, each with why: said at start, also
+// when a later entry worked, so that a typing error in the list does not go unnoticed.
+inline QString servidoresIgnorados(const QStringList& entries)
+{
+    return (entries.size() == 1 ? QStringLiteral("Servidor ignorado em HostName: %1")
+                                : QStringLiteral("Servidores ignorados em HostName: %1"))
+        .arg(entries.join(QStringLiteral("; ")));
+}
+inline QString servidorIgnorado(const QString& entry, const QString& reason)
+{
+    return QStringLiteral("%1 (%2)").arg(entry, reason);
 }
 // No access password in the settings file: the program cannot be opened.
 inline QString senhaNaoConfigurada()

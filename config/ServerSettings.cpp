@@ -1,6 +1,7 @@
 #include "config/ServerSettings.h"
 
 #include "config/IniFile.h"
+#include "config/Messages.h"
 #include "db/Connection.h"
 
 #include <QDir>
@@ -28,6 +29,20 @@ void ServerSettings::connect(db::Connection& connection, const QString& programF
     connection.setLibraryLocation(ProgramFiles::clientLibrary(programFolder));
     fromIni(ini).applyTo(connection);
     connection.connect();
+}
+
+QString ServerSettings::skippedHostsNotice(const db::Connection& connection)
+{
+    QStringList entries;
+    // Entries that name no server first: they were never tried.
+    const QList<db::SkippedHost> skipped =
+        db::readHostSetting(connection.hostName()).skipped + connection.skippedHosts();
+    for (const db::SkippedHost& s : skipped) {
+        // An empty setting names no entry: the library's default server was tried.
+        if (!s.entry.isEmpty())
+            entries << config::messages::servidorIgnorado(s.entry, s.reason);
+    }
+    return entries.isEmpty() ? QString() : config::messages::servidoresIgnorados(entries);
 }
 
 namespace ProgramFiles {

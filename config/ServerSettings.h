@@ -23,6 +23,11 @@ struct ServerSettings
     // Connects as the program does: the client library of the program's folder and the
     // server settings of `ini`. Throws what connecting throws.
     static void connect(db::Connection& connection, const QString& programFolder, const IniFile& ini);
+    // The entries of the connection's host setting that its last connect passed over (a
+    // bad port or address, a name that does not resolve, a server that did not answer or
+    // refused), each with why, as one line for the user; empty when none was. Meaningful
+    // after a failed connect too.
+    static QString skippedHostsNotice(const db::Connection& connection);
 };
 
 namespace ProgramFiles {

@@ -5,6 +5,7 @@
 #include "db/ClientApi.h"
 #include "db/ClientLibrary.h"
 #include "db/Messages.h"
+#include "db/NodeState.h"
 #include "db/ParameterBindings.h"
 #include "db/ServerWait.h"
 
@@ -44,6 +45,9 @@ struct CallEnd
     QMutex mutex;
     bool done = false;
 };
+// What a Galera node out of its group answers to a statement ("WSREP has not yet prepared
+// node for application use").
+constexpr unsigned NodeNotReadyError = 1047;
 
 bool runStatement(const ClientApi& a, MYSQL* m, const char* sql)
 {
@@ -163,23 +167,29 @@ Connection::Outcome Connection::failedOutcome(unsigned errorNumber, const QStrin
 Connection::Outcome Connection::openHandle(const ClientApi& a, const Settings& s)
 {
     if (!s.hostError.isEmpty())
-        return {.error = s.hostError, .errorKind = AppError::Kind::BadSetting, .details = {}};
+        return {.error = s.hostError, .errorKind = AppError::Kind::BadSetting, .details = {}, .skipped = {}};
     QStringList errors, details;
+    QList<SkippedHost> skipped;
     for (const int i : s.order) {
         Outcome opened = openHost(a, s, s.hosts[i]);
         if (opened.ok) {
             opened.host = i;
+            opened.skipped = skipped;
             return opened;
         }
+        skipped << SkippedHost{s.hosts[i].text(), skipReason(opened.errorNumber, opened.error)};
         // A single host fails with its own message, as it always has.
-        if (s.hosts.size() == 1)
+        if (s.hosts.size() == 1) {
+            opened.skipped = skipped;
             return opened;
+        }
         errors << QStringLiteral("%1: %2").arg(s.hosts[i].text(), opened.error);
         details << QStringLiteral("%1: %2").arg(s.hosts[i].text(), opened.details);
     }
     return {.error = messages::nenhumServidor() + QLatin1Char('\n') + errors.join(QLatin1Char('\n')),
             .errorKind = AppError::Kind::CannotConnect,
-            .details = details.join(QLatin1Char('\n'))};
+            .details = details.join(QLatin1Char('\n')),
+            .skipped = skipped};
 }
 
 Connection::Outcome Connection::openHost(const ClientApi& a, const Settings& s, const HostAddress& host,
@@ -194,6 +204,12 @@ Connection::Outcome Connection::openHost(const ClientApi& a, const Settings& s, 
     a.options(m, MYSQL_OPT_CONNECT_TIMEOUT, &connectTimeout);
     a.options(m, MYSQL_OPT_READ_TIMEOUT, &readWriteTimeout);
     a.options(m, MYSQL_OPT_WRITE_TIMEOUT, &readWriteTimeout);
+    // The library takes "localhost" (and no host) for its unix socket and ignores the port:
+    // a port written in the setting means TCP.
+    if (host.port != 0) {
+        const unsigned tcp = MYSQL_PROTOCOL_TCP;
+        a.options(m, MYSQL_OPT_PROTOCOL, &tcp);
+    }
     a.options(m, MYSQL_INIT_COMMAND, "SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED");
     a.options(m, MYSQL_INIT_COMMAND, LockWaitCommand.data());
     // A value that does not fit its column is refused, never stored as another number,
@@ -214,6 +230,20 @@ Connection::Outcome Connection::openHost(const ClientApi& a, const Settings& s, 
     }
     a.autocommit(m, 1);
     const bool clusterNode = isGaleraNode(a, m);
+    // A node out of its group completes the handshake but refuses every statement.
+    if (clusterNode) {
+        const NodeState state = NodeState::read(a, m);
+        if (!state.ready) {
+            Outcome failed = state.answered ? Outcome{.error = messages::noNaoPronto(state.why),
+                                                      .errorKind = AppError::Kind::CannotConnect,
+                                                      .errorNumber = NodeNotReadyError,
+                                                      .details = state.why,
+                                                      .skipped = {}}
+                                            : failedOutcome(state.errorNumber, state.why);
+            a.close(m);
+            return failed;
+        }
+    }
     // A node applies the others' commits a moment after they are made: without this a
     // selection or refresh through it could miss a commit made through another node.
     if (clusterNode && !runStatement(a, m, "SET SESSION wsrep_sync_wait = 1")) {
@@ -261,6 +291,7 @@ void Connection::open(bool failover)
     }
     const Outcome opened = opening->outcome;
     lock.unlock();
+    m_skippedHosts = opened.skipped;
     if (!opened.ok)
         throw AppError(opened.error, opened.errorKind, opened.errorNumber).withDetails(opened.details);
     takeHandle(opened);
@@ -393,16 +424,19 @@ bool Connection::checkInBackground()
     if (m_callsUnderWay > 0 || m_work != Work::None || m_signalDue != Work::None || !m_handle || m_closed)
         return false;
     auto end = std::make_shared<CallEnd>();
-    startWork(Work::Check, [library = m_library, handle = m_handle, end] {
+    startWork(Work::Check, [library = m_library, handle = m_handle, clusterNode = m_clusterNode, end] {
+        // A cluster node that lost its group still answers a ping: ask it whether it may
+        // be used.
+        const ClientApi& a = library->api();
         Outcome checked;
-        checked.ok = library->api().ping(handle) == 0;
+        checked.ok = clusterNode ? NodeState::read(a, handle).ready : a.ping(handle) == 0;
         QMutexLocker lock(&end->mutex);
         end->done = true;
         return checked;
     });
-    // A server that takes this long to answer a ping is hung, or the network under it is:
-    // the socket is shut so that the watch moves on (to the next node of a list) within
-    // the connect timeout's bound, instead of the read timeout's three tries.
+    // A server that takes this long to answer is hung, or the network under it is: the
+    // socket is shut so that the watch moves on (to the next node of a list) within the
+    // connect timeout's bound, instead of the read timeout's three tries.
     const ClientApi& a = api();
     const int socket = a.get_socket ? static_cast<int>(a.get_socket(m_handle)) : -1;
     QTimer::singleShot(std::chrono::seconds(ConnectTimeoutSeconds), this, [end, socket] {
@@ -622,6 +656,9 @@ AppError::Kind Connection::errorKind(unsigned e)
     case CR_SERVER_LOST:
     case CR_SERVER_LOST_EXTENDED:
     case 4031: // disconnected by the server for inactivity
+    // A cluster node that lost its group: as good as gone until it is back, so the watch
+    // moves on to another node.
+    case NodeNotReadyError:
         return AppError::Kind::ConnectionLost;
     case 1213:
         return AppError::Kind::WriteConflict;

@@ -28,9 +28,13 @@ class ClientLibrary;
 //
 // The host may be a list of servers that hold the same data (a Galera cluster): connecting
 // takes the first that answers, in order; reconnecting tries the hosts after the one that
-// was lost first. On a Galera node every read waits until the node has applied every
-// commit the group made before it, so a copy sees what another copy stored through
-// another node.
+// was lost first. A Galera node that answers but is out of its group (not ready, not
+// Primary, not Synced) counts as one that does not answer: connecting passes it over, the
+// watch's check asks the node's state rather than pinging it, and its refusal of a
+// statement (1047) marks the connection closed like a lost one. On a Galera node every
+// read waits until the node has applied every commit the group made before it, so a copy
+// sees what another copy stored through another node. A port in the setting means TCP,
+// also for "localhost".
 class Connection : public QObject
 {
     Q_OBJECT
@@ -45,10 +49,14 @@ public:
     void setUser(const QString& user) { m_user = user; }
     void setPassword(const QString& password) { m_password = password; }
     QString libraryLocation() const { return m_libraryLocation; }
+    QString hostName() const { return m_hostName; }
     // How many servers the host setting lists (1 for a single name or an empty one).
     int hostCount() const;
     // The server of the open connection as the host setting names it; empty when closed.
     QString serverName() const;
+    // The hosts that the last connect or reconnect tried and passed over, in the order
+    // tried, each with why; also after it failed.
+    QList<SkippedHost> skippedHosts() const { return m_skippedHosts; }
     // Whether the open connection is to a node of a Galera cluster.
     bool isClusterNode() const { return m_clusterNode && !m_closed; }
     // The server's or client library's number for the last failed call, read right after
@@ -149,6 +157,7 @@ private:
         AppError::Kind errorKind = AppError::Kind::Other;
         unsigned errorNumber = 0;
         QString details;
+        QList<SkippedHost> skipped{}; // by an open: the hosts tried before, and why each failed
     };
     enum class Work
     {
@@ -188,6 +197,7 @@ private:
     int m_currentHost = -1;
     bool m_clusterNode = false;
     unsigned m_lastErrorNumber = 0;
+    QList<SkippedHost> m_skippedHosts;
     QHash<QByteArray, st_mysql_stmt*> m_statements;
     // A call of a command is waiting for the server (the watch keeps out meanwhile), and
     // whether the user cancelled the last one.

@@ -117,6 +117,39 @@ inline QString detalhes(unsigned errorNumber, const QString& serverText)
 {
     return QStringLiteral("Erro %1: %2").arg(errorNumber).arg(serverText);
 }
+
+// The host setting: an entry that names no server, in full and in a few words.
+inline QString portaInvalidaEm(const QString& entry)
+{
+    return QStringLiteral("Porta inválida no servidor \"%1\" de HostName").arg(entry);
+}
+inline QString enderecoInvalidoEm(const QString& entry)
+{
+    return QStringLiteral("Endereço inválido no servidor \"%1\" de HostName").arg(entry);
+}
+inline QString portaInvalida()
+{
+    return QStringLiteral("porta inválida");
+}
+inline QString enderecoInvalido()
+{
+    return QStringLiteral("endereço inválido");
+}
+// Why connecting to an entry failed, in a few words.
+inline QString nomeNaoEncontrado()
+{
+    return QStringLiteral("nome não encontrado");
+}
+inline QString naoRespondeu()
+{
+    return QStringLiteral("não respondeu");
+}
+// A cluster node that answers but may not be used; `why` names the node's own state.
+inline QString noNaoPronto(const QString& why)
+{
+    return QStringLiteral("O nó do cluster não está pronto para uso (%1)").arg(why);
+}
+
 inline QString prefixed(const QString& owner, const QString& message)
 {
     return QStringLiteral("%1: %2").arg(owner, message);

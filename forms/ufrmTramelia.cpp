@@ -145,6 +145,13 @@ void TfrmTramelia::buildControls()
     stbServidor->setObjectName(QStringLiteral("stbServidor"));
     stbStatus->addPermanentWidget(stbServidor);
     stbServidor->hide();
+    stbIgnorados = new QLabel(stbStatus);
+    stbIgnorados->setObjectName(QStringLiteral("stbIgnorados"));
+    // A long list must not widen the window: it wraps, and the whole of it is in the tooltip.
+    stbIgnorados->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    stbIgnorados->setWordWrap(true);
+    stbStatus->addWidget(stbIgnorados, 3);
+    stbIgnorados->hide();
     // One server needs no naming; with a list the user can see which one is in use.
     connect(&ZConnection, &db::Connection::serverChanged, stbServidor, [this](const QString& server) {
         stbServidor->setVisible(ZConnection.hostCount() > 1);
@@ -325,16 +332,25 @@ void TfrmTramelia::tmrConexaoTimer()
     const IniFile ini(ProgramFiles::settingsPath(m_programFolder));
     setStatus(forms::messages::conectando());
     stbStatus->repaint();
+    const auto showSkippedHosts = [this] {
+        const QString notice = ServerSettings::skippedHostsNotice(ZConnection);
+        stbIgnorados->setText(notice);
+        stbIgnorados->setToolTip(notice);
+        stbIgnorados->setVisible(!notice.isEmpty());
+    };
     try {
         ServerSettings::connect(ZConnection, m_programFolder, ini);
         setStatus(forms::messages::conexaoRealizada());
         stbStatus->repaint();
     } catch (const std::exception&) {
-        // Without the server the program cannot do anything: the reason is not shown.
+        // Without the server the program cannot do anything: the box gives no reason, the
+        // status bar names the entries of HostName that were tried and why.
+        showSkippedHosts();
         m_prompter->inform(config::messages::conexaoFalhou());
         endProgram();
         return;
     }
+    showSkippedHosts();
     setStatus(forms::messages::conectado());
     stbStatus->repaint();
     btnAdicionar->setEnabled(true);
@@ -380,7 +396,7 @@ void TfrmTramelia::watchReconnect()
     if (!m_outageSince.isValid())
         m_outageSince = Clock::currentDateTime();
     setStatus(forms::messages::semConexaoReconectando(
-        QLocale::system().toString(m_outageSince.time(), QLocale::ShortFormat)));
+        QLocale::system().toString(m_outageSince.time(), QStringLiteral("HH:mm"))));
 }
 
 void TfrmTramelia::watchReconnected(const QString& error, const QString& details)
@@ -393,13 +409,13 @@ void TfrmTramelia::watchReconnected(const QString& error, const QString& details
         m_outageTold = false;
         m_restoreDue = true;
         setStatus(forms::messages::reconectadoAs(
-            locale.toString(Clock::currentDateTime().time(), QLocale::ShortFormat)));
+            locale.toString(Clock::currentDateTime().time(), QStringLiteral("HH:mm"))));
         finishWatch();
         restorePeriod();
         return;
     }
     setStatus(forms::messages::semConexaoNovaTentativa(
-        locale.toString(m_outageSince.time(), QLocale::ShortFormat), tmrReconecta.interval() / 1000));
+        locale.toString(m_outageSince.time(), QStringLiteral("HH:mm")), tmrReconecta.interval() / 1000));
     // One box an outage: the later attempts are told in the status bar. The watch goes on
     // while the box is open.
     finishWatch();

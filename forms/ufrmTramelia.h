@@ -128,6 +128,8 @@ private:
     QLabel* stbText = nullptr;
     // At the right of the status bar, with a list of servers only: which one is in use.
     QLabel* stbServidor = nullptr;
+    // Beside the status text, from the start on: the entries of HostName that were skipped.
+    QLabel* stbIgnorados = nullptr;
     QPushButton* btnApagar = nullptr;
     DropDownList* edtSituacao = nullptr;
     QPushButton* btnAtualizar = nullptr;

@@ -16,6 +16,7 @@
 #include "widgets/QueryTableModel.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -174,7 +175,8 @@ struct CountChange
     int value = 0;
 };
 
-void updateAsACopy(const Server& server, int retryAutocommit, CountChange change, std::latch& bothRead, Update& out)
+void updateAsACopy(const Server& server, int retryAutocommit, CountChange change, std::latch& bothRead,
+                   Update& out)
 {
     bool arrived = false;
     const auto release = qScopeGuard([&] {
@@ -225,6 +227,62 @@ void loadTable(db::Connection& c)
         }
     }
 }
+
+// One status of a node, as SHOW reports it: a node out of its group still answers SHOW.
+// The error's text when it does not answer.
+QString nodeStatus(db::Connection& c, const QString& name)
+{
+    try {
+        db::Query q(c);
+        q.setObjectName(QStringLiteral("status"));
+        q.setSql(QStringLiteral("SHOW GLOBAL STATUS LIKE '%1'").arg(name));
+        q.open();
+        return q.rowCount() == 1 ? q.value(0, 1).toString() : QString();
+    } catch (const AppError& e) {
+        return e.text();
+    }
+}
+
+// Puts the node of `admin` out of its group (as a network split would) or back.
+void isolate(db::Connection& admin, bool on)
+{
+    admin.execute(QStringLiteral("SET GLOBAL wsrep_provider_options = 'gmcast.isolate=%1'").arg(on ? 1 : 0));
+}
+
+// A copy of the program as a user starts it: its folder with pgmq.ini listing `hosts`,
+// the password typed.
+struct Program
+{
+    QTemporaryDir folder;
+    ScriptedPrompter prompter;
+    std::unique_ptr<TfrmTramelia> window;
+
+    void start(const Server& server)
+    {
+        QVERIFY(QFile::link(testdb::systemClientLibrary(),
+                            folder.filePath(ProgramFiles::preferredLibraryName())));
+        QFile ini(folder.filePath(QStringLiteral("pgmq.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write(QStringLiteral("[Servidor]\r\nHostName=%1\r\nDatabase=%2\r\nUser=root\r\nPassword=%3\r\n"
+                                 "[Acesso]\r\nSenha=%4\r\n")
+                      .arg(server.hosts, database, server.password,
+                           AccessPassword::makeHash(QStringLiteral("804279"), QByteArray(16, 's'), 1000))
+                      .toUtf8());
+        ini.close();
+        window = std::make_unique<TfrmTramelia>(folder.path(), &prompter);
+        QTimer::singleShot(0, [] {
+            if (auto* d = qobject_cast<TfrmAutenticacao*>(QApplication::activeModalWidget())) {
+                QTest::keyClicks(d->findChild<QLineEdit*>(QStringLiteral("edtSenha")),
+                                 QStringLiteral("804279"));
+                d->accept();
+            }
+        });
+        // The test ticks the watch itself.
+        window->findChild<QTimer*>(QStringLiteral("tmrReconecta"))->stop();
+        window->show();
+        QTRY_COMPARE(window->statusText(), conectado);
+    }
+};
 
 } // namespace
 
@@ -280,10 +338,12 @@ private slots:
         } catch (const AppError& e) {
             QVERIFY2(e.text().startsWith(QStringLiteral("Nenhum dos servidores do banco de dados respondeu")),
                      qPrintable(e.text()));
-            QVERIFY2(e.text().contains(QStringLiteral("127.0.0.1:1: Não foi possível conectar")),
-                     qPrintable(e.text()));
-            QVERIFY2(e.text().contains(QStringLiteral("127.0.0.1:2: Não foi possível conectar")),
-                     qPrintable(e.text()));
+            QVERIFY2(
+                e.text().contains(QStringLiteral("127.0.0.1:1: O servidor do banco de dados não responde")),
+                qPrintable(e.text()));
+            QVERIFY2(
+                e.text().contains(QStringLiteral("127.0.0.1:2: O servidor do banco de dados não responde")),
+                qPrintable(e.text()));
         }
         QCOMPARE(none.serverName(), QString());
     }
@@ -456,6 +516,130 @@ private slots:
         QCOMPARE(testdb::scalar(other, closed).toInt(), 20);
     }
 
+    // A node that lost its group completes the handshake and answers a ping, yet refuses
+    // every statement (1047). The program leaves it as it leaves a node that died: at
+    // connect, at the watch's check, and on the refusal of a statement; the batch command
+    // goes on to the next node. The node comes back when it rejoins.
+    void nodeOutOfItsGroupIsLeft()
+    {
+        const QStringList hosts = m_cluster.hosts.split(QLatin1Char(','));
+        db::Connection root;
+        DB_TRY(connectTo(root, {nodeHost(2), m_cluster.password}));
+        DB_TRY(root.execute(QStringLiteral("DELETE FROM pgmq WHERE dt_inicio = '2032-02-01'")));
+        DB_TRY(root.execute(QStringLiteral("INSERT INTO pgmq (tx_aps, dt_inicio, dt_termino, nr_assinantes) "
+                                           "VALUES ('A', '2032-02-01', '2032-02-29', 5)")));
+
+        // Connected to node 1, the first listed, while it is in its group.
+        db::Connection admin, watched, working;
+        DB_TRY(connectTo(admin, {nodeHost(1), m_cluster.password}));
+        DB_TRY(connectTo(watched, m_cluster));
+        DB_TRY(connectTo(working, m_cluster));
+        QCOMPARE(watched.serverName(), hosts[0]);
+        QSignalSpy checked(&watched, &db::Connection::checkFinished);
+        QVERIFY(watched.checkInBackground());
+        QTRY_COMPARE(checked.count(), 1);
+        QCOMPARE(checked.takeFirst().value(0).toBool(), true);
+        Program program;
+        program.start(m_cluster);
+        if (QTest::currentTestFailed())
+            return;
+        TfrmTramelia* w = program.window.get();
+        QCOMPARE(w->connection().serverName(), hosts[0]);
+        child<DateEdit>(w, "edtDataInicial")->setDate(QDate(2032, 2, 1));
+        child<DateEdit>(w, "edtDataFinal")->setDate(QDate(2032, 2, 29));
+        w->btnSelecionarClick();
+        QCOMPARE(child<QueryTableModel>(w, "grdModel")->rowCount(), 1);
+
+        DB_TRY(isolate(admin, true));
+        // Back in the group whatever happens here, for the tests after this one. A loop of
+        // its own: QTRY stops waiting once the test has failed.
+        const auto rejoin = qScopeGuard([&] {
+            try {
+                isolate(admin, false);
+            } catch (const AppError& e) {
+                qWarning("node 1 not restored: %s", qPrintable(e.text()));
+            }
+            const QDeadlineTimer deadline(60000);
+            while (nodeStatus(admin, QStringLiteral("wsrep_local_state_comment")) !=
+                       QStringLiteral("Synced") &&
+                   !deadline.hasExpired())
+                QTest::qWait(100);
+            QCOMPARE(nodeStatus(admin, QStringLiteral("wsrep_local_state_comment")),
+                     QStringLiteral("Synced"));
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(nodeStatus(admin, QStringLiteral("wsrep_cluster_status")),
+                                  QStringLiteral("non-Primary"), 60000);
+        // The other two carry on as the group.
+        QTRY_COMPARE_WITH_TIMEOUT(nodeStatus(root, QStringLiteral("wsrep_cluster_size")), QStringLiteral("2"),
+                                  60000);
+        QCOMPARE(nodeStatus(root, QStringLiteral("wsrep_cluster_status")), QStringLiteral("Primary"));
+
+        // The watch's check asks the node's state: a ping would still succeed.
+        QVERIFY(watched.checkInBackground());
+        QTRY_COMPARE(checked.count(), 1);
+        QCOMPARE(checked.takeFirst().value(0).toBool(), false);
+
+        // A statement's refusal marks the connection closed; reconnecting moves on.
+        const auto refusal =
+            testdb::errorOf([&] { working.execute(QStringLiteral("select count(*) from pgmq")); });
+        QVERIFY(refusal);
+        QCOMPARE(refusal->kind(), AppError::Kind::ConnectionLost);
+        QCOMPARE(refusal->nativeCode(), 1047u);
+        QVERIFY(!working.isConnected());
+        DB_TRY(working.reconnect());
+        QCOMPARE(working.serverName(), hosts[1]);
+
+        // Connecting passes the node over and says why; with only that node it fails.
+        db::Connection fresh;
+        DB_TRY(connectTo(fresh, m_cluster));
+        QCOMPARE(fresh.serverName(), hosts[1]);
+        QCOMPARE(fresh.skippedHosts().size(), 1);
+        QCOMPARE(fresh.skippedHosts().first().entry, hosts[0]);
+        const QString notReady = QStringLiteral("O nó do cluster não está pronto para uso (wsrep_ready OFF, "
+                                                "wsrep_cluster_status non-Primary");
+        QVERIFY2(fresh.skippedHosts().first().reason.startsWith(notReady),
+                 qPrintable(fresh.skippedHosts().first().reason));
+        db::Connection alone;
+        const auto refused = testdb::errorOf([&] { connectTo(alone, {nodeHost(1), m_cluster.password}); });
+        QVERIFY(refused);
+        QCOMPARE(refused->kind(), AppError::Kind::CannotConnect);
+        QVERIFY2(refused->text().startsWith(notReady), qPrintable(refused->text()));
+
+        // The window: the command fails with the node's refusal, one tick of the watch later
+        // the program is on another node, and the same command works.
+        w->btnApagarClick();
+        QCOMPARE(program.prompter.calls().size(), 1);
+        QVERIFY2(program.prompter.calls().first().text.contains(QStringLiteral("erro 1047")),
+                 qPrintable(program.prompter.calls().first().text));
+        program.prompter.clear();
+        QSignalSpy finished(w, &TfrmTramelia::watchFinished);
+        w->tmrReconectaTimer();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
+        QCOMPARE(program.prompter.calls(), QList<ScriptedPrompter::Call>());
+        QCOMPARE(w->connection().serverName(), hosts[1]);
+        QVERIFY2(w->statusText().startsWith(QStringLiteral("Reconectado às ")), qPrintable(w->statusText()));
+        w->btnApagarClick();
+        QCOMPARE(program.prompter.calls(), QList<ScriptedPrompter::Call>());
+        QCOMPARE(child<QueryTableModel>(w, "grdModel")->rowCount(), 1);
+
+        // The batch command: node 1 is named on its error output, the file is written
+        // through node 2.
+        QFile ini(program.folder.filePath(QStringLiteral("pgmq.ini")));
+        QTemporaryDir out;
+        QProcess batch;
+        batch.start(qEnvironmentVariable("TRAMELIA_BIN_DIR") + QStringLiteral("/tramelia-relatorio"),
+                    {QStringLiteral("--ini"), ini.fileName(), QStringLiteral("--inicio"),
+                     QStringLiteral("01/02/2032"), QStringLiteral("--termino"), QStringLiteral("29/02/2032"),
+                     QStringLiteral("--csv"), out.filePath(QStringLiteral("p.csv"))});
+        QVERIFY(batch.waitForFinished(60000));
+        const QString err = QString::fromUtf8(batch.readAllStandardError());
+        QCOMPARE(batch.exitCode(), 0);
+        QVERIFY2(
+            err.startsWith(QStringLiteral("Servidor ignorado em HostName: %1 (%2").arg(hosts[0], notReady)),
+            qPrintable(err));
+        QVERIFY(QFile::exists(out.filePath(QStringLiteral("p.csv"))));
+    }
+
     // Last: it kills a node. The program on the killed node: the next command fails with a
     // clear message, one tick of the watch later it works through another node, what was
     // typed before is stored, and the node comes back with every row.
@@ -468,32 +652,12 @@ private slots:
                                            "VALUES ('A', '2032-01-01', '2032-01-31', 5)")));
         root.disconnect();
 
-        QTemporaryDir folder;
-        QVERIFY(QFile::link(testdb::systemClientLibrary(),
-                            folder.filePath(ProgramFiles::preferredLibraryName())));
-        {
-            QFile ini(folder.filePath(QStringLiteral("pgmq.ini")));
-            QVERIFY(ini.open(QIODevice::WriteOnly));
-            ini.write(
-                QStringLiteral("[Servidor]\r\nHostName=%1\r\nDatabase=%2\r\nUser=root\r\nPassword=%3\r\n"
-                               "[Acesso]\r\nSenha=%4\r\n")
-                    .arg(m_cluster.hosts, database, m_cluster.password,
-                         AccessPassword::makeHash(QStringLiteral("804279"), QByteArray(16, 's'), 1000))
-                    .toUtf8());
-        }
-        ScriptedPrompter prompter;
-        auto w = std::make_unique<TfrmTramelia>(folder.path(), &prompter);
-        QTimer::singleShot(0, [] {
-            if (auto* d = qobject_cast<TfrmAutenticacao*>(QApplication::activeModalWidget())) {
-                QTest::keyClicks(d->findChild<QLineEdit*>(QStringLiteral("edtSenha")),
-                                 QStringLiteral("804279"));
-                d->accept();
-            }
-        });
-        // The test ticks the watch itself.
-        w->findChild<QTimer*>(QStringLiteral("tmrReconecta"))->stop();
-        w->show();
-        QTRY_COMPARE(w->statusText(), conectado);
+        Program program;
+        program.start(m_cluster);
+        if (QTest::currentTestFailed())
+            return;
+        auto& w = program.window;
+        ScriptedPrompter& prompter = program.prompter;
         const QStringList hosts = m_cluster.hosts.split(QLatin1Char(','));
         const QString before = w->connection().serverName();
         QCOMPARE(before, hosts.first());

@@ -6,6 +6,28 @@
 
 Q_DECLARE_METATYPE(AppError::Kind)
 
+namespace db {
+char* toString(const SkippedHost& s)
+{
+    return QTest::toString(QStringLiteral("{%1, %2}").arg(s.entry, s.reason));
+}
+} // namespace db
+
+namespace {
+
+// Connects as root to the test database through `host`.
+void connectTo(db::Connection& c, const QString& host, const QString& password = testdb::rootPassword())
+{
+    c.setLibraryLocation(testdb::systemClientLibrary());
+    c.setHostName(host);
+    c.setUser(QStringLiteral("root"));
+    c.setPassword(password);
+    c.setDatabase(QStringLiteral("tst_connection"));
+    c.connect();
+}
+
+} // namespace
+
 // The connection against the real server: the causes of a failed connect, and a connection
 // that the server drops.
 class TestConnection : public QObject
@@ -106,6 +128,67 @@ private slots:
         QVERIFY2(error->text().contains(expected), qPrintable(error->text()));
         QCOMPARE(error->kind(), kind);
         QVERIFY(!c.isConnected());
+    }
+
+    // A port in the setting means TCP, also for "localhost", which the client library
+    // would otherwise take for its unix socket, ignoring the port.
+    void portMeansTcp_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<bool>("tcp");
+        const QString port = QString::number(testdb::port());
+        QTest::newRow("localhost: the socket") << "localhost" << false;
+        QTest::newRow("localhost with its port") << "localhost:" + port << true;
+        QTest::newRow("no name, only a port") << ":" + port << true;
+    }
+
+    void portMeansTcp()
+    {
+        QFETCH(QString, host);
+        QFETCH(bool, tcp);
+        testdb::pointClientAtServer();
+        db::Connection c;
+        DB_TRY(connectTo(c, host));
+        // The server sees a TCP client as address:port, a socket client as "localhost".
+        const QString seen =
+            testdb::scalar(c, QStringLiteral("select host from information_schema.processlist "
+                                             "where id = connection_id()"))
+                .toString();
+        QVERIFY2(seen.startsWith(QStringLiteral("127.0.0.1:")) == tcp, qPrintable(seen));
+    }
+
+    // Entries that cannot be reached are passed over, and the connection says which and
+    // why; the first entry that answers is used.
+    void skippedEntriesAreKept()
+    {
+        testdb::pointClientAtServer();
+        const QString good = QStringLiteral("localhost:%1").arg(testdb::port());
+        db::Connection c;
+        DB_TRY(connectTo(
+            c, QStringLiteral("nao-existe.invalid, 127.0.0.1:1, localhost:0, %1, 127.0.0.1:2").arg(good)));
+        QCOMPARE(c.serverName(), good);
+        const QList<db::SkippedHost> skipped{
+            {QStringLiteral("nao-existe.invalid"), QStringLiteral("nome não encontrado")},
+            {QStringLiteral("127.0.0.1:1"), QStringLiteral("não respondeu")}};
+        QCOMPARE(c.skippedHosts(), skipped);
+
+        // Nothing answers: every entry tried is said, and the connect fails.
+        db::Connection none;
+        const auto error =
+            testdb::errorOf([&] { connectTo(none, QStringLiteral("127.0.0.1:1,nao-existe.invalid")); });
+        QVERIFY(error);
+        QCOMPARE(error->kind(), AppError::Kind::CannotConnect);
+        const QList<db::SkippedHost> both{
+            {QStringLiteral("127.0.0.1:1"), QStringLiteral("não respondeu")},
+            {QStringLiteral("nao-existe.invalid"), QStringLiteral("nome não encontrado")}};
+        QCOMPARE(none.skippedHosts(), both);
+
+        // A refused login is said with the server's own words.
+        db::Connection refused;
+        QVERIFY(testdb::errorOf([&] { connectTo(refused, good, QStringLiteral("errada")); }));
+        QCOMPARE(refused.skippedHosts().size(), 1);
+        QVERIFY2(refused.skippedHosts().first().reason.contains(QStringLiteral("erro 1045")),
+                 qPrintable(refused.skippedHosts().first().reason));
     }
 
     void neverConnectedReconnectDoesNothing()

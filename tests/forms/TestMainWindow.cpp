@@ -222,6 +222,46 @@ private slots:
         QVERIFY(!child<QPushButton>(run.window, "btnAdicionar")->isEnabled());
     }
 
+    // Entries of HostName that were passed over are named beside the status text, whether a
+    // later entry worked or none did (the box itself gives no reason).
+    void skippedHostsInTheStatusBar_data()
+    {
+        QTest::addColumn<QString>("hostName");
+        QTest::addColumn<bool>("starts");
+        QTest::addColumn<QString>("notice");
+        // clang-format off
+        QTest::newRow("a later entry worked") << "127.0.0.1:1, localhost:0, localhost" << true
+            << "Servidores ignorados em HostName: localhost:0 (porta inválida); 127.0.0.1:1 (não respondeu)";
+        QTest::newRow("none answered")        << "127.0.0.1:1,127.0.0.1:2"             << false
+            << "Servidores ignorados em HostName: 127.0.0.1:1 (não respondeu); 127.0.0.1:2 (não respondeu)";
+        QTest::newRow("the first worked")     << "localhost,127.0.0.1:1"               << true << "";
+        // clang-format on
+    }
+
+    void skippedHostsInTheStatusBar()
+    {
+        QFETCH(QString, hostName);
+        QFETCH(bool, starts);
+        QFETCH(QString, notice);
+        Run run;
+        run.folder.addLibrary(ProgramFiles::preferredLibraryName());
+        run.folder.writeIni(
+            QStringLiteral("[Servidor]\r\nHostName=%1\r\nDatabase=%2\r\nUser=root\r\nPassword=%3\r\n")
+                .arg(hostName, m_db, testdb::rootPassword()) +
+            ProgramFolder::acessoSection());
+        run.show(QStringLiteral("804279"), CloseBy::Ok);
+        if (starts) {
+            QTRY_COMPARE_WITH_TIMEOUT(run.statuses, startStatuses, 5000);
+            QVERIFY(run.prompter.calls().isEmpty());
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(run.ended->count(), 1, 15000);
+            QCOMPARE(run.prompter.calls(), QList<Call>({{Kind::Inform, conexaoFalhou}}));
+        }
+        auto* label = child<QLabel>(run.window, "stbIgnorados");
+        QCOMPARE(label->text(), notice);
+        QCOMPARE(label->isHidden(), notice.isEmpty());
+    }
+
     void clientLibraryChoice_data()
     {
         QTest::addColumn<QStringList>("present");

@@ -258,10 +258,16 @@ private slots:
         QTest::mouseClick(child<QPushButton>(m_main, "btnAtualizar"), Qt::LeftButton);
         QCOMPARE(m_prompter.calls().size(), 2);
         QCOMPARE(m_prompter.calls().last(), conflict);
+        // All or none: no row was closed, and the grid shows the rows as the server holds them.
         QCOMPARE(m_main->query().currentRow(), 2);
-        QCOMPARE(indicator(2), QStringLiteral("✎")); // "Encerrado" only as typed, not as stored
+        QCOMPARE(indicator(2), QStringLiteral("▶"));
+        QCOMPARE(gridText(2, QStringLiteral("Situação")), QStringLiteral("Ajustar"));
         QCOMPARE(serverValue(QStringLiteral("COLOMBO"), QStringLiteral("tp_situacao")).toString(),
                  QStringLiteral("A"));
+        QCOMPARE(
+            testdb::scalar(*m_server, QStringLiteral("select count(*) from pgmq where tp_situacao = 'E'"))
+                .toInt(),
+            0);
 
         m_prompter.clear();
         QTest::mouseClick(child<QPushButton>(m_main, "btnApagar"), Qt::LeftButton);

@@ -13,6 +13,7 @@
 #include "report/PgmqPipeline.h"
 #include "report/PgmqReport.h"
 #include "report/PgmqSummary.h"
+#include "tools/ConsoleOutput.h"
 #include "tools/relatorio/BatchError.h"
 
 #include <memory>
@@ -33,6 +34,16 @@ QString textBlock(const PgmqSummary& summary)
 QString rowSeparator()
 {
     return QStringLiteral("\f\n");
+}
+
+// One line on the error output naming the entries of HostName that connecting passed
+// over: a scheduled run's log then shows a list that needs mending, even when a later
+// entry worked.
+void tellSkippedHosts(const db::Connection& connection)
+{
+    const QString notice = ServerSettings::skippedHostsNotice(connection);
+    if (!notice.isEmpty())
+        console::write(stderr, notice + QLatin1Char('\n'));
 }
 
 } // namespace
@@ -62,9 +73,12 @@ QString BatchExport::run()
             m_options.iniPath.isEmpty() ? ProgramFiles::settingsPath(m_programFolder) : m_options.iniPath;
         ServerSettings::connect(connection, m_programFolder, IniFile(iniPath));
     } catch (const std::exception&) {
-        // As in the program, the reason is not shown.
+        // As in the program, the failure gives no reason; the entries of HostName that were
+        // tried are named, each with why.
+        tellSkippedHosts(connection);
         throw BatchError(BatchError::NoConnection, config::messages::conexaoFalhou());
     }
+    tellSkippedHosts(connection);
 
     // The same query, statement and locale as "Selecionar Coleta", so that every report
     // reads exactly what the program's preview would.

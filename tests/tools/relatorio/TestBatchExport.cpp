@@ -172,9 +172,12 @@ private slots:
     void panelAndCsv();
     void helpAndVersion_data();
     void helpAndVersion();
+    void skippedHostsSaid_data();
+    void skippedHostsSaid();
 
 private:
-    QString writeIni(const QString& fileName, const QString& databaseName, const QString& password);
+    QString writeIni(const QString& fileName, const QString& databaseName, const QString& password,
+                     const QString& hostName = QStringLiteral("localhost"));
     [[nodiscard]] QStringList withIni(const QStringList& arguments) const
     {
         return QStringList{"--ini", m_ini} + arguments;
@@ -187,16 +190,15 @@ private:
 };
 
 QString TestBatchExport::writeIni(const QString& fileName, const QString& databaseName,
-                                  const QString& password)
+                                  const QString& password, const QString& hostName)
 {
     QString path = m_dir.filePath(fileName);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return {};
-    file.write(
-        QStringLiteral("[Servidor]\r\nHostName=localhost\r\nDatabase=%1\r\nUser=root\r\nPassword=%2\r\n")
-            .arg(databaseName, password)
-            .toUtf8());
+    file.write(QStringLiteral("[Servidor]\r\nHostName=%3\r\nDatabase=%1\r\nUser=root\r\nPassword=%2\r\n")
+                   .arg(databaseName, password, hostName)
+                   .toUtf8());
     return path;
 }
 
@@ -711,5 +713,43 @@ void TestBatchExport::helpAndVersion()
     QVERIFY2(run.out.startsWith(printed), qPrintable(run.out));
 }
 
+void TestBatchExport::skippedHostsSaid_data()
+{
+    QTest::addColumn<QString>("hostName");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("err");
+
+    // clang-format off
+    QTest::newRow("a later entry worked") << "nao-existe.invalid, 127.0.0.1:1, localhost:0, localhost" << 0
+        << "Servidores ignorados em HostName: localhost:0 (porta inválida); nao-existe.invalid (nome não encontrado); "
+           "127.0.0.1:1 (não respondeu)\n";
+    QTest::newRow("none answered")        << "127.0.0.1:1,[::1" << 3
+        << "Servidores ignorados em HostName: [::1 (endereço inválido); 127.0.0.1:1 (não respondeu)\n"
+           "A conexão com o servidor do PGMQ não foi realizada.\n";
+    QTest::newRow("every entry bad")      << "localhost:99999" << 3
+        << "Servidor ignorado em HostName: localhost:99999 (porta inválida)\n"
+           "A conexão com o servidor do PGMQ não foi realizada.\n";
+    QTest::newRow("the first worked")     << "localhost,127.0.0.1:1" << 0 << "";
+    // clang-format on
+}
+
+// Entries of HostName that were passed over are named on the error output, one line, also
+// when a later entry worked.
+void TestBatchExport::skippedHostsSaid()
+{
+    QFETCH(QString, hostName);
+    QFETCH(int, exitCode);
+    QFETCH(QString, err);
+    const QString ini = writeIni(QStringLiteral("hosts.ini"), database, testdb::rootPassword(), hostName);
+    QVERIFY(!ini.isEmpty());
+    const ToolRun run =
+        runTool(QStringList{QStringLiteral("--ini"), ini} + periodArguments(marchStart, marchEnd) +
+                QStringList{QStringLiteral("--texto"), QStringLiteral("--aps"), QStringLiteral("VITORIA")});
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(run.err, err);
+    QCOMPARE(run.out.isEmpty(), exitCode != 0);
+}
+
 QTEST_MAIN(TestBatchExport)
+
 #include "TestBatchExport.moc"
