@@ -29,7 +29,7 @@ int main(int argc, char* argv[])
     // display name to every window caption.
     QCoreApplication::setApplicationName(QStringLiteral("Ostrevo Tramelia"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TRAMELIA_VERSION));
-    QGuiApplication::setDesktopFileName(QStringLiteral("tramelia"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("br.com.ostrevo.tramelia"));
     QGuiApplication::setWindowIcon(appIcon());
 
     // Qt's own dialogs (print, file, preview) in Portuguese.
