@@ -41,7 +41,8 @@ arch=$(dpkg --print-architecture)
 rm -f "$saida/tramelia_${version}_$arch.deb"
 (
   cd "$copy"
-  export DEB_BUILD_OPTIONS="parallel=$(nproc) ${DEB_BUILD_OPTIONS:-}"
+  DEB_BUILD_OPTIONS="parallel=$(nproc) ${DEB_BUILD_OPTIONS:-}"
+  export DEB_BUILD_OPTIONS
   [ -z "$binarios" ] || export TRAMELIA_BUILD_DIR=$binarios
   dpkg-buildpackage -b -us -uc
 ) > "$saida/build.log" 2>&1 || { tail -n 40 "$saida/build.log" >&2; echo "Veja $saida/build.log" >&2; exit 1; }

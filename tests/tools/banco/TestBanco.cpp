@@ -28,7 +28,7 @@ private slots:
     void refusals();
 
 private:
-    QStringList admin() const;
+    [[nodiscard]] QStringList admin() const;
     banco::Run instalar(const QStringList& extra = {});
     std::unique_ptr<db::Connection> connectAsProgram(const QString& iniLines);
     QString rights();

@@ -25,7 +25,7 @@ private slots:
     void lostMajorityIsToldWithTheNodeToRestartFrom();
 
 private:
-    QStringList admin(const QString& servers) const;
+    [[nodiscard]] QStringList admin(const QString& servers) const;
 
     QTemporaryDir m_dir;
     QString m_rootPassword;
