@@ -1,4 +1,5 @@
 #include "app/AppIcon.h"
+#include "app/CommandLine.h"
 #include "app/SingleInstance.h"
 #include "app/StartupQuestion.h"
 #include "core/QtTranslation.h"
@@ -14,15 +15,25 @@
 #include <QApplication>
 #include <QTranslator>
 
+#include <cstdio>
+
 int main(int argc, char* argv[])
 {
+    if (const std::optional<QString> answer = commandLineAnswer(argc, argv)) {
+        const QByteArray text = answer->toLocal8Bit();
+        const bool written = std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()),
+                                         stdout) == static_cast<std::size_t>(text.size()) &&
+                             std::fflush(stdout) == 0;
+        return written ? 0 : 1;
+    }
+
     QApplication app(argc, argv);
     // The application title names the task-bar entry and captions the plain message
     // boxes. It is the application name, not a display name, because Qt would append a
     // display name to every window caption.
     QCoreApplication::setApplicationName(QStringLiteral("Ostrevo Tramelia"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TRAMELIA_VERSION));
-    QGuiApplication::setDesktopFileName(QStringLiteral("tramelia"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("br.com.ostrevo.tramelia"));
     QGuiApplication::setWindowIcon(appIcon());
 
     // Qt's own dialogs (print, file, preview) in Portuguese.

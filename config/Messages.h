@@ -29,4 +29,18 @@ inline QString senhaNaoConfigurada()
     return QStringLiteral("A senha de acesso não está configurada.");
 }
 
+// Which settings file the program reads, for the commands' help.
+inline QString configuracaoLida(const QString& path)
+{
+    return QStringLiteral("Configuração: %1").arg(path);
+}
+inline QString configuracaoAusente(const QString& path)
+{
+    return QStringLiteral("Configuração: %1 (não existe: as configurações ficam em branco)").arg(path);
+}
+inline QString configuracaoIlegivel(const QString& path)
+{
+    return QStringLiteral("Configuração: %1 (sem permissão de leitura: peça ao administrador)").arg(path);
+}
+
 } // namespace config::messages

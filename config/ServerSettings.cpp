@@ -59,6 +59,33 @@ QString settingsPath(const QString& programFolder)
     return inFolder(programFolder, QStringLiteral("pgmq.ini"));
 }
 
+QString systemSettingsPath()
+{
+#if defined(Q_OS_WIN)
+    return {};
+#else
+    return QStringLiteral("/etc/tramelia/pgmq.ini");
+#endif
+}
+
+QString settingsFile(const QString& programFolder, const QString& systemFile)
+{
+    const QString beside = settingsPath(programFolder);
+    if (!QFileInfo::exists(beside) && !systemFile.isEmpty() && QFileInfo::exists(systemFile))
+        return systemFile;
+    return beside;
+}
+
+QString settingsNote(const QString& file)
+{
+    const QFileInfo info(file);
+    if (!info.exists())
+        return config::messages::configuracaoAusente(file);
+    if (!info.isReadable())
+        return config::messages::configuracaoIlegivel(file);
+    return config::messages::configuracaoLida(file);
+}
+
 QString preferredLibraryName()
 {
 #if defined(Q_OS_WIN)

@@ -7,8 +7,8 @@ namespace db {
 class Connection;
 }
 
-// Where the server is: section Servidor of pgmq.ini, beside the executable. A missing key
-// (or file) reads as empty and is handed on as it is.
+// Where the server is: section Servidor of pgmq.ini (see ProgramFiles::settingsFile). A
+// missing key (or file) reads as empty and is handed on as it is.
 struct ServerSettings
 {
     QString hostName;
@@ -34,6 +34,15 @@ namespace ProgramFiles {
 
 // The settings file: the program's folder followed by "pgmq.ini".
 QString settingsPath(const QString& programFolder);
+// Where an installed copy keeps its settings for every user of the machine; empty where
+// there is no such place (Windows).
+QString systemSettingsPath();
+// The settings file the program reads: the one in its folder when it is there (so a copied
+// folder works as it always did), otherwise the system-wide one when that is there,
+// otherwise the one in its folder, which then reads as empty.
+QString settingsFile(const QString& programFolder, const QString& systemFile = systemSettingsPath());
+// One line naming the settings file `file` and saying when it is missing or unreadable.
+QString settingsNote(const QString& file);
 // The client library in the program's folder: the MariaDB file when it is there,
 // otherwise the MySQL one (whether it exists or not: connecting then says it is missing).
 QString clientLibrary(const QString& programFolder);

@@ -280,7 +280,7 @@ void TfrmTramelia::setVisible(bool visible)
 bool TfrmTramelia::FormShow()
 {
     const AccessPassword password =
-        AccessPassword::fromIni(IniFile(ProgramFiles::settingsPath(m_programFolder)));
+        AccessPassword::fromIni(IniFile(ProgramFiles::settingsFile(m_programFolder)));
     if (!password.isConfigured()) {
         // No text can be right when the program does not know the password.
         m_prompter->showError(config::messages::senhaNaoConfigurada());
@@ -329,7 +329,7 @@ QString TfrmTramelia::statusText() const
 void TfrmTramelia::tmrConexaoTimer()
 {
     tmrConexao.stop();
-    const IniFile ini(ProgramFiles::settingsPath(m_programFolder));
+    const IniFile ini(ProgramFiles::settingsFile(m_programFolder));
     setStatus(forms::messages::conectando());
     stbStatus->repaint();
     const auto showSkippedHosts = [this] {

@@ -9,6 +9,7 @@ packages=(
   qt6-charts-dev libqt6opengl6-dev
   fonts-liberation2 poppler-utils
   xvfb xauth imagemagick
+  debhelper lintian desktop-file-utils appstream
 )
 missing=()
 for p in "${packages[@]}"; do

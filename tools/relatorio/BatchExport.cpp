@@ -70,7 +70,7 @@ QString BatchExport::run()
     db::Connection connection;
     try {
         const QString iniPath =
-            m_options.iniPath.isEmpty() ? ProgramFiles::settingsPath(m_programFolder) : m_options.iniPath;
+            m_options.iniPath.isEmpty() ? ProgramFiles::settingsFile(m_programFolder) : m_options.iniPath;
         ServerSettings::connect(connection, m_programFolder, IniFile(iniPath));
     } catch (const std::exception&) {
         // As in the program, the failure gives no reason; the entries of HostName that were

@@ -20,6 +20,8 @@ const QString optPainel = QStringLiteral("--painel");
 const QString optCsv = QStringLiteral("--csv");
 const QString optHelp = QStringLiteral("--help");
 const QString optVersao = QStringLiteral("--versao");
+// The name every other command answers to, for whoever tries it first.
+const QString optVersion = QStringLiteral("--version");
 
 [[noreturn]] void bad(const QString& text)
 {
@@ -49,7 +51,7 @@ BatchOptions BatchOptions::parse(const QStringList& arguments)
         options.action = Action::Help;
         return options;
     }
-    if (arguments.contains(optVersao)) {
+    if (arguments.contains(optVersao) || arguments.contains(optVersion)) {
         options.action = Action::Version;
         return options;
     }
@@ -121,7 +123,9 @@ QString BatchOptions::usage()
         "  --termino DD/MM/AAAA  data de término do período\n"
         "  --aps NOME            só a APS com exatamente este nome (com --painel: o histórico\n"
         "                        desta APS, depois de todas as APS do período)\n"
-        "  --ini ARQUIVO         configuração do servidor (padrão: pgmq.ini na pasta do programa)\n"
+        "  --ini ARQUIVO         configuração do servidor (padrão: pgmq.ini na pasta do programa\n"
+        "                        ou, sem ele, /etc/tramelia/pgmq.ini; a última linha desta\n"
+        "                        ajuda diz qual)\n"
         "  --pdf ARQUIVO         grava um único PDF com um relatório por APS; um arquivo\n"
         "                        existente só é substituído quando tudo dá certo\n"
         "  --texto               escreve na saída padrão, para cada APS, a linha do período e\n"
@@ -132,7 +136,7 @@ QString BatchOptions::usage()
         "  --csv ARQUIVO         grava as linhas do período em CSV (UTF-8, \";\" entre campos,\n"
         "                        o separador decimal do sistema): contagens e índices por APS\n"
         "  --help                mostra esta ajuda\n"
-        "  --versao              mostra a versão\n"
+        "  --versao, --version   mostra a versão\n"
         "\n"
         "Códigos de saída:\n"
         "  0  todos os relatórios pedidos foram emitidos\n"

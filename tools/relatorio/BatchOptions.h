@@ -8,7 +8,7 @@
 // What the batch report command was asked to do, read from its arguments:
 //   --inicio DD/MM/AAAA --termino DD/MM/AAAA [--aps NOME] [--ini ARQUIVO]
 //   (--pdf ARQUIVO | --texto | --painel ARQUIVO | --csv ARQUIVO)
-// and --help or --versao on their own. A value follows its option as the next argument
+// and --help or --versao (--version) on their own. A value follows its option as the next argument
 // or after "=".
 struct BatchOptions
 {
@@ -23,7 +23,7 @@ struct BatchOptions
     QDate inicio;
     QDate termino;
     std::optional<QString> aps; // compared exactly with tx_aps
-    QString iniPath;            // empty: pgmq.ini in the program's folder
+    QString iniPath;            // empty: ProgramFiles::settingsFile of the program's folder
     QString pdfPath;            // the reports; empty for any other output
     bool texto = false;
     QString painelPath; // the indicator panel as a PDF (with --aps, that area's history too)

@@ -1,6 +1,7 @@
 // The batch report command: the reports of a period, or of one area, as one PDF or as text
 // on standard output, without a window. See BatchOptions::usage() for the interface.
 
+#include "config/ServerSettings.h"
 #include "core/ErrorText.h"
 #include "core/QtTranslation.h"
 #include "tools/ConsoleOutput.h"
@@ -78,8 +79,12 @@ int main(int argc, char* argv[])
 
     try {
         const BatchOptions options = BatchOptions::parse(QCoreApplication::arguments().mid(1));
-        if (options.action == BatchOptions::Action::Help)
-            return console::write(stdout, BatchOptions::usage()) ? 0 : BatchError::CannotWrite;
+        if (options.action == BatchOptions::Action::Help) {
+            const QString settings = ProgramFiles::settingsFile(QCoreApplication::applicationDirPath());
+            const QString help = BatchOptions::usage() + QLatin1Char('\n') +
+                                 ProgramFiles::settingsNote(settings) + QLatin1Char('\n');
+            return console::write(stdout, help) ? 0 : BatchError::CannotWrite;
+        }
         if (options.action == BatchOptions::Action::Version)
             return console::write(stdout, BatchOptions::version() + QLatin1Char('\n'))
                        ? 0

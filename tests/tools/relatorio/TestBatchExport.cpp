@@ -651,6 +651,13 @@ void TestBatchExport::programFolder()
                  qPrintable(run.out));
     else
         QCOMPARE(run.err, conexaoFalhou + QLatin1Char('\n'));
+
+    // The help's last line names the file read: the one in the command's folder.
+    const ToolRun help = runTool({QStringLiteral("--help")}, setup);
+    QCOMPARE(help.exitCode, 0);
+    QVERIFY2(help.out.endsWith(QStringLiteral("\nConfiguração: ") +
+                               folder.filePath(QStringLiteral("pgmq.ini")) + QLatin1Char('\n')),
+             qPrintable(help.out));
 }
 
 void TestBatchExport::progressOnATerminal()
@@ -700,6 +707,7 @@ void TestBatchExport::helpAndVersion_data()
     QTest::newRow("help")                      << QStringList{"--help"}                          << usage;
     QTest::newRow("help among bad arguments")  << QStringList{"--inicio", "99/99/9999", "--help"} << usage;
     QTest::newRow("version")                   << QStringList{"--versao"}                        << "tramelia-relatorio " TRAMELIA_VERSION "\n";
+    QTest::newRow("version, the usual name")   << QStringList{"--version"}                       << "tramelia-relatorio " TRAMELIA_VERSION "\n";
     // clang-format on
 }
 
