@@ -75,8 +75,9 @@ public:
     // file. writePdf checks it too; a caller can check before any work.
     static void checkPdfTarget(const QString& path);
     // Writes a file whole or not at all: `write` fills a file beside the target, which is
-    // renamed over it only when complete, so an existing file is kept on any failure. A
-    // target that is not a regular file is refused first (checkPdfTarget).
+    // renamed over it only when every byte handed to `file` is on the disk, so an existing
+    // file is kept on any failure, a disk that fills midway included. A target that is not
+    // a regular file is refused first (checkPdfTarget).
     static void writeWhole(const QString& path, const std::function<void(QIODevice& file)>& write);
 
 private:

@@ -7,8 +7,10 @@
 #include "report/PanelData.h"
 #include "report/PanelDocument.h"
 #include "report/PanelTableModel.h"
+#include "report/PgmqReport.h"
 #include "report/PgmqSummary.h"
 #include "tests/support/PdfText.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/TestDb.h"
 
 #include <QAbstractItemModelTester>
@@ -106,6 +108,8 @@ private slots:
     void printedHistoryBounded();
     void notWritable_data();
     void notWritable();
+    void diskFillsMidway_data();
+    void diskFillsMidway();
     void historyFiguresAreThePeriods();
     void historyInDateOrder_data();
     void historyInDateOrder();
@@ -359,6 +363,75 @@ void TestPanelData::notWritable()
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), before);
     }
+}
+
+void TestPanelData::diskFillsMidway_data()
+{
+    QTest::addColumn<QString>("kind");
+    // The CSV goes to the file in one write larger than the file's own buffer; the PDFs in
+    // many small ones.
+    QTest::newRow("csv") << "csv";
+    QTest::newRow("panel pdf") << "painel";
+    QTest::newRow("report pdf") << "relatorio";
+}
+
+// A disk with room for half the file: the write fails with the reason, the file that was
+// there stays as it was, and nothing is left beside it.
+void TestPanelData::diskFillsMidway()
+{
+    QFETCH(QString, kind);
+    SmallDisk disk(1024 * 1024);
+    if (disk.notPermitted())
+        QSKIP("Mounting a small tmpfs is not permitted here");
+    QVERIFY2(disk.mounted(), qPrintable(disk.error()));
+
+    // March's rows again and again: 300 areas.
+    std::unique_ptr<db::Query> query;
+    DB_TRY(query = openPeriod(*m_server, brazil));
+    QVector<PanelRow> march;
+    DB_TRY(march = PanelData::readRows(*query));
+    QVector<PanelRow> rows;
+    for (int i = 0; rows.size() < 300; ++i) {
+        PanelRow row = march[i % march.size()];
+        row.aps = QStringLiteral("ÁREA %1").arg(i, 3, 10, QLatin1Char('0'));
+        rows << row;
+    }
+    PgmqReport report;
+    report.setText(
+        QStringList(200, QStringLiteral("  - Índice: 12,34% - Acima do esperado (2%)")).join("\n"));
+    const auto write = [&](const QString& path) {
+        if (kind == QStringLiteral("csv"))
+            PanelData::writeCsv(rows, brazil, path);
+        else if (kind == QStringLiteral("painel"))
+            PanelDocument(rows, {}, {}, brazil).writePdf(path);
+        else
+            report.writePdf(path);
+    };
+    QTemporaryDir roomy;
+    DB_TRY(write(roomy.filePath(QStringLiteral("inteiro"))));
+    const qint64 whole = QFileInfo(roomy.filePath(QStringLiteral("inteiro"))).size();
+
+    const QString path = disk.filePath(QStringLiteral("anterior.") + (kind == "csv" ? "csv" : "pdf"));
+    const QByteArray before = "conteúdo anterior\n";
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        QCOMPARE(old.write(before), before.size());
+    }
+    QVERIFY(disk.leaveFree(whole / 2));
+    QVERIFY(disk.freeBytes() > 0 && disk.freeBytes() < whole);
+    QString error;
+    try {
+        write(path);
+    } catch (const AppError& e) {
+        error = e.text();
+    }
+    QCOMPARE(error, report::messages::naoGravou(path, report::messages::discoCheio()));
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), before);
+    QCOMPARE(QDir(QFileInfo(path).path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             (QStringList{QFileInfo(path).fileName(), QStringLiteral("enchimento")}));
 }
 
 void TestPanelData::panelPdf()
