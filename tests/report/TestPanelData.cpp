@@ -103,6 +103,8 @@ private slots:
     void figuresAreTheSummarys();
     void csvReadBack_data();
     void csvReadBack();
+    void csvTextIsNeverAFormula_data();
+    void csvTextIsNeverAFormula();
     void panelPdf();
     void printedHistoryBounded_data();
     void printedHistoryBounded();
@@ -287,6 +289,56 @@ void TestPanelData::csvReadBack()
             }
         }
     }
+}
+
+void TestPanelData::csvTextIsNeverAFormula_data()
+{
+    QTest::addColumn<QString>("aps");
+    QTest::addColumn<QString>("field");
+
+    // clang-format off
+    QTest::newRow("equals")           << "=1+1"          << "\"'=1+1\"";
+    QTest::newRow("plus")             << "+55 11"        << "\"'+55 11\"";
+    QTest::newRow("minus")            << "-2"            << "\"'-2\"";
+    QTest::newRow("at")               << "@SOMA(A1)"     << "\"'@SOMA(A1)\"";
+    QTest::newRow("tab")              << "\t=1+1"        << "\"'\t=1+1\"";
+    QTest::newRow("carriage return")  << "\r=1+1"        << "\"'\r=1+1\"";
+    QTest::newRow("formula, quotes")  << "=A;\"B\""       << "\"'=A;\"\"B\"\"\"";
+    QTest::newRow("plain")            << "COLOMBO"       << "COLOMBO";
+    QTest::newRow("sign inside")      << "SÃO JOSÉ-1=2"  << "SÃO JOSÉ-1=2";
+    QTest::newRow("blank first")      << " =1"           << " =1";
+    QTest::newRow("separator")        << "A;B"           << "\"A;B\"";
+    // clang-format on
+}
+
+// The area's text is neutralised, the numbers beside it are not: a negative count and a
+// negative indicator keep their minus sign.
+void TestPanelData::csvTextIsNeverAFormula()
+{
+    QFETCH(QString, aps);
+    QFETCH(QString, field);
+    std::array<qint64, pgmqFigureColumnCount> counts{};
+    counts[0] = 1000; // subscribers
+    counts[1] = -5;   // complaints
+    PanelRow row;
+    row.aps = aps;
+    row.inicio = marchStart;
+    row.termino = marchEnd;
+    row.counts.set(0, counts[0]);
+    row.counts.set(1, counts[1]);
+    row.figures = pgmqFigures(counts, marchStart, marchEnd);
+
+    const QStringList lines = PanelData::csvText({row}, brazil).split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.size(), 3);
+    QVERIFY2(lines[1].startsWith(field + QLatin1Char(';')), qPrintable(lines[1]));
+    const QStringList header = lines[0].split(QLatin1Char(';'));
+    const QStringList fields = lines[1].mid(field.size() + 1).split(QLatin1Char(';'));
+    QCOMPARE(fields.size(), header.size() - 1);
+    const auto at = [&](const QString& title) { return fields.value(header.indexOf(title) - 1); };
+    QCOMPARE(at(PanelData::countColumns()[1]), QStringLiteral("-5"));
+    QCOMPARE(at(QStringLiteral("IRS (%)")), QStringLiteral("-0,50"));
+    for (const QString& f : fields)
+        QVERIFY2(!f.startsWith(QLatin1Char('\'')) && !f.startsWith(QLatin1Char('"')), qPrintable(f));
 }
 
 void TestPanelData::notWritable_data()
