@@ -106,6 +106,8 @@ private slots:
     void csvTextIsNeverAFormula_data();
     void csvTextIsNeverAFormula();
     void panelPdf();
+    void widestFiguresPrintedWhole_data();
+    void widestFiguresPrintedWhole();
     void printedHistoryBounded_data();
     void printedHistoryBounded();
     void notWritable_data();
@@ -526,6 +528,95 @@ void TestPanelData::panelPdf()
         QVERIFY(pages[p].contains(QStringLiteral("02/04/2024 09:30")));
         QVERIFY(pages[p].contains(QStringLiteral("Página %1 de 4").arg(p + 1)));
     }
+}
+
+namespace {
+
+// A row whose every count is `count`, its figures made as the panel makes them.
+PanelRow rowOf(const QString& aps, const QDate& inicio, qint64 assinantes, qint64 count)
+{
+    PanelRow row;
+    row.aps = aps;
+    row.inicio = inicio;
+    row.termino = inicio.addMonths(1).addDays(-1);
+    std::array<qint64, pgmqFigureColumnCount> counts{};
+    counts.fill(count);
+    counts[0] = assinantes;
+    for (int i = 0; i < PanelCounts::size; ++i)
+        row.counts.set(i, i == 0 ? assinantes : count);
+    row.figures = pgmqFigures(counts, row.inicio, row.termino);
+    return row;
+}
+
+} // namespace
+
+void TestPanelData::widestFiguresPrintedWhole_data()
+{
+    QTest::addColumn<QVector<PanelRow>>("rows");
+    const QDate jan(2024, 1, 1);
+    const PanelRow ordinary = rowOf(QStringLiteral("COMUM"), jan, 1000, 7);
+    const PanelRow top = rowOf(QStringLiteral("TOPO"), jan.addMonths(1), 1, intMax);
+    const PanelRow bottom = rowOf(QStringLiteral("FUNDO"), jan.addMonths(2), 1, intMin);
+    const PanelRow negativeSubscribers = rowOf(QStringLiteral("NEGATIVO"), jan.addMonths(3), intMin, 3);
+    PanelRow issue = rowOf(QStringLiteral("EXEMPLO"), jan.addMonths(4), 100, 5);
+    issue.figures->irs = -536870912.0;
+    const PanelRow longName =
+        rowOf(QStringLiteral("W%1").arg(QString(39, QLatin1Char('W'))), jan.addMonths(5), intMin, intMin);
+
+    // clang-format off
+    QTest::newRow("one wide row among ordinary ones") << QVector<PanelRow>{ordinary, issue, ordinary};
+    QTest::newRow("every extreme at once")
+        << QVector<PanelRow>{ordinary, top, bottom, negativeSubscribers, issue, longName};
+    // clang-format on
+}
+
+// However wide a figure, the printed page shows it whole: each cell's words in their own
+// place, none running into its neighbour or off the page, in the period's table and in
+// the history's.
+void TestPanelData::widestFiguresPrintedWhole()
+{
+    QFETCH(QVector<PanelRow>, rows);
+    QVector<PanelRow> periodRows = rows;
+    for (PanelRow& row : periodRows) {
+        row.inicio = marchStart;
+        row.termino = marchEnd;
+    }
+    const QString path = m_dir.filePath(QStringLiteral("largos.pdf"));
+    DB_TRY(PanelDocument(periodRows, QStringLiteral("TOPO"), rows, brazil).writePdf(path));
+    const QList<PdfText::Word> words = PdfText::words(path);
+
+    const auto checkTable = [&](const QVector<PanelRow>& printed, PanelTableModel::Label label, int page) {
+        PanelTableModel model(brazil, label);
+        model.setRows(printed);
+        for (int r = 0; r < model.rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < model.columnCount(); ++c)
+                cells << model.cellText(r, c);
+            const QString firstWord = cells[0].section(QLatin1Char(' '), 0, 0);
+            const PdfText::Word first = PdfText::findWord(words, firstWord, page);
+            QVERIFY2(first.page == page, qPrintable(firstWord));
+            QList<PdfText::Word> line;
+            for (const PdfText::Word& w : words) {
+                if (w.page == page && std::abs(w.mm.center().y() - first.mm.center().y()) < 1.0)
+                    line << w;
+            }
+            std::sort(line.begin(), line.end(), [](const PdfText::Word& a, const PdfText::Word& b) {
+                return a.mm.left() < b.mm.left();
+            });
+            QStringList texts;
+            for (const PdfText::Word& w : std::as_const(line))
+                texts << w.text;
+            QCOMPARE(texts.join(QLatin1Char(' ')), cells.join(QLatin1Char(' ')));
+            // Inside the margins of 10 mm, each word clear of the next.
+            QVERIFY2(line.first().mm.left() >= 10 - 0.1 && line.last().mm.right() <= 287 + 0.1,
+                     qPrintable(texts.join(QLatin1Char(' '))));
+            for (qsizetype i = 1; i < line.size(); ++i)
+                QVERIFY2(line[i - 1].mm.right() <= line[i].mm.left() + 0.05,
+                         qPrintable(line[i - 1].text + QStringLiteral(" | ") + line[i].text));
+        }
+    };
+    checkTable(periodRows, PanelTableModel::Label::Area, 0);
+    checkTable(rows, PanelTableModel::Label::Period, 3);
 }
 
 void TestPanelData::printedHistoryBounded_data()
