@@ -150,10 +150,10 @@ void TfrmPainel::buildControls()
     grdPeriodo = makeGrid(QStringLiteral("grdPeriodo"), periodSort, periodo);
     grdPeriodo->setSortingEnabled(true);
     grdPeriodo->sortByColumn(PanelTableModel::Aps, Qt::AscendingOrder);
-    chtIrs = makeChartView(QStringLiteral("chtIrs"), panelCharts::perArea(panelCharts::Indicator::Irs, rows),
-                           periodo);
+    chtIrs = makeChartView(QStringLiteral("chtIrs"),
+                           panelCharts::perArea(panelCharts::Indicator::Irs, rows, m_locale), periodo);
     chtIredc = makeChartView(QStringLiteral("chtIredc"),
-                             panelCharts::perArea(panelCharts::Indicator::Iredc, rows), periodo);
+                             panelCharts::perArea(panelCharts::Indicator::Iredc, rows, m_locale), periodo);
     auto* charts = new QHBoxLayout;
     charts->addWidget(chtIrs);
     charts->addWidget(chtIredc);

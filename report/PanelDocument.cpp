@@ -278,15 +278,20 @@ void PanelDocument::paintPage(QPainter& painter, int pageIndex) const
         paintTable(painter, m_history, true, m_historyColumns, page.firstRow, page.rowCount);
         break;
     case Content::PeriodCharts:
-        drawChart(painter, panelCharts::perArea(panelCharts::Indicator::Irs, m_periodRows), leftChart);
-        drawChart(painter, panelCharts::perArea(panelCharts::Indicator::Iredc, m_periodRows), rightChart);
+        drawChart(painter, panelCharts::perArea(panelCharts::Indicator::Irs, m_periodRows, m_locale),
+                  leftChart);
+        drawChart(painter, panelCharts::perArea(panelCharts::Indicator::Iredc, m_periodRows, m_locale),
+                  rightChart);
         break;
     case Content::HistoryCharts:
-        drawChart(painter, panelCharts::history(panelCharts::Indicator::Irs, m_history, int(chartPixelsWide)),
-                  leftChart);
-        drawChart(painter,
-                  panelCharts::history(panelCharts::Indicator::Iredc, m_history, int(chartPixelsWide)),
-                  rightChart);
+        drawChart(
+            painter,
+            panelCharts::history(panelCharts::Indicator::Irs, m_history, int(chartPixelsWide), m_locale),
+            leftChart);
+        drawChart(
+            painter,
+            panelCharts::history(panelCharts::Indicator::Iredc, m_history, int(chartPixelsWide), m_locale),
+            rightChart);
         break;
     }
 

@@ -108,6 +108,8 @@ private slots:
     void panelPdf();
     void widestFiguresPrintedWhole_data();
     void widestFiguresPrintedWhole();
+    void chartAxesRoundAndInTheLocale_data();
+    void chartAxesRoundAndInTheLocale();
     void printedHistoryBounded_data();
     void printedHistoryBounded();
     void notWritable_data();
@@ -617,6 +619,85 @@ void TestPanelData::widestFiguresPrintedWhole()
     };
     checkTable(periodRows, PanelTableModel::Label::Area, 0);
     checkTable(rows, PanelTableModel::Label::Period, 3);
+}
+
+void TestPanelData::chartAxesRoundAndInTheLocale_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QVector<PanelRow>>("rows");
+    QTest::addColumn<bool>("fractions");
+    const QDate jan(2024, 1, 1);
+    // IRS from 0,70 to 1,50 against a target of 2: ticks a half apart, where Qt Charts' own
+    // cut the range at 0,48 and 0,97.
+    const QVector<PanelRow> ordinary = {rowOf(QStringLiteral("A"), jan, 1000, 7),
+                                        rowOf(QStringLiteral("B"), jan.addMonths(1), 1000, 15),
+                                        rowOf(QStringLiteral("C"), jan.addMonths(2), 1000, 12)};
+    const QVector<PanelRow> wide = {rowOf(QStringLiteral("A"), jan, 1, intMax),
+                                    rowOf(QStringLiteral("B"), jan.addMonths(1), 1, intMin)};
+
+    // clang-format off
+    QTest::newRow("pt_BR, ordinary") << brazil       << ordinary << true;
+    QTest::newRow("en_US, ordinary") << unitedStates << ordinary << true;
+    QTest::newRow("pt_BR, extremes") << brazil       << wide     << false;
+    QTest::newRow("en_US, extremes") << unitedStates << wide     << false;
+    // clang-format on
+}
+
+// The value axes of the printed charts, read back from the PDF: the locale's decimal
+// separator, no thousands separator, and evenly spaced round values (1, 2 or 5 times a
+// power of ten apart) that take in 0 and the target.
+void TestPanelData::chartAxesRoundAndInTheLocale()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QVector<PanelRow>, rows);
+    QFETCH(bool, fractions);
+    const QString path = m_dir.filePath(QStringLiteral("eixos.pdf"));
+    DB_TRY(PanelDocument(rows, QStringLiteral("A"), rows, locale).writePdf(path));
+    const QList<PdfText::Word> words = PdfText::words(path);
+    const QChar other = locale.decimalPoint() == QStringLiteral(",") ? QLatin1Char('.') : QLatin1Char(',');
+    const QRegularExpression number(QStringLiteral("^-?[0-9.,]+$"));
+    bool decimalsSeen = false;
+
+    // Pages 2 and 3: the charts per area and the history's, two side by side on each; a
+    // chart's labels stand one above the other at the left of its plot.
+    for (int page : {1, 2}) {
+        QMap<bool, QList<PdfText::Word>> columns; // by the half of the page
+        for (const PdfText::Word& w : words) {
+            // Between the heading and the footer (the page count is a number too).
+            const bool body = w.mm.top() > 26 && w.mm.bottom() < 194;
+            if (w.page == page && body && number.match(w.text).hasMatch())
+                columns[w.mm.left() > 297.0 / 2] << w;
+        }
+        QCOMPARE(columns.size(), 2);
+        for (QList<PdfText::Word> labels : std::as_const(columns)) {
+            QVERIFY2(labels.size() >= 3, qPrintable(labels.first().text));
+            std::sort(labels.begin(), labels.end(),
+                      [](const PdfText::Word& a, const PdfText::Word& b) { return a.mm.top() > b.mm.top(); });
+            QStringList texts;
+            for (const PdfText::Word& w : std::as_const(labels))
+                texts << w.text;
+            const QByteArray shown = texts.join(QStringLiteral(" ")).toUtf8();
+            QList<double> values;
+            for (const PdfText::Word& w : std::as_const(labels)) {
+                QVERIFY2(!w.text.contains(other), shown.constData());
+                decimalsSeen = decimalsSeen || w.text.contains(locale.decimalPoint());
+                bool ok = false;
+                values << locale.toDouble(w.text, &ok);
+                QVERIFY2(ok, shown.constData());
+            }
+            const double step = values[1] - values[0];
+            const double leading = step / std::pow(10.0, std::floor(std::log10(step)));
+            QVERIFY2(qFuzzyCompare(leading, 1.0) || qFuzzyCompare(leading, 2.0) ||
+                         qFuzzyCompare(leading, 5.0),
+                     shown.constData());
+            for (qsizetype i = 1; i < values.size(); ++i) {
+                QVERIFY2(qFuzzyCompare(values[i] - values[i - 1], step), shown.constData());
+                QVERIFY2(qFuzzyIsNull(std::remainder(values[i], step) / step), shown.constData());
+            }
+            QVERIFY2(values.first() <= 0 && values.last() >= 2, shown.constData());
+        }
+    }
+    QCOMPARE(decimalsSeen, fractions);
 }
 
 void TestPanelData::printedHistoryBounded_data()
