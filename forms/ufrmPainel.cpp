@@ -4,6 +4,7 @@
 #include "core/CommandGuard.h"
 #include "forms/HistoryChartView.h"
 #include "forms/Messages.h"
+#include "report/ExportFileName.h"
 #include "report/PanelCharts.h"
 #include "report/PanelDocument.h"
 #include "report/PanelTableModel.h"
@@ -60,9 +61,12 @@ QString csvFilter()
 {
     return QStringLiteral("Arquivos CSV (*.csv)");
 }
-QString defaultPath(const QString& name)
+// The documents folder and "Painel PGMQ 2024-03.csv" for the period's rows.
+QString defaultPath(const QVector<PanelRow>& rows, const QString& extension)
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(name);
+    const PanelRow first = rows.value(0);
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+        .filePath(exportFileName(QStringLiteral("Painel PGMQ"), {}, first.inicio, first.termino, extension));
 }
 
 QTableView* makeGrid(const QString& name, QAbstractItemModel* model, QWidget* parent)
@@ -297,7 +301,8 @@ void TfrmPainel::exportCsv(const QString& path) const
 
 void TfrmPainel::btnSalvarPdfClick()
 {
-    const QString path = askSavePath(salvarPdfText(), defaultPath(QStringLiteral("Painel.pdf")), pdfFilter());
+    const QString path =
+        askSavePath(salvarPdfText(), defaultPath(periodRows(), QStringLiteral("pdf")), pdfFilter());
     if (!path.isEmpty())
         runGuarded(m_prompter, [&] { savePdf(path); });
 }
@@ -305,7 +310,7 @@ void TfrmPainel::btnSalvarPdfClick()
 void TfrmPainel::btnExportarCsvClick()
 {
     const QString path =
-        askSavePath(exportarCsvText(), defaultPath(QStringLiteral("Painel.csv")), csvFilter());
+        askSavePath(exportarCsvText(), defaultPath(periodRows(), QStringLiteral("csv")), csvFilter());
     if (!path.isEmpty())
         runGuarded(m_prompter, [&] { exportCsv(path); });
 }

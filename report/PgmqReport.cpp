@@ -2,6 +2,7 @@
 
 #include "core/AppError.h"
 #include "core/Clock.h"
+#include "report/ExportFileName.h"
 #include "report/Messages.h"
 #include "report/PgmqPipeline.h"
 
@@ -219,6 +220,17 @@ void PgmqReport::setLocale(const QLocale& locale)
 {
     m_locale = locale;
     m_paginated = false;
+}
+
+void PgmqReport::setPeriod(const QDate& inicio, const QDate& termino)
+{
+    m_inicio = inicio;
+    m_termino = termino;
+}
+
+QString PgmqReport::fileName() const
+{
+    return exportFileName(QStringLiteral("PGMQ"), m_aps, m_inicio, m_termino, QStringLiteral("pdf"));
 }
 
 void PgmqReport::paginate()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QLocale>
 #include <QPageLayout>
 #include <QRectF>
@@ -48,6 +49,10 @@ public:
     void setPipeline(const PgmqPipeline* pipeline);
     // The locale of the printing date and time; the system's unless set.
     void setLocale(const QLocale& locale);
+    // The dates of the period the text is about, for the name proposed for its PDF.
+    void setPeriod(const QDate& inicio, const QDate& termino);
+    // "PGMQ COLOMBO 2024-03.pdf": the area of the last pagination and the period.
+    [[nodiscard]] QString fileName() const;
 
     // Asks the pipeline for the header values, takes the printing time and breaks the
     // text into pages. The pipeline handler's errors pass through.
@@ -86,6 +91,8 @@ private:
     QString m_text;
     const PgmqPipeline* m_pipeline = nullptr;
     QLocale m_locale;
+    QDate m_inicio;
+    QDate m_termino;
     bool m_paginated = false;
 
     QString m_aps;

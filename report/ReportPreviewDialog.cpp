@@ -5,6 +5,7 @@
 #include "report/PgmqReport.h"
 #include "widgets/NamedControls.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -95,10 +96,14 @@ void ReportPreviewDialog::saveAsPdf()
     }
 }
 
+QString ReportPreviewDialog::proposedPdfPath() const
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+        .filePath(m_report.fileName());
+}
+
 QString ReportPreviewDialog::chooseSavePath()
 {
-    const QString proposed =
-        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Report.pdf");
-    return QFileDialog::getSaveFileName(this, QStringLiteral("Salvar como PDF"), proposed,
+    return QFileDialog::getSaveFileName(this, QStringLiteral("Salvar como PDF"), proposedPdfPath(),
                                         QStringLiteral("Arquivos PDF (*.pdf)"));
 }

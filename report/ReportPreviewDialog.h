@@ -20,6 +20,9 @@ public:
     ReportPreviewDialog(PgmqReport& report, Prompter& prompter, QWidget* parent = nullptr);
 
     [[nodiscard]] QPrintPreviewWidget* previewWidget() const { return m_preview; }
+    // Where the file dialog proposes to save the PDF: the user's documents folder and a
+    // name with the area and the period.
+    [[nodiscard]] QString proposedPdfPath() const;
 
 public slots:
     void printReport();

@@ -4,6 +4,7 @@
 #include "forms/ufrmPainel.h"
 #include "forms/ufrmTramelia.h"
 #include "report/PanelTableModel.h"
+#include "report/ReportPreviewDialog.h"
 #include "tests/forms/MainWindowFixture.h"
 #include "tests/support/Children.h"
 #include "tests/support/PdfText.h"
@@ -12,6 +13,7 @@
 #include "widgets/DataGrid.h"
 #include "widgets/DateEdit.h"
 
+#include <QApplication>
 #include <QChart>
 #include <QComboBox>
 #include <QDir>
@@ -20,10 +22,12 @@
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QStackedWidget>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolTip>
 
 using testui::child;
@@ -184,7 +188,9 @@ private slots:
         QTest::mouseClick(pdf ? child<QPushButton>(panel, "btnSalvarPdf")
                               : child<QPushButton>(panel, "btnExportarCsv"),
                           Qt::LeftButton);
-        QVERIFY(suggested.endsWith(pdf ? QStringLiteral("/Painel.pdf") : QStringLiteral("/Painel.csv")));
+        QVERIFY2(suggested.endsWith(pdf ? QStringLiteral("/Painel PGMQ 2024-01.pdf")
+                                        : QStringLiteral("/Painel PGMQ 2024-01.csv")),
+                 qPrintable(suggested));
         const QString path = dir.filePath(target);
         if (!written) {
             // A refused target is said in the error box; nothing is left beside it.
@@ -210,6 +216,37 @@ private slots:
             QStringLiteral("COLOMBO;01/01/2024;31/01/2024;") +
             serverValue(QStringLiteral("COLOMBO"), QStringLiteral("nr_assinantes")).toString() +
             QLatin1Char(';')));
+    }
+
+    // The names proposed in the documents folder, in Portuguese, with the area and period:
+    // the report's PDF from its preview, the panel's PDF and CSV.
+    void proposedFileNames()
+    {
+        const QDir documents(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        child<DataGrid>(m_main, "grdSolicitacoes")->selectRow(2); // COLOMBO, January 2024
+        QString report;
+        QTimer::singleShot(0, [&] {
+            if (auto* preview = qobject_cast<ReportPreviewDialog*>(QApplication::activeModalWidget())) {
+                report = preview->proposedPdfPath();
+                preview->close();
+            }
+        });
+        QTest::mouseClick(child<QPushButton>(m_main, "btnRelatorio"), Qt::LeftButton);
+        QCOMPARE(report, documents.filePath(QStringLiteral("PGMQ COLOMBO 2024-01.pdf")));
+
+        QTest::mouseClick(child<QPushButton>(m_main, "btnPainel"), Qt::LeftButton);
+        TfrmPainel* panel = newestPanel(m_main.get());
+        QVERIFY(panel);
+        QStringList suggested;
+        panel->askSavePath = [&](const QString&, const QString& path, const QString&) {
+            suggested << path;
+            return QString();
+        };
+        QTest::mouseClick(child<QPushButton>(panel, "btnSalvarPdf"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(panel, "btnExportarCsv"), Qt::LeftButton);
+        QCOMPARE(suggested, (QStringList{documents.filePath(QStringLiteral("Painel PGMQ 2024-01.pdf")),
+                                         documents.filePath(QStringLiteral("Painel PGMQ 2024-01.csv"))}));
+        QCOMPARE(m_prompter.calls(), QList<Call>{});
     }
 
     void serverFailsWhileOpening_data()

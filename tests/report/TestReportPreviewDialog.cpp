@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -66,6 +67,7 @@ void TestReportPreviewDialog::initTestCase()
     const PgmqSummary summary = composePgmqSummary(m_row, brazil);
     m_strPeriodo = summary.periodo;
     m_report.setText(pgmqSummaryText(summary.lines));
+    m_report.setPeriod(summary.inicio, summary.termino);
 }
 
 void TestReportPreviewDialog::cleanupTestCase()
@@ -95,6 +97,9 @@ void TestReportPreviewDialog::opensMaximisedAtPageWidth()
     QVERIFY(dialog.windowState() & Qt::WindowMaximized);
     QCOMPARE(dialog.previewWidget()->zoomMode(), QPrintPreviewWidget::FitToWidth);
     QTRY_COMPARE(dialog.previewWidget()->pageCount(), 1);
+    QCOMPARE(dialog.proposedPdfPath(),
+             QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                 .filePath(QStringLiteral("PGMQ Campinas 2024-03.pdf")));
     for (const char* name : {"btnImprimir", "btnSalvarPdf", "btnAmpliar", "btnReduzir", "btnFechar"})
         QVERIFY2(dialog.findChild<QPushButton*>(QLatin1String(name)), name);
 
