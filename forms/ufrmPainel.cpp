@@ -100,7 +100,8 @@ TfrmPainel::TfrmPainel(db::Connection& connection, Prompter& prompter, QVector<P
     : QDialog(parent), m_connection(connection), m_prompter(prompter), m_locale(QLocale::system())
 {
     setObjectName(QStringLiteral("frmPainel"));
-    setWindowTitle(title());
+    setWindowTitle(forms::messages::painelTitulo(
+        title(), periodRows.isEmpty() ? QString() : PanelData::periodText(periodRows.first(), m_locale)));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     askSavePath = [this](const QString& caption, const QString& path, const QString& filter) {
         return QFileDialog::getSaveFileName(this, caption, path, filter);

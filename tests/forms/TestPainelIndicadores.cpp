@@ -107,7 +107,7 @@ private slots:
         TfrmPainel* panel = newestPanel(m_main.get());
         QVERIFY(panel);
         QVERIFY(QTest::qWaitForWindowExposed(panel));
-        QCOMPARE(panel->windowTitle(), QStringLiteral("Painel de Indicadores"));
+        QCOMPARE(panel->windowTitle(), QStringLiteral("Painel de Indicadores - 01/01/2024 a 31/01/2024"));
 
         const QAbstractItemModel* grid = child<QTableView>(panel, "grdPeriodo")->model();
         QStringList areas;
@@ -216,6 +216,31 @@ private slots:
             QStringLiteral("COLOMBO;01/01/2024;31/01/2024;") +
             serverValue(QStringLiteral("COLOMBO"), QStringLiteral("nr_assinantes")).toString() +
             QLatin1Char(';')));
+    }
+
+    // An open panel keeps the period it was opened with, and its caption says which: the
+    // main window selecting another leaves it as it was; the next panel has the new one.
+    void captionNamesItsPeriod()
+    {
+        QTest::mouseClick(child<QPushButton>(m_main, "btnPainel"), Qt::LeftButton);
+        QPointer<TfrmPainel> january = newestPanel(m_main.get());
+        QVERIFY(january);
+        QCOMPARE(january->windowTitle(), QStringLiteral("Painel de Indicadores - 01/01/2024 a 31/01/2024"));
+
+        child<DateEdit>(m_main, "edtDataInicial")->setDate(QDate(2024, 2, 1));
+        child<DateEdit>(m_main, "edtDataFinal")->setDate(QDate(2024, 2, 29));
+        QTest::mouseClick(child<QPushButton>(m_main, "btnSelecionar"), Qt::LeftButton);
+        QCOMPARE(m_prompter.calls(), QList<Call>{});
+        QCOMPARE(child<DataGrid>(m_main, "grdSolicitacoes")->model()->rowCount(), 1);
+        QVERIFY(january);
+        QCOMPARE(january->windowTitle(), QStringLiteral("Painel de Indicadores - 01/01/2024 a 31/01/2024"));
+        QCOMPARE(january->periodRows().size(), 4);
+
+        QTest::mouseClick(child<QPushButton>(m_main, "btnPainel"), Qt::LeftButton);
+        TfrmPainel* february = newestPanel(m_main.get());
+        QVERIFY(february && february != january);
+        QCOMPARE(february->windowTitle(), QStringLiteral("Painel de Indicadores - 01/02/2024 a 29/02/2024"));
+        QCOMPARE(february->periodRows().size(), 1);
     }
 
     // The names proposed in the documents folder, in Portuguese, with the area and period:
