@@ -15,10 +15,12 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QSortFilterProxyModel>
 #include <QStackedWidget>
@@ -121,7 +123,25 @@ TfrmPainel::TfrmPainel(db::Connection& connection, Prompter& prompter, QVector<P
             &TfrmPainel::gridRowChanged);
     connect(cmbAps, &QComboBox::currentIndexChanged, this, &TfrmPainel::areaChosen);
     connect(pgcPainel, &QTabWidget::currentChanged, this, &TfrmPainel::tabChanged);
-    resize(1100, 760);
+    fitScreen(parent ? parent->screen() : QGuiApplication::primaryScreen());
+}
+
+void TfrmPainel::fitScreen(const QScreen* screen)
+{
+    // The size it was laid out for where the screen has room; otherwise the screen's free
+    // area less a window manager's frame (not known before the window is shown), so that
+    // the buttons at the bottom stay on the screen.
+    QSize size(1100, 760);
+    if (!screen) {
+        resize(size);
+        return;
+    }
+    const QRect room = screen->availableGeometry();
+    const QSize frame(16, 48);
+    size = size.boundedTo(room.size() - frame).expandedTo(minimumSizeHint());
+    resize(size);
+    move(room.x() + std::max(0, (room.width() - size.width() - frame.width()) / 2),
+         room.y() + std::max(0, (room.height() - size.height() - frame.height()) / 2));
 }
 
 const QVector<PanelRow>& TfrmPainel::periodRows() const
