@@ -157,20 +157,29 @@ PanelDocument::ColumnLayout PanelDocument::columnLayout(const QVector<PanelRow>&
     const QFont cellFont = font(cellPoints);
     const QFont headerFont = font(headerPoints, true);
     // What each column's widest text needs, at the usual size: a figure on one line, the
-    // heading on two at most. A small margin keeps a rounding in the printer's metrics from
-    // touching the edge.
-    std::vector<qreal> text(static_cast<std::size_t>(columns));
+    // heading on one where the page has room for every heading so, else on two at most. A
+    // small margin keeps a rounding in the printer's metrics from touching the edge.
+    const auto size = static_cast<std::size_t>(columns);
+    std::vector<qreal> oneLine(size);
+    std::vector<qreal> twoLines(size);
     for (int c = 0; c < columns; ++c) {
-        qreal widest = measure.twoLinesMm(headerFont, model.headerText(c));
+        qreal widest = 0;
         for (qsizetype r = first; r < first + count; ++r)
             widest = std::max(widest, measure.mm(cellFont, model.cellText(static_cast<int>(r), c)));
-        text[static_cast<std::size_t>(c)] = widest * 1.02 + 0.2;
+        const auto i = static_cast<std::size_t>(c);
+        oneLine[i] = std::max(widest, measure.mm(headerFont, model.headerText(c))) * 1.02 + 0.2;
+        twoLines[i] = std::max(widest, measure.twoLinesMm(headerFont, model.headerText(c))) * 1.02 + 0.2;
     }
-    ColumnLayout layout;
     const qreal pads = 2 * cellPad * columns;
-    qreal needed = pads;
-    for (const qreal w : text)
-        needed += w;
+    const auto total = [pads](const std::vector<qreal>& widths) {
+        qreal sum = pads;
+        for (const qreal w : widths)
+            sum += w;
+        return sum;
+    };
+    const std::vector<qreal>& text = total(oneLine) <= contentWidth ? oneLine : twoLines;
+    const qreal needed = total(text);
+    ColumnLayout layout;
     if (needed > contentWidth) {
         // Too wide for the page at the usual size: every text smaller alike, never cut.
         layout.fontScale = (contentWidth - pads) / (needed - pads);
