@@ -78,17 +78,33 @@ void ReportPreviewDialog::paintRequested(QPrinter* printer)
 
 void ReportPreviewDialog::printReport()
 {
-    QPrintDialog dialog(&m_printer, this);
+    if (!choosePrinter(m_printer))
+        return;
+    // Printing to a PDF file is saving one, and is written as "Salvar como PDF..." writes
+    // it: the printer's own file output would leave a file cut short on a full disk.
+    if (m_printer.outputFormat() == QPrinter::PdfFormat && !m_printer.outputFileName().isEmpty()) {
+        writePdf(m_printer.outputFileName());
+        return;
+    }
+    m_preview->print();
+}
+
+bool ReportPreviewDialog::choosePrinter(QPrinter& printer)
+{
+    QPrintDialog dialog(&printer, this);
     dialog.setWindowTitle(QStringLiteral("Imprimir"));
-    if (dialog.exec() == QDialog::Accepted)
-        m_preview->print();
+    return dialog.exec() == QDialog::Accepted;
 }
 
 void ReportPreviewDialog::saveAsPdf()
 {
     const QString path = chooseSavePath();
-    if (path.isEmpty())
-        return;
+    if (!path.isEmpty())
+        writePdf(path);
+}
+
+void ReportPreviewDialog::writePdf(const QString& path)
+{
     try {
         m_report.writePdf(path);
     } catch (const AppError& e) {
