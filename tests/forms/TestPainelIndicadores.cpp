@@ -3,12 +3,14 @@
 #include "forms/Messages.h"
 #include "forms/ufrmPainel.h"
 #include "forms/ufrmTramelia.h"
+#include "report/Messages.h"
 #include "report/PanelTableModel.h"
 #include "report/ReportPreviewDialog.h"
 #include "tests/forms/MainWindowFixture.h"
 #include "tests/support/Children.h"
 #include "tests/support/PdfText.h"
 #include "tests/support/ScriptedPrompter.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/TestDb.h"
 #include "widgets/DataGrid.h"
 #include "widgets/DateEdit.h"
@@ -216,6 +218,34 @@ private slots:
             QStringLiteral("COLOMBO;01/01/2024;31/01/2024;") +
             serverValue(QStringLiteral("COLOMBO"), QStringLiteral("nr_assinantes")).toString() +
             QLatin1Char(';')));
+    }
+
+    // "Exportar CSV..." on a full disk says so in the error box and keeps the earlier file.
+    void csvOnAFullDisk()
+    {
+        SmallDisk disk;
+        if (disk.notPermitted())
+            QSKIP("Mounting a small tmpfs is not permitted here");
+        QVERIFY2(disk.mounted(), qPrintable(disk.error()));
+        const QString path = disk.filePath(QStringLiteral("painel.csv"));
+        const QByteArray before = "painel anterior";
+        {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            QCOMPARE(old.write(before), before.size());
+        }
+        QVERIFY(disk.leaveFree(0));
+        QTest::mouseClick(child<QPushButton>(m_main, "btnPainel"), Qt::LeftButton);
+        TfrmPainel* panel = newestPanel(m_main.get());
+        QVERIFY(panel);
+        panel->askSavePath = [&](const QString&, const QString&, const QString&) { return path; };
+        QTest::mouseClick(child<QPushButton>(panel, "btnExportarCsv"), Qt::LeftButton);
+        const Call expected{Kind::ShowError,
+                            report::messages::naoGravou(path, report::messages::discoCheio()) + "."};
+        QCOMPARE(m_prompter.calls(), QList<Call>{expected});
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), before);
     }
 
     // An open panel keeps the period it was opened with, and its caption says which: the
