@@ -143,7 +143,7 @@ protected:
     }
 
 private:
-    static constexpr qsizetype blockSize = 64 * 1024;
+    static constexpr qsizetype blockSize = qsizetype{64} * 1024;
 
     bool pass()
     {

@@ -307,7 +307,7 @@ void TestPanelData::csvTextIsNeverAFormula_data()
     QTest::newRow("at")               << "@SOMA(A1)"     << "\"'@SOMA(A1)\"";
     QTest::newRow("tab")              << "\t=1+1"        << "\"'\t=1+1\"";
     QTest::newRow("carriage return")  << "\r=1+1"        << "\"'\r=1+1\"";
-    QTest::newRow("formula, quotes")  << "=A;\"B\""       << "\"'=A;\"\"B\"\"\"";
+    QTest::newRow("formula, quotes")  << R"(=A;"B")"       << R"("'=A;""B""")";
     QTest::newRow("plain")            << "COLOMBO"       << "COLOMBO";
     QTest::newRow("sign inside")      << "SÃO JOSÉ-1=2"  << "SÃO JOSÉ-1=2";
     QTest::newRow("blank first")      << " =1"           << " =1";
@@ -436,7 +436,7 @@ void TestPanelData::diskFillsMidway_data()
 void TestPanelData::diskFillsMidway()
 {
     QFETCH(QString, kind);
-    SmallDisk disk(1024 * 1024);
+    SmallDisk disk(qint64{1024} * 1024);
     if (disk.notPermitted())
         QSKIP("Mounting a small tmpfs is not permitted here");
     QVERIFY2(disk.mounted(), qPrintable(disk.error()));

@@ -192,7 +192,7 @@ void TestReportPreviewDialog::printToFileWholeOrNothing()
     if (!diskFills)
         return;
 
-    SmallDisk disk(1024 * 1024);
+    SmallDisk disk(qint64{1024} * 1024);
     if (disk.notPermitted())
         QSKIP("Mounting a small tmpfs is not permitted here");
     QVERIFY2(disk.mounted(), qPrintable(disk.error()));

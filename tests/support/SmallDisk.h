@@ -10,7 +10,7 @@
 class SmallDisk
 {
 public:
-    explicit SmallDisk(qint64 size = 64 * 1024);
+    explicit SmallDisk(qint64 size = qint64{64} * 1024);
     ~SmallDisk();
     SmallDisk(const SmallDisk&) = delete;
     SmallDisk& operator=(const SmallDisk&) = delete;

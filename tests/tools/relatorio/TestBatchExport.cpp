@@ -639,7 +639,7 @@ void TestBatchExport::diskFillsMidway_data()
 void TestBatchExport::diskFillsMidway()
 {
     QFETCH(QString, option);
-    SmallDisk disk(2 * 1024 * 1024);
+    SmallDisk disk(qint64{2} * 1024 * 1024);
     if (disk.notPermitted())
         QSKIP("Mounting a small tmpfs is not permitted here");
     QVERIFY2(disk.mounted(), qPrintable(disk.error()));
