@@ -27,7 +27,7 @@ void HistoryChartView::setRows(const QVector<PanelRow>& rows)
     m_points = panelCharts::points(m_indicator, m_rows);
     m_columns = plotColumns();
     QChart* old = chart();
-    QChart* chart = panelCharts::history(m_indicator, m_points, m_columns);
+    QChart* chart = panelCharts::history(m_indicator, m_points, m_columns, m_locale);
     setChart(chart);
     delete old;
 }

@@ -51,6 +51,13 @@ inline QString dataInvalida(const QString& typed)
     return QStringLiteral("Data inválida: %1").arg(typed);
 }
 
+// The panel's caption: its name and the period it shows, which stays when the main window
+// selects another.
+inline QString painelTitulo(const QString& name, const QString& period)
+{
+    return period.isEmpty() ? name : QStringLiteral("%1 - %2").arg(name, period);
+}
+
 // What the panel's Histórico tab shows in place of the charts.
 inline QString lendoHistorico(const QString& area)
 {

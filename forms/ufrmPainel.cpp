@@ -4,6 +4,7 @@
 #include "core/CommandGuard.h"
 #include "forms/HistoryChartView.h"
 #include "forms/Messages.h"
+#include "report/ExportFileName.h"
 #include "report/PanelCharts.h"
 #include "report/PanelDocument.h"
 #include "report/PanelTableModel.h"
@@ -14,10 +15,12 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QSortFilterProxyModel>
 #include <QStackedWidget>
@@ -60,9 +63,12 @@ QString csvFilter()
 {
     return QStringLiteral("Arquivos CSV (*.csv)");
 }
-QString defaultPath(const QString& name)
+// The documents folder and "Painel PGMQ 2024-03.csv" for the period's rows.
+QString defaultPath(const QVector<PanelRow>& rows, const QString& extension)
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(name);
+    const PanelRow first = rows.value(0);
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+        .filePath(exportFileName(QStringLiteral("Painel PGMQ"), {}, first.inicio, first.termino, extension));
 }
 
 QTableView* makeGrid(const QString& name, QAbstractItemModel* model, QWidget* parent)
@@ -96,7 +102,8 @@ TfrmPainel::TfrmPainel(db::Connection& connection, Prompter& prompter, QVector<P
     : QDialog(parent), m_connection(connection), m_prompter(prompter), m_locale(QLocale::system())
 {
     setObjectName(QStringLiteral("frmPainel"));
-    setWindowTitle(title());
+    setWindowTitle(forms::messages::painelTitulo(
+        title(), periodRows.isEmpty() ? QString() : PanelData::periodText(periodRows.first(), m_locale)));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     askSavePath = [this](const QString& caption, const QString& path, const QString& filter) {
         return QFileDialog::getSaveFileName(this, caption, path, filter);
@@ -116,7 +123,25 @@ TfrmPainel::TfrmPainel(db::Connection& connection, Prompter& prompter, QVector<P
             &TfrmPainel::gridRowChanged);
     connect(cmbAps, &QComboBox::currentIndexChanged, this, &TfrmPainel::areaChosen);
     connect(pgcPainel, &QTabWidget::currentChanged, this, &TfrmPainel::tabChanged);
-    resize(1100, 760);
+    fitScreen(parent ? parent->screen() : QGuiApplication::primaryScreen());
+}
+
+void TfrmPainel::fitScreen(const QScreen* screen)
+{
+    // The size it was laid out for where the screen has room; otherwise the screen's free
+    // area less a window manager's frame (not known before the window is shown), so that
+    // the buttons at the bottom stay on the screen.
+    QSize size(1100, 760);
+    if (!screen) {
+        resize(size);
+        return;
+    }
+    const QRect room = screen->availableGeometry();
+    const QSize frame(16, 48);
+    size = size.boundedTo(room.size() - frame).expandedTo(minimumSizeHint());
+    resize(size);
+    move(room.x() + std::max(0, (room.width() - size.width() - frame.width()) / 2),
+         room.y() + std::max(0, (room.height() - size.height() - frame.height()) / 2));
 }
 
 const QVector<PanelRow>& TfrmPainel::periodRows() const
@@ -150,10 +175,10 @@ void TfrmPainel::buildControls()
     grdPeriodo = makeGrid(QStringLiteral("grdPeriodo"), periodSort, periodo);
     grdPeriodo->setSortingEnabled(true);
     grdPeriodo->sortByColumn(PanelTableModel::Aps, Qt::AscendingOrder);
-    chtIrs = makeChartView(QStringLiteral("chtIrs"), panelCharts::perArea(panelCharts::Indicator::Irs, rows),
-                           periodo);
+    chtIrs = makeChartView(QStringLiteral("chtIrs"),
+                           panelCharts::perArea(panelCharts::Indicator::Irs, rows, m_locale), periodo);
     chtIredc = makeChartView(QStringLiteral("chtIredc"),
-                             panelCharts::perArea(panelCharts::Indicator::Iredc, rows), periodo);
+                             panelCharts::perArea(panelCharts::Indicator::Iredc, rows, m_locale), periodo);
     auto* charts = new QHBoxLayout;
     charts->addWidget(chtIrs);
     charts->addWidget(chtIredc);
@@ -297,7 +322,8 @@ void TfrmPainel::exportCsv(const QString& path) const
 
 void TfrmPainel::btnSalvarPdfClick()
 {
-    const QString path = askSavePath(salvarPdfText(), defaultPath(QStringLiteral("Painel.pdf")), pdfFilter());
+    const QString path =
+        askSavePath(salvarPdfText(), defaultPath(periodRows(), QStringLiteral("pdf")), pdfFilter());
     if (!path.isEmpty())
         runGuarded(m_prompter, [&] { savePdf(path); });
 }
@@ -305,7 +331,7 @@ void TfrmPainel::btnSalvarPdfClick()
 void TfrmPainel::btnExportarCsvClick()
 {
     const QString path =
-        askSavePath(exportarCsvText(), defaultPath(QStringLiteral("Painel.csv")), csvFilter());
+        askSavePath(exportarCsvText(), defaultPath(periodRows(), QStringLiteral("csv")), csvFilter());
     if (!path.isEmpty())
         runGuarded(m_prompter, [&] { exportCsv(path); });
 }

@@ -13,6 +13,7 @@ class QChartView;
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QScreen;
 class QSortFilterProxyModel;
 class QStackedWidget;
 class QTabWidget;
@@ -55,6 +56,7 @@ public:
 
 private:
     void buildControls();
+    void fitScreen(const QScreen* screen);
     void gridRowChanged();
     void areaChosen(int index);
     void tabChanged(int index);

@@ -494,6 +494,7 @@ void TfrmTramelia::btnRelatorioClick()
         const PgmqSummary summary = composePgmqSummary(tblPgmq, QLocale::system());
         strPeriodo = summary.periodo;
         repPGMQ.setText(pgmqSummaryText(summary.lines));
+        repPGMQ.setPeriod(summary.inicio, summary.termino);
         previewReport();
     });
 }

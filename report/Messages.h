@@ -20,6 +20,14 @@ inline QString naoEArquivoComum()
 {
     return QStringLiteral("não é um arquivo comum");
 }
+inline QString discoCheio()
+{
+    return QStringLiteral("não há espaço livre no disco");
+}
+inline QString gravadoEmParte()
+{
+    return QStringLiteral("só parte do arquivo chegou ao disco");
+}
 
 // The run-time library's floating-point errors, as the user has always seen them for a
 // period whose subscriber count is 0: complaints over no subscribers, and none over none.

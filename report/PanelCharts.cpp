@@ -54,20 +54,53 @@ QPen targetPen()
     return pen;
 }
 
-// The value axis shows the target and every value, from 0 unless a value is negative.
+// A step of 1, 2 or 5 times a power of ten, the smallest not below `rough`.
+double roundStep(double rough)
+{
+    const double power = std::pow(10.0, std::floor(std::log10(rough)));
+    for (const double multiple : {1.0, 2.0, 5.0}) {
+        if (multiple * power >= rough * (1 - 1e-9))
+            return multiple * power;
+    }
+    return 10 * power;
+}
+
+// How many decimals a tick step needs: none for whole steps, one for 0.5.
+int decimalsOf(double step)
+{
+    int decimals = 0;
+    for (double scaled = step; decimals < 6 && std::abs(scaled - std::round(scaled)) > 1e-6 * scaled;
+         scaled *= 10)
+        ++decimals;
+    return decimals;
+}
+
+// The value axis shows the target and every value, from 0 unless a value is negative, on
+// round ticks about five steps apart: the range is widened to whole steps, and each label
+// has as many decimals as the step needs. The chart writes them in its locale.
 QValueAxis* valueAxis(double low, double high, Indicator indicator)
 {
     auto* axis = new QValueAxis;
     high = std::max(high, target(indicator)) * 1.1;
     low = std::min(0.0, low * 1.1);
-    axis->setRange(low, high > low ? high : low + 1);
-    axis->setLabelFormat(QStringLiteral("%.2f"));
+    const double step = roundStep((high - low) / 5);
+    const double first = std::floor(low / step) * step;
+    const double last = std::ceil(high / step) * step;
+    axis->setRange(first, last);
+    axis->setTickCount(static_cast<int>(std::lround((last - first) / step)) + 1);
+    axis->setLabelFormat(QStringLiteral("%.%1f").arg(decimalsOf(step)));
     return axis;
 }
 
-QChart* newChart(const QString& title)
+// The axes' numbers in the locale's decimal separator, without thousands separators, as
+// the grid and the CSV write them.
+QChart* newChart(const QString& title, const QLocale& locale)
 {
     auto* chart = new QChart;
+    QLocale numbers = locale;
+    numbers.setNumberOptions(QLocale::OmitGroupSeparator);
+    chart->setLocale(numbers);
+    chart->setLocalizeNumbers(true);
     chart->setTitle(title);
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->legend()->setAlignment(Qt::AlignBottom);
@@ -76,9 +109,9 @@ QChart* newChart(const QString& title)
 
 } // namespace
 
-QChart* perArea(Indicator indicator, const QVector<PanelRow>& rows)
+QChart* perArea(Indicator indicator, const QVector<PanelRow>& rows, const QLocale& locale)
 {
-    QChart* chart = newChart(perAreaTitle(indicator));
+    QChart* chart = newChart(perAreaTitle(indicator), locale);
     auto* set = new QBarSet(seriesName(indicator));
     QStringList areas;
     double low = 0;
@@ -128,14 +161,14 @@ QVector<QPointF> points(Indicator indicator, const QVector<PanelRow>& rows)
     return indicator == Indicator::Irs ? PanelData::irsPoints(rows) : PanelData::iredcPoints(rows);
 }
 
-QChart* history(Indicator indicator, const QVector<PanelRow>& rows, int columns)
+QChart* history(Indicator indicator, const QVector<PanelRow>& rows, int columns, const QLocale& locale)
 {
-    return history(indicator, points(indicator, rows), columns);
+    return history(indicator, points(indicator, rows), columns, locale);
 }
 
-QChart* history(Indicator indicator, const QVector<QPointF>& all, int columns)
+QChart* history(Indicator indicator, const QVector<QPointF>& all, int columns, const QLocale& locale)
 {
-    QChart* chart = newChart(historyTitle(indicator));
+    QChart* chart = newChart(historyTitle(indicator), locale);
     auto* line = new QLineSeries;
     line->setName(seriesName(indicator));
     chart->addSeries(line);

@@ -17,17 +17,18 @@ enum class Indicator
     Iredc
 };
 
-// One bar per area that has figures, in the rows' order, with a line at the target.
-QChart* perArea(Indicator indicator, const QVector<PanelRow>& rows);
+// One bar per area that has figures, in the rows' order, with a line at the target. The
+// value axis has round ticks, written in `locale`.
+QChart* perArea(Indicator indicator, const QVector<PanelRow>& rows, const QLocale& locale);
 
 // The indicator of every period of one area against its target line. `columns` is how
 // many pixels the plot is wide: the line keeps at most the lowest and highest point of
 // each (the first and the last always), so a long history draws as fast as a short one.
-QChart* history(Indicator indicator, const QVector<PanelRow>& rows, int columns);
+QChart* history(Indicator indicator, const QVector<PanelRow>& rows, int columns, const QLocale& locale);
 // The same from the indicator's points (x the start of each period in milliseconds since
 // the epoch): a view that keeps them works them out once, as that takes a time-zone
 // conversion per period.
-QChart* history(Indicator indicator, const QVector<QPointF>& points, int columns);
+QChart* history(Indicator indicator, const QVector<QPointF>& points, int columns, const QLocale& locale);
 QVector<QPointF> points(Indicator indicator, const QVector<PanelRow>& rows);
 // Replaces the points of a history chart's line for a new width.
 void setHistoryColumns(QChart& chart, Indicator indicator, const QVector<QPointF>& points, int columns);

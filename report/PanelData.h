@@ -112,6 +112,8 @@ public:
     // The rows as a spreadsheet in Portuguese opens them: a header line, then one line per
     // row with the area, the dates, every count and every indicator value, ";" between the
     // fields, the locale's decimal separator, CR LF line ends. Without the byte-order mark.
+    // An area name that a spreadsheet would run as a formula (= + - @, a tab or a carriage
+    // return first) is written quoted with an apostrophe in front; numbers as they are.
     static QString csvText(const QVector<PanelRow>& rows, const QLocale& locale);
     // The CSV text as UTF-8 with a byte-order mark, written whole or not at all.
     static void writeCsv(const QVector<PanelRow>& rows, const QLocale& locale, const QString& path);

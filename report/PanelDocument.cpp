@@ -9,8 +9,10 @@
 
 #include <QChart>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QGraphicsScene>
 #include <QIODevice>
+#include <QImage>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -28,7 +30,13 @@ constexpr qreal footerTop = contentHeight - footerHeight;
 constexpr qreal bodyTop = 16.0;
 constexpr qreal headerRowHeight = 9.0;
 constexpr qreal rowHeight = 5.5;
+// The first column's width when the page has room for it.
 constexpr qreal firstColumnWidth = 58.0;
+constexpr qreal cellPad = 1.0;
+constexpr qreal cellPoints = 8.5;
+constexpr qreal headerPoints = 7.5;
+// Text is measured at a printer's resolution, where hinting no longer shifts widths.
+constexpr int measuringDpi = 1200;
 // Charts are laid out at this size in their own pixels, then scaled onto the page.
 constexpr qreal chartPixelsWide = 620.0;
 
@@ -45,6 +53,33 @@ QFont font(qreal points, bool bold = false)
     f.setHintingPreference(QFont::PreferNoHinting);
     return f;
 }
+
+class Measure
+{
+public:
+    Measure() : m_device(1, 1, QImage::Format_Mono)
+    {
+        const int dotsPerMeter = qRound(measuringDpi / 0.0254);
+        m_device.setDotsPerMeterX(dotsPerMeter);
+        m_device.setDotsPerMeterY(dotsPerMeter);
+    }
+    [[nodiscard]] qreal mm(const QFont& font, const QString& text) const
+    {
+        return QFontMetricsF(font, &m_device).horizontalAdvance(text) * 25.4 / measuringDpi;
+    }
+    // The narrowest width in which a heading wraps at blanks into at most two lines.
+    [[nodiscard]] qreal twoLinesMm(const QFont& font, const QString& text) const
+    {
+        qreal best = mm(font, text);
+        for (qsizetype blank = text.indexOf(QLatin1Char(' ')); blank >= 0;
+             blank = text.indexOf(QLatin1Char(' '), blank + 1))
+            best = std::min(best, std::max(mm(font, text.left(blank)), mm(font, text.mid(blank + 1))));
+        return best;
+    }
+
+private:
+    QImage m_device;
+};
 
 qsizetype rowsPerPage()
 {
@@ -87,8 +122,8 @@ QString PanelDocument::historyBoundText(qsizetype total, const QLocale& locale)
 
 QPageLayout PanelDocument::pageLayout()
 {
-    return {QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(pageMargin, pageMargin, pageMargin, pageMargin),
-            QPageLayout::Millimeter};
+    return {QPageSize(QPageSize::A4), QPageLayout::Landscape,
+            QMarginsF(pageMargin, pageMargin, pageMargin, pageMargin), QPageLayout::Millimeter};
 }
 
 void PanelDocument::paginate()
@@ -101,39 +136,95 @@ void PanelDocument::paginate()
             m_pages.push_back({content, first, std::min(perPage, to - first)});
     };
     addTable(Content::PeriodTable, 0, m_periodRows.size());
+    m_periodColumns = columnLayout(m_periodRows, false, 0, m_periodRows.size());
     m_pages.push_back({Content::PeriodCharts});
     if (!m_historyArea.isEmpty()) {
         m_pages.push_back({Content::HistoryCharts});
         // The most recent periods, still oldest first; the charts above show them all.
-        addTable(Content::HistoryTable, std::max<qsizetype>(0, m_history.size() - printedHistoryRows),
-                 m_history.size());
+        const qsizetype firstPrinted = std::max<qsizetype>(0, m_history.size() - printedHistoryRows);
+        addTable(Content::HistoryTable, firstPrinted, m_history.size());
+        m_historyColumns = columnLayout(m_history, true, firstPrinted, m_history.size() - firstPrinted);
     }
 }
 
+PanelDocument::ColumnLayout PanelDocument::columnLayout(const QVector<PanelRow>& rows, bool byPeriod,
+                                                        qsizetype first, qsizetype count) const
+{
+    PanelTableModel model(m_locale, byPeriod ? PanelTableModel::Label::Period : PanelTableModel::Label::Area);
+    model.setRows(rows);
+    const int columns = model.columnCount();
+    const Measure measure;
+    const QFont cellFont = font(cellPoints);
+    const QFont headerFont = font(headerPoints, true);
+    // What each column's widest text needs, at the usual size: a figure on one line, the
+    // heading on one where the page has room for every heading so, else on two at most. A
+    // small margin keeps a rounding in the printer's metrics from touching the edge.
+    const auto size = static_cast<std::size_t>(columns);
+    std::vector<qreal> oneLine(size);
+    std::vector<qreal> twoLines(size);
+    for (int c = 0; c < columns; ++c) {
+        qreal widest = 0;
+        for (qsizetype r = first; r < first + count; ++r)
+            widest = std::max(widest, measure.mm(cellFont, model.cellText(static_cast<int>(r), c)));
+        const auto i = static_cast<std::size_t>(c);
+        oneLine[i] = std::max(widest, measure.mm(headerFont, model.headerText(c))) * 1.02 + 0.2;
+        twoLines[i] = std::max(widest, measure.twoLinesMm(headerFont, model.headerText(c))) * 1.02 + 0.2;
+    }
+    const qreal pads = 2 * cellPad * columns;
+    const auto total = [pads](const std::vector<qreal>& widths) {
+        qreal sum = pads;
+        for (const qreal w : widths)
+            sum += w;
+        return sum;
+    };
+    const std::vector<qreal>& text = total(oneLine) <= contentWidth ? oneLine : twoLines;
+    const qreal needed = total(text);
+    ColumnLayout layout;
+    if (needed > contentWidth) {
+        // Too wide for the page at the usual size: every text smaller alike, never cut.
+        layout.fontScale = (contentWidth - pads) / (needed - pads);
+        for (const qreal w : text)
+            layout.widths.push_back(w * layout.fontScale + 2 * cellPad);
+        return layout;
+    }
+    for (const qreal w : text)
+        layout.widths.push_back(w + 2 * cellPad);
+    // The room left widens the first column to its usual width, then the others alike.
+    qreal room = contentWidth - needed;
+    const qreal firstGrowth = std::clamp(firstColumnWidth - layout.widths[0], 0.0, room);
+    layout.widths[0] += firstGrowth;
+    room -= firstGrowth;
+    for (std::size_t c = 1; c < layout.widths.size(); ++c)
+        layout.widths[c] += room / (columns - 1);
+    return layout;
+}
+
 void PanelDocument::paintTable(QPainter& painter, const QVector<PanelRow>& rows, bool byPeriod,
-                               qsizetype first, qsizetype count) const
+                               const ColumnLayout& layout, qsizetype first, qsizetype count) const
 {
     const QPaintDevice& device = *painter.device();
     const auto d = [&device](qreal mm) { return PgmqReport::mmToDevice(mm, device); };
     PanelTableModel model(m_locale, byPeriod ? PanelTableModel::Label::Period : PanelTableModel::Label::Area);
     model.setRows(rows);
     const int columns = model.columnCount();
-    const qreal otherWidth = (contentWidth - firstColumnWidth) / (columns - 1);
-    const auto left = [&](int c) { return c == 0 ? 0.0 : firstColumnWidth + (c - 1) * otherWidth; };
-    const auto width = [&](int c) { return c == 0 ? firstColumnWidth : otherWidth; };
-    const qreal pad = 1.0;
+    std::vector<qreal> lefts = {0.0};
+    for (const qreal w : layout.widths)
+        lefts.push_back(lefts.back() + w);
+    const auto left = [&](int c) { return lefts[static_cast<std::size_t>(c)]; };
+    const auto width = [&](int c) { return layout.widths[static_cast<std::size_t>(c)]; };
+    const qreal pad = cellPad;
 
-    painter.setFont(font(7.5, true));
+    painter.setFont(font(headerPoints * layout.fontScale, true));
     for (int c = 0; c < columns; ++c) {
         const QRectF cell(d(left(c) + pad), d(bodyTop), d(width(c) - 2 * pad), d(headerRowHeight));
-        const int flags = static_cast<int>((c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignBottom) |
-                          Qt::TextWordWrap;
+        const int flags =
+            static_cast<int>((c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignBottom) | Qt::TextWordWrap;
         painter.drawText(cell, flags, model.headerText(c));
     }
     const qreal tableTop = bodyTop + headerRowHeight;
     painter.drawLine(QPointF(0, d(tableTop)), QPointF(d(contentWidth), d(tableTop)));
 
-    painter.setFont(font(8.5));
+    painter.setFont(font(cellPoints * layout.fontScale));
     for (qsizetype i = 0; i < count; ++i) {
         const int r = static_cast<int>(first + i);
         const qreal top = tableTop + static_cast<qreal>(i) * rowHeight;
@@ -190,21 +281,26 @@ void PanelDocument::paintPage(QPainter& painter, int pageIndex) const
                             d(footerTop - bodyTop - 2));
     switch (page.content) {
     case Content::PeriodTable:
-        paintTable(painter, m_periodRows, false, page.firstRow, page.rowCount);
+        paintTable(painter, m_periodRows, false, m_periodColumns, page.firstRow, page.rowCount);
         break;
     case Content::HistoryTable:
-        paintTable(painter, m_history, true, page.firstRow, page.rowCount);
+        paintTable(painter, m_history, true, m_historyColumns, page.firstRow, page.rowCount);
         break;
     case Content::PeriodCharts:
-        drawChart(painter, panelCharts::perArea(panelCharts::Indicator::Irs, m_periodRows), leftChart);
-        drawChart(painter, panelCharts::perArea(panelCharts::Indicator::Iredc, m_periodRows), rightChart);
+        drawChart(painter, panelCharts::perArea(panelCharts::Indicator::Irs, m_periodRows, m_locale),
+                  leftChart);
+        drawChart(painter, panelCharts::perArea(panelCharts::Indicator::Iredc, m_periodRows, m_locale),
+                  rightChart);
         break;
     case Content::HistoryCharts:
-        drawChart(painter, panelCharts::history(panelCharts::Indicator::Irs, m_history, int(chartPixelsWide)),
-                  leftChart);
-        drawChart(painter,
-                  panelCharts::history(panelCharts::Indicator::Iredc, m_history, int(chartPixelsWide)),
-                  rightChart);
+        drawChart(
+            painter,
+            panelCharts::history(panelCharts::Indicator::Irs, m_history, int(chartPixelsWide), m_locale),
+            leftChart);
+        drawChart(
+            painter,
+            panelCharts::history(panelCharts::Indicator::Iredc, m_history, int(chartPixelsWide), m_locale),
+            rightChart);
         break;
     }
 

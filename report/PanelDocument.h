@@ -55,8 +55,18 @@ private:
         qsizetype rowCount = 0;
     };
 
-    void paintTable(QPainter& painter, const QVector<PanelRow>& rows, bool byPeriod, qsizetype first,
-                    qsizetype count) const;
+    // The width of each column of a printed table, in millimetres, and the share of the
+    // usual type size it is printed in: below 1 only when its widest texts would not fit
+    // the page at full size. No text is ever cut.
+    struct ColumnLayout
+    {
+        std::vector<qreal> widths;
+        qreal fontScale = 1;
+    };
+    [[nodiscard]] ColumnLayout columnLayout(const QVector<PanelRow>& rows, bool byPeriod, qsizetype first,
+                                            qsizetype count) const;
+    void paintTable(QPainter& painter, const QVector<PanelRow>& rows, bool byPeriod,
+                    const ColumnLayout& layout, qsizetype first, qsizetype count) const;
 
     QVector<PanelRow> m_periodRows;
     QString m_historyArea;
@@ -64,4 +74,7 @@ private:
     QLocale m_locale;
     QString m_printedAt;
     std::vector<Page> m_pages;
+    // One for each table, over all its printed rows, so that its pages line up.
+    ColumnLayout m_periodColumns;
+    ColumnLayout m_historyColumns;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QLocale>
 #include <QPageLayout>
 #include <QRectF>
@@ -48,6 +49,10 @@ public:
     void setPipeline(const PgmqPipeline* pipeline);
     // The locale of the printing date and time; the system's unless set.
     void setLocale(const QLocale& locale);
+    // The dates of the period the text is about, for the name proposed for its PDF.
+    void setPeriod(const QDate& inicio, const QDate& termino);
+    // "PGMQ COLOMBO 2024-03.pdf": the area of the last pagination and the period.
+    [[nodiscard]] QString fileName() const;
 
     // Asks the pipeline for the header values, takes the printing time and breaks the
     // text into pages. The pipeline handler's errors pass through.
@@ -75,8 +80,9 @@ public:
     // file. writePdf checks it too; a caller can check before any work.
     static void checkPdfTarget(const QString& path);
     // Writes a file whole or not at all: `write` fills a file beside the target, which is
-    // renamed over it only when complete, so an existing file is kept on any failure. A
-    // target that is not a regular file is refused first (checkPdfTarget).
+    // renamed over it only when every byte handed to `file` is on the disk, so an existing
+    // file is kept on any failure, a disk that fills midway included. A target that is not
+    // a regular file is refused first (checkPdfTarget).
     static void writeWhole(const QString& path, const std::function<void(QIODevice& file)>& write);
 
 private:
@@ -85,6 +91,8 @@ private:
     QString m_text;
     const PgmqPipeline* m_pipeline = nullptr;
     QLocale m_locale;
+    QDate m_inicio;
+    QDate m_termino;
     bool m_paginated = false;
 
     QString m_aps;

@@ -22,7 +22,10 @@ public:
     explicit LineFormatter(const QLocale& locale) : m_locale(locale) {}
 
     [[nodiscard]] QString whole(qint64 value) const { return QString::number(value); }
-    [[nodiscard]] QString percent(double value) const { return formatTwoDecimals(value, m_locale) + QLatin1Char('%'); }
+    [[nodiscard]] QString percent(double value) const
+    {
+        return formatTwoDecimals(value, m_locale) + QLatin1Char('%');
+    }
     [[nodiscard]] QString perThousand(double value) const
     {
         return formatTwoDecimals(value, m_locale) + QStringLiteral("/mil");
@@ -161,5 +164,7 @@ PgmqSummary composePgmqSummary(const db::FieldSource& row, const QLocale& locale
     const QString datePattern = QStringLiteral("dd/MM/yyyy");
     summary.periodo = QStringLiteral("Período: ") + LocaleDates::format(fig.inicio, datePattern, locale) +
                       QStringLiteral(" a ") + LocaleDates::format(fig.termino, datePattern, locale);
+    summary.inicio = fig.inicio;
+    summary.termino = fig.termino;
     return summary;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
@@ -14,6 +15,9 @@ struct PgmqSummary
 {
     QStringList lines;
     QString periodo;
+    // The row's dates, which the period line shows.
+    QDate inicio;
+    QDate termino;
 };
 
 // Reads the counts and dates of the current row and builds the summary. Fails with the

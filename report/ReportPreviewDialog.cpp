@@ -5,6 +5,7 @@
 #include "report/PgmqReport.h"
 #include "widgets/NamedControls.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -77,17 +78,33 @@ void ReportPreviewDialog::paintRequested(QPrinter* printer)
 
 void ReportPreviewDialog::printReport()
 {
-    QPrintDialog dialog(&m_printer, this);
+    if (!choosePrinter(m_printer))
+        return;
+    // Printing to a PDF file is saving one, and is written as "Salvar como PDF..." writes
+    // it: the printer's own file output would leave a file cut short on a full disk.
+    if (m_printer.outputFormat() == QPrinter::PdfFormat && !m_printer.outputFileName().isEmpty()) {
+        writePdf(m_printer.outputFileName());
+        return;
+    }
+    m_preview->print();
+}
+
+bool ReportPreviewDialog::choosePrinter(QPrinter& printer)
+{
+    QPrintDialog dialog(&printer, this);
     dialog.setWindowTitle(QStringLiteral("Imprimir"));
-    if (dialog.exec() == QDialog::Accepted)
-        m_preview->print();
+    return dialog.exec() == QDialog::Accepted;
 }
 
 void ReportPreviewDialog::saveAsPdf()
 {
     const QString path = chooseSavePath();
-    if (path.isEmpty())
-        return;
+    if (!path.isEmpty())
+        writePdf(path);
+}
+
+void ReportPreviewDialog::writePdf(const QString& path)
+{
     try {
         m_report.writePdf(path);
     } catch (const AppError& e) {
@@ -95,10 +112,14 @@ void ReportPreviewDialog::saveAsPdf()
     }
 }
 
+QString ReportPreviewDialog::proposedPdfPath() const
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+        .filePath(m_report.fileName());
+}
+
 QString ReportPreviewDialog::chooseSavePath()
 {
-    const QString proposed =
-        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Report.pdf");
-    return QFileDialog::getSaveFileName(this, QStringLiteral("Salvar como PDF"), proposed,
+    return QFileDialog::getSaveFileName(this, QStringLiteral("Salvar como PDF"), proposedPdfPath(),
                                         QStringLiteral("Arquivos PDF (*.pdf)"));
 }

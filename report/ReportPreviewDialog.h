@@ -20,6 +20,9 @@ public:
     ReportPreviewDialog(PgmqReport& report, Prompter& prompter, QWidget* parent = nullptr);
 
     [[nodiscard]] QPrintPreviewWidget* previewWidget() const { return m_preview; }
+    // Where the file dialog proposes to save the PDF: the user's documents folder and a
+    // name with the area and the period.
+    [[nodiscard]] QString proposedPdfPath() const;
 
 public slots:
     void printReport();
@@ -28,9 +31,13 @@ public slots:
 protected:
     // The file the user picks for the PDF; empty when they cancel.
     virtual QString chooseSavePath();
+    // The print dialog over `printer`; false when the user cancels.
+    virtual bool choosePrinter(QPrinter& printer);
 
 private:
     void paintRequested(QPrinter* printer);
+    // Writes the PDF whole or not at all; a failure goes to the error box.
+    void writePdf(const QString& path);
 
     PgmqReport& m_report;
     Prompter& m_prompter;

@@ -3,15 +3,19 @@
 #include "forms/Messages.h"
 #include "forms/ufrmPainel.h"
 #include "forms/ufrmTramelia.h"
+#include "report/Messages.h"
 #include "report/PanelTableModel.h"
+#include "report/ReportPreviewDialog.h"
 #include "tests/forms/MainWindowFixture.h"
 #include "tests/support/Children.h"
 #include "tests/support/PdfText.h"
 #include "tests/support/ScriptedPrompter.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/TestDb.h"
 #include "widgets/DataGrid.h"
 #include "widgets/DateEdit.h"
 
+#include <QApplication>
 #include <QChart>
 #include <QComboBox>
 #include <QDir>
@@ -20,10 +24,12 @@
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QStackedWidget>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolTip>
 
 using testui::child;
@@ -103,7 +109,7 @@ private slots:
         TfrmPainel* panel = newestPanel(m_main.get());
         QVERIFY(panel);
         QVERIFY(QTest::qWaitForWindowExposed(panel));
-        QCOMPARE(panel->windowTitle(), QStringLiteral("Painel de Indicadores"));
+        QCOMPARE(panel->windowTitle(), QStringLiteral("Painel de Indicadores - 01/01/2024 a 31/01/2024"));
 
         const QAbstractItemModel* grid = child<QTableView>(panel, "grdPeriodo")->model();
         QStringList areas;
@@ -184,7 +190,9 @@ private slots:
         QTest::mouseClick(pdf ? child<QPushButton>(panel, "btnSalvarPdf")
                               : child<QPushButton>(panel, "btnExportarCsv"),
                           Qt::LeftButton);
-        QVERIFY(suggested.endsWith(pdf ? QStringLiteral("/Painel.pdf") : QStringLiteral("/Painel.csv")));
+        QVERIFY2(suggested.endsWith(pdf ? QStringLiteral("/Painel PGMQ 2024-01.pdf")
+                                        : QStringLiteral("/Painel PGMQ 2024-01.csv")),
+                 qPrintable(suggested));
         const QString path = dir.filePath(target);
         if (!written) {
             // A refused target is said in the error box; nothing is left beside it.
@@ -210,6 +218,90 @@ private slots:
             QStringLiteral("COLOMBO;01/01/2024;31/01/2024;") +
             serverValue(QStringLiteral("COLOMBO"), QStringLiteral("nr_assinantes")).toString() +
             QLatin1Char(';')));
+    }
+
+    // "Exportar CSV..." on a full disk says so in the error box and keeps the earlier file.
+    void csvOnAFullDisk()
+    {
+        SmallDisk disk;
+        if (disk.notPermitted())
+            QSKIP("Mounting a small tmpfs is not permitted here");
+        QVERIFY2(disk.mounted(), qPrintable(disk.error()));
+        const QString path = disk.filePath(QStringLiteral("painel.csv"));
+        const QByteArray before = "painel anterior";
+        {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            QCOMPARE(old.write(before), before.size());
+        }
+        QVERIFY(disk.leaveFree(0));
+        QTest::mouseClick(child<QPushButton>(m_main, "btnPainel"), Qt::LeftButton);
+        TfrmPainel* panel = newestPanel(m_main.get());
+        QVERIFY(panel);
+        panel->askSavePath = [&](const QString&, const QString&, const QString&) { return path; };
+        QTest::mouseClick(child<QPushButton>(panel, "btnExportarCsv"), Qt::LeftButton);
+        const Call expected{Kind::ShowError,
+                            report::messages::naoGravou(path, report::messages::discoCheio()) + "."};
+        QCOMPARE(m_prompter.calls(), QList<Call>{expected});
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), before);
+    }
+
+    // An open panel keeps the period it was opened with, and its caption says which: the
+    // main window selecting another leaves it as it was; the next panel has the new one.
+    void captionNamesItsPeriod()
+    {
+        QTest::mouseClick(child<QPushButton>(m_main, "btnPainel"), Qt::LeftButton);
+        QPointer<TfrmPainel> january = newestPanel(m_main.get());
+        QVERIFY(january);
+        QCOMPARE(january->windowTitle(), QStringLiteral("Painel de Indicadores - 01/01/2024 a 31/01/2024"));
+
+        child<DateEdit>(m_main, "edtDataInicial")->setDate(QDate(2024, 2, 1));
+        child<DateEdit>(m_main, "edtDataFinal")->setDate(QDate(2024, 2, 29));
+        QTest::mouseClick(child<QPushButton>(m_main, "btnSelecionar"), Qt::LeftButton);
+        QCOMPARE(m_prompter.calls(), QList<Call>{});
+        QCOMPARE(child<DataGrid>(m_main, "grdSolicitacoes")->model()->rowCount(), 1);
+        QVERIFY(january);
+        QCOMPARE(january->windowTitle(), QStringLiteral("Painel de Indicadores - 01/01/2024 a 31/01/2024"));
+        QCOMPARE(january->periodRows().size(), 4);
+
+        QTest::mouseClick(child<QPushButton>(m_main, "btnPainel"), Qt::LeftButton);
+        TfrmPainel* february = newestPanel(m_main.get());
+        QVERIFY(february && february != january);
+        QCOMPARE(february->windowTitle(), QStringLiteral("Painel de Indicadores - 01/02/2024 a 29/02/2024"));
+        QCOMPARE(february->periodRows().size(), 1);
+    }
+
+    // The names proposed in the documents folder, in Portuguese, with the area and period:
+    // the report's PDF from its preview, the panel's PDF and CSV.
+    void proposedFileNames()
+    {
+        const QDir documents(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        child<DataGrid>(m_main, "grdSolicitacoes")->selectRow(2); // COLOMBO, January 2024
+        QString report;
+        QTimer::singleShot(0, [&] {
+            if (auto* preview = qobject_cast<ReportPreviewDialog*>(QApplication::activeModalWidget())) {
+                report = preview->proposedPdfPath();
+                preview->close();
+            }
+        });
+        QTest::mouseClick(child<QPushButton>(m_main, "btnRelatorio"), Qt::LeftButton);
+        QCOMPARE(report, documents.filePath(QStringLiteral("PGMQ COLOMBO 2024-01.pdf")));
+
+        QTest::mouseClick(child<QPushButton>(m_main, "btnPainel"), Qt::LeftButton);
+        TfrmPainel* panel = newestPanel(m_main.get());
+        QVERIFY(panel);
+        QStringList suggested;
+        panel->askSavePath = [&](const QString&, const QString& path, const QString&) {
+            suggested << path;
+            return QString();
+        };
+        QTest::mouseClick(child<QPushButton>(panel, "btnSalvarPdf"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(panel, "btnExportarCsv"), Qt::LeftButton);
+        QCOMPARE(suggested, (QStringList{documents.filePath(QStringLiteral("Painel PGMQ 2024-01.pdf")),
+                                         documents.filePath(QStringLiteral("Painel PGMQ 2024-01.csv"))}));
+        QCOMPARE(m_prompter.calls(), QList<Call>{});
     }
 
     void serverFailsWhileOpening_data()

@@ -7,8 +7,10 @@
 #include "report/PanelData.h"
 #include "report/PanelDocument.h"
 #include "report/PanelTableModel.h"
+#include "report/PgmqReport.h"
 #include "report/PgmqSummary.h"
 #include "tests/support/PdfText.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/TestDb.h"
 
 #include <QAbstractItemModelTester>
@@ -101,11 +103,19 @@ private slots:
     void figuresAreTheSummarys();
     void csvReadBack_data();
     void csvReadBack();
+    void csvTextIsNeverAFormula_data();
+    void csvTextIsNeverAFormula();
     void panelPdf();
+    void widestFiguresPrintedWhole_data();
+    void widestFiguresPrintedWhole();
+    void chartAxesRoundAndInTheLocale_data();
+    void chartAxesRoundAndInTheLocale();
     void printedHistoryBounded_data();
     void printedHistoryBounded();
     void notWritable_data();
     void notWritable();
+    void diskFillsMidway_data();
+    void diskFillsMidway();
     void historyFiguresAreThePeriods();
     void historyInDateOrder_data();
     void historyInDateOrder();
@@ -285,6 +295,56 @@ void TestPanelData::csvReadBack()
     }
 }
 
+void TestPanelData::csvTextIsNeverAFormula_data()
+{
+    QTest::addColumn<QString>("aps");
+    QTest::addColumn<QString>("field");
+
+    // clang-format off
+    QTest::newRow("equals")           << "=1+1"          << "\"'=1+1\"";
+    QTest::newRow("plus")             << "+55 11"        << "\"'+55 11\"";
+    QTest::newRow("minus")            << "-2"            << "\"'-2\"";
+    QTest::newRow("at")               << "@SOMA(A1)"     << "\"'@SOMA(A1)\"";
+    QTest::newRow("tab")              << "\t=1+1"        << "\"'\t=1+1\"";
+    QTest::newRow("carriage return")  << "\r=1+1"        << "\"'\r=1+1\"";
+    QTest::newRow("formula, quotes")  << R"(=A;"B")"       << R"("'=A;""B""")";
+    QTest::newRow("plain")            << "COLOMBO"       << "COLOMBO";
+    QTest::newRow("sign inside")      << "SÃO JOSÉ-1=2"  << "SÃO JOSÉ-1=2";
+    QTest::newRow("blank first")      << " =1"           << " =1";
+    QTest::newRow("separator")        << "A;B"           << "\"A;B\"";
+    // clang-format on
+}
+
+// The area's text is neutralised, the numbers beside it are not: a negative count and a
+// negative indicator keep their minus sign.
+void TestPanelData::csvTextIsNeverAFormula()
+{
+    QFETCH(QString, aps);
+    QFETCH(QString, field);
+    std::array<qint64, pgmqFigureColumnCount> counts{};
+    counts[0] = 1000; // subscribers
+    counts[1] = -5;   // complaints
+    PanelRow row;
+    row.aps = aps;
+    row.inicio = marchStart;
+    row.termino = marchEnd;
+    row.counts.set(0, counts[0]);
+    row.counts.set(1, counts[1]);
+    row.figures = pgmqFigures(counts, marchStart, marchEnd);
+
+    const QStringList lines = PanelData::csvText({row}, brazil).split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.size(), 3);
+    QVERIFY2(lines[1].startsWith(field + QLatin1Char(';')), qPrintable(lines[1]));
+    const QStringList header = lines[0].split(QLatin1Char(';'));
+    const QStringList fields = lines[1].mid(field.size() + 1).split(QLatin1Char(';'));
+    QCOMPARE(fields.size(), header.size() - 1);
+    const auto at = [&](const QString& title) { return fields.value(header.indexOf(title) - 1); };
+    QCOMPARE(at(PanelData::countColumns()[1]), QStringLiteral("-5"));
+    QCOMPARE(at(QStringLiteral("IRS (%)")), QStringLiteral("-0,50"));
+    for (const QString& f : fields)
+        QVERIFY2(!f.startsWith(QLatin1Char('\'')) && !f.startsWith(QLatin1Char('"')), qPrintable(f));
+}
+
 void TestPanelData::notWritable_data()
 {
     QTest::addColumn<bool>("pdf");
@@ -361,6 +421,75 @@ void TestPanelData::notWritable()
     }
 }
 
+void TestPanelData::diskFillsMidway_data()
+{
+    QTest::addColumn<QString>("kind");
+    // The CSV goes to the file in one write larger than the file's own buffer; the PDFs in
+    // many small ones.
+    QTest::newRow("csv") << "csv";
+    QTest::newRow("panel pdf") << "painel";
+    QTest::newRow("report pdf") << "relatorio";
+}
+
+// A disk with room for half the file: the write fails with the reason, the file that was
+// there stays as it was, and nothing is left beside it.
+void TestPanelData::diskFillsMidway()
+{
+    QFETCH(QString, kind);
+    SmallDisk disk(qint64{1024} * 1024);
+    if (disk.notPermitted())
+        QSKIP("Mounting a small tmpfs is not permitted here");
+    QVERIFY2(disk.mounted(), qPrintable(disk.error()));
+
+    // March's rows again and again: 300 areas.
+    std::unique_ptr<db::Query> query;
+    DB_TRY(query = openPeriod(*m_server, brazil));
+    QVector<PanelRow> march;
+    DB_TRY(march = PanelData::readRows(*query));
+    QVector<PanelRow> rows;
+    for (int i = 0; rows.size() < 300; ++i) {
+        PanelRow row = march[i % march.size()];
+        row.aps = QStringLiteral("ÁREA %1").arg(i, 3, 10, QLatin1Char('0'));
+        rows << row;
+    }
+    PgmqReport report;
+    report.setText(
+        QStringList(200, QStringLiteral("  - Índice: 12,34% - Acima do esperado (2%)")).join("\n"));
+    const auto write = [&](const QString& path) {
+        if (kind == QStringLiteral("csv"))
+            PanelData::writeCsv(rows, brazil, path);
+        else if (kind == QStringLiteral("painel"))
+            PanelDocument(rows, {}, {}, brazil).writePdf(path);
+        else
+            report.writePdf(path);
+    };
+    QTemporaryDir roomy;
+    DB_TRY(write(roomy.filePath(QStringLiteral("inteiro"))));
+    const qint64 whole = QFileInfo(roomy.filePath(QStringLiteral("inteiro"))).size();
+
+    const QString path = disk.filePath(QStringLiteral("anterior.") + (kind == "csv" ? "csv" : "pdf"));
+    const QByteArray before = "conteúdo anterior\n";
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        QCOMPARE(old.write(before), before.size());
+    }
+    QVERIFY(disk.leaveFree(whole / 2));
+    QVERIFY(disk.freeBytes() > 0 && disk.freeBytes() < whole);
+    QString error;
+    try {
+        write(path);
+    } catch (const AppError& e) {
+        error = e.text();
+    }
+    QCOMPARE(error, report::messages::naoGravou(path, report::messages::discoCheio()));
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), before);
+    QCOMPARE(QDir(QFileInfo(path).path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             (QStringList{QFileInfo(path).fileName(), QStringLiteral("enchimento")}));
+}
+
 void TestPanelData::panelPdf()
 {
     Clock::setSource([] { return QDateTime(QDate(2024, 4, 2), QTime(9, 30)); });
@@ -401,6 +530,174 @@ void TestPanelData::panelPdf()
         QVERIFY(pages[p].contains(QStringLiteral("02/04/2024 09:30")));
         QVERIFY(pages[p].contains(QStringLiteral("Página %1 de 4").arg(p + 1)));
     }
+}
+
+namespace {
+
+// A row whose every count is `count`, its figures made as the panel makes them.
+PanelRow rowOf(const QString& aps, const QDate& inicio, qint64 assinantes, qint64 count)
+{
+    PanelRow row;
+    row.aps = aps;
+    row.inicio = inicio;
+    row.termino = inicio.addMonths(1).addDays(-1);
+    std::array<qint64, pgmqFigureColumnCount> counts{};
+    counts.fill(count);
+    counts[0] = assinantes;
+    for (int i = 0; i < PanelCounts::size; ++i)
+        row.counts.set(i, i == 0 ? assinantes : count);
+    row.figures = pgmqFigures(counts, row.inicio, row.termino);
+    return row;
+}
+
+} // namespace
+
+void TestPanelData::widestFiguresPrintedWhole_data()
+{
+    QTest::addColumn<QVector<PanelRow>>("rows");
+    const QDate jan(2024, 1, 1);
+    const PanelRow ordinary = rowOf(QStringLiteral("COMUM"), jan, 1000, 7);
+    const PanelRow top = rowOf(QStringLiteral("TOPO"), jan.addMonths(1), 1, intMax);
+    const PanelRow bottom = rowOf(QStringLiteral("FUNDO"), jan.addMonths(2), 1, intMin);
+    const PanelRow negativeSubscribers = rowOf(QStringLiteral("NEGATIVO"), jan.addMonths(3), intMin, 3);
+    PanelRow issue = rowOf(QStringLiteral("EXEMPLO"), jan.addMonths(4), 100, 5);
+    issue.figures->irs = -536870912.0;
+    const PanelRow longName =
+        rowOf(QStringLiteral("W%1").arg(QString(39, QLatin1Char('W'))), jan.addMonths(5), intMin, intMin);
+
+    // clang-format off
+    QTest::newRow("one wide row among ordinary ones") << QVector<PanelRow>{ordinary, issue, ordinary};
+    QTest::newRow("every extreme at once")
+        << QVector<PanelRow>{ordinary, top, bottom, negativeSubscribers, issue, longName};
+    // clang-format on
+}
+
+// However wide a figure, the printed page shows it whole: each cell's words in their own
+// place, none running into its neighbour or off the page, in the period's table and in
+// the history's.
+void TestPanelData::widestFiguresPrintedWhole()
+{
+    QFETCH(QVector<PanelRow>, rows);
+    QVector<PanelRow> periodRows = rows;
+    for (PanelRow& row : periodRows) {
+        row.inicio = marchStart;
+        row.termino = marchEnd;
+    }
+    const QString path = m_dir.filePath(QStringLiteral("largos.pdf"));
+    DB_TRY(PanelDocument(periodRows, QStringLiteral("TOPO"), rows, brazil).writePdf(path));
+    const QList<PdfText::Word> words = PdfText::words(path);
+
+    const auto checkTable = [&](const QVector<PanelRow>& printed, PanelTableModel::Label label, int page) {
+        PanelTableModel model(brazil, label);
+        model.setRows(printed);
+        for (int r = 0; r < model.rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < model.columnCount(); ++c)
+                cells << model.cellText(r, c);
+            const QString firstWord = cells[0].section(QLatin1Char(' '), 0, 0);
+            const PdfText::Word first = PdfText::findWord(words, firstWord, page);
+            QVERIFY2(first.page == page, qPrintable(firstWord));
+            QList<PdfText::Word> line;
+            for (const PdfText::Word& w : words) {
+                if (w.page == page && std::abs(w.mm.center().y() - first.mm.center().y()) < 1.0)
+                    line << w;
+            }
+            std::sort(line.begin(), line.end(), [](const PdfText::Word& a, const PdfText::Word& b) {
+                return a.mm.left() < b.mm.left();
+            });
+            QStringList texts;
+            for (const PdfText::Word& w : std::as_const(line))
+                texts << w.text;
+            QCOMPARE(texts.join(QLatin1Char(' ')), cells.join(QLatin1Char(' ')));
+            // Inside the margins of 10 mm, each word clear of the next.
+            QVERIFY2(line.first().mm.left() >= 10 - 0.1 && line.last().mm.right() <= 287 + 0.1,
+                     qPrintable(texts.join(QLatin1Char(' '))));
+            for (qsizetype i = 1; i < line.size(); ++i)
+                QVERIFY2(line[i - 1].mm.right() <= line[i].mm.left() + 0.05,
+                         qPrintable(line[i - 1].text + QStringLiteral(" | ") + line[i].text));
+        }
+    };
+    checkTable(periodRows, PanelTableModel::Label::Area, 0);
+    checkTable(rows, PanelTableModel::Label::Period, 3);
+}
+
+void TestPanelData::chartAxesRoundAndInTheLocale_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QVector<PanelRow>>("rows");
+    QTest::addColumn<bool>("fractions");
+    const QDate jan(2024, 1, 1);
+    // IRS from 0,70 to 1,50 against a target of 2: ticks a half apart, where Qt Charts' own
+    // cut the range at 0,48 and 0,97.
+    const QVector<PanelRow> ordinary = {rowOf(QStringLiteral("A"), jan, 1000, 7),
+                                        rowOf(QStringLiteral("B"), jan.addMonths(1), 1000, 15),
+                                        rowOf(QStringLiteral("C"), jan.addMonths(2), 1000, 12)};
+    const QVector<PanelRow> wide = {rowOf(QStringLiteral("A"), jan, 1, intMax),
+                                    rowOf(QStringLiteral("B"), jan.addMonths(1), 1, intMin)};
+
+    // clang-format off
+    QTest::newRow("pt_BR, ordinary") << brazil       << ordinary << true;
+    QTest::newRow("en_US, ordinary") << unitedStates << ordinary << true;
+    QTest::newRow("pt_BR, extremes") << brazil       << wide     << false;
+    QTest::newRow("en_US, extremes") << unitedStates << wide     << false;
+    // clang-format on
+}
+
+// The value axes of the printed charts, read back from the PDF: the locale's decimal
+// separator, no thousands separator, and evenly spaced round values (1, 2 or 5 times a
+// power of ten apart) that take in 0 and the target.
+void TestPanelData::chartAxesRoundAndInTheLocale()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QVector<PanelRow>, rows);
+    QFETCH(bool, fractions);
+    const QString path = m_dir.filePath(QStringLiteral("eixos.pdf"));
+    DB_TRY(PanelDocument(rows, QStringLiteral("A"), rows, locale).writePdf(path));
+    const QList<PdfText::Word> words = PdfText::words(path);
+    const QChar other = locale.decimalPoint() == QStringLiteral(",") ? QLatin1Char('.') : QLatin1Char(',');
+    const QRegularExpression number(QStringLiteral("^-?[0-9.,]+$"));
+    bool decimalsSeen = false;
+
+    // Pages 2 and 3: the charts per area and the history's, two side by side on each; a
+    // chart's labels stand one above the other at the left of its plot.
+    for (int page : {1, 2}) {
+        QMap<bool, QList<PdfText::Word>> columns; // by the half of the page
+        for (const PdfText::Word& w : words) {
+            // Between the heading and the footer (the page count is a number too).
+            const bool body = w.mm.top() > 26 && w.mm.bottom() < 194;
+            if (w.page == page && body && number.match(w.text).hasMatch())
+                columns[w.mm.left() > 297.0 / 2] << w;
+        }
+        QCOMPARE(columns.size(), 2);
+        for (QList<PdfText::Word> labels : std::as_const(columns)) {
+            QVERIFY2(labels.size() >= 3, qPrintable(labels.first().text));
+            std::sort(labels.begin(), labels.end(),
+                      [](const PdfText::Word& a, const PdfText::Word& b) { return a.mm.top() > b.mm.top(); });
+            QStringList texts;
+            for (const PdfText::Word& w : std::as_const(labels))
+                texts << w.text;
+            const QByteArray shown = texts.join(QStringLiteral(" ")).toUtf8();
+            QList<double> values;
+            for (const PdfText::Word& w : std::as_const(labels)) {
+                QVERIFY2(!w.text.contains(other), shown.constData());
+                decimalsSeen = decimalsSeen || w.text.contains(locale.decimalPoint());
+                bool ok = false;
+                values << locale.toDouble(w.text, &ok);
+                QVERIFY2(ok, shown.constData());
+            }
+            const double step = values[1] - values[0];
+            const double leading = step / std::pow(10.0, std::floor(std::log10(step)));
+            QVERIFY2(qFuzzyCompare(leading, 1.0) || qFuzzyCompare(leading, 2.0) ||
+                         qFuzzyCompare(leading, 5.0),
+                     shown.constData());
+            for (qsizetype i = 1; i < values.size(); ++i) {
+                QVERIFY2(qFuzzyCompare(values[i] - values[i - 1], step), shown.constData());
+                QVERIFY2(qFuzzyIsNull(std::remainder(values[i], step) / step), shown.constData());
+            }
+            QVERIFY2(values.first() <= 0 && values.last() >= 2, shown.constData());
+        }
+    }
+    QCOMPARE(decimalsSeen, fractions);
 }
 
 void TestPanelData::printedHistoryBounded_data()

@@ -1,4 +1,5 @@
 #include "core/Clock.h"
+#include "report/Messages.h"
 #include "report/PgmqPipeline.h"
 #include "report/PgmqReport.h"
 #include "report/PgmqSummary.h"
@@ -6,10 +7,14 @@
 #include "tests/report/MapFieldSource.h"
 #include "tests/support/PdfText.h"
 #include "tests/support/ScriptedPrompter.h"
+#include "tests/support/SmallDisk.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -22,9 +27,17 @@ class ScriptedPreviewDialog : public ReportPreviewDialog
 public:
     using ReportPreviewDialog::ReportPreviewDialog;
     QString savePath;
+    // The file the print dialog is answered with ("Print to File"); empty: cancelled.
+    QString printPath;
 
 protected:
     QString chooseSavePath() override { return savePath; }
+    bool choosePrinter(QPrinter& printer) override
+    {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printPath);
+        return !printPath.isEmpty();
+    }
 };
 
 } // namespace
@@ -41,6 +54,8 @@ private slots:
     void savesPdf();
     void unwritablePathKeepsThePreviewOpen();
     void cancelledSaveWritesNothing();
+    void printToFileWholeOrNothing_data();
+    void printToFileWholeOrNothing();
     void closeEndsExec();
 
 private:
@@ -66,6 +81,7 @@ void TestReportPreviewDialog::initTestCase()
     const PgmqSummary summary = composePgmqSummary(m_row, brazil);
     m_strPeriodo = summary.periodo;
     m_report.setText(pgmqSummaryText(summary.lines));
+    m_report.setPeriod(summary.inicio, summary.termino);
 }
 
 void TestReportPreviewDialog::cleanupTestCase()
@@ -95,6 +111,9 @@ void TestReportPreviewDialog::opensMaximisedAtPageWidth()
     QVERIFY(dialog.windowState() & Qt::WindowMaximized);
     QCOMPARE(dialog.previewWidget()->zoomMode(), QPrintPreviewWidget::FitToWidth);
     QTRY_COMPARE(dialog.previewWidget()->pageCount(), 1);
+    QCOMPARE(dialog.proposedPdfPath(),
+             QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                 .filePath(QStringLiteral("PGMQ Campinas 2024-03.pdf")));
     for (const char* name : {"btnImprimir", "btnSalvarPdf", "btnAmpliar", "btnReduzir", "btnFechar"})
         QVERIFY2(dialog.findChild<QPushButton*>(QLatin1String(name)), name);
 
@@ -147,6 +166,54 @@ void TestReportPreviewDialog::cancelledSaveWritesNothing()
     click(dialog, "btnSalvarPdf");
     QCOMPARE(m_prompter.calls(), {});
     QCOMPARE(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    QVERIFY(dialog.isVisible());
+}
+
+void TestReportPreviewDialog::printToFileWholeOrNothing_data()
+{
+    QTest::addColumn<bool>("diskFills");
+    QTest::newRow("room enough") << false;
+    QTest::newRow("disk fills midway") << true;
+}
+
+// "Imprimir..." to a PDF file writes it as "Salvar como PDF..." does: whole, or not at all
+// with the earlier file kept and the reason in the error box.
+void TestReportPreviewDialog::printToFileWholeOrNothing()
+{
+    QFETCH(bool, diskFills);
+    ScriptedPreviewDialog dialog(m_report, m_prompter);
+    dialog.show();
+    dialog.printPath = m_dir.filePath(QStringLiteral("impresso.pdf"));
+    click(dialog, "btnImprimir");
+    QCOMPARE(m_prompter.calls(), {});
+    const QStringList pages = PdfText::pages(dialog.printPath);
+    QCOMPARE(pages.size(), 1);
+    QVERIFY(pages[0].contains(QStringLiteral("Relatório PGMQ")));
+    if (!diskFills)
+        return;
+
+    SmallDisk disk(qint64{1024} * 1024);
+    if (disk.notPermitted())
+        QSKIP("Mounting a small tmpfs is not permitted here");
+    QVERIFY2(disk.mounted(), qPrintable(disk.error()));
+    dialog.printPath = disk.filePath(QStringLiteral("impresso.pdf"));
+    const QByteArray before = "impresso antes";
+    {
+        QFile old(dialog.printPath);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        QCOMPARE(old.write(before), before.size());
+    }
+    QVERIFY(disk.leaveFree(QFileInfo(m_dir.filePath(QStringLiteral("impresso.pdf"))).size() / 2));
+    click(dialog, "btnImprimir");
+    const ScriptedPrompter::Call expected{
+        ScriptedPrompter::Kind::ShowError,
+        report::messages::naoGravou(dialog.printPath, report::messages::discoCheio())};
+    QCOMPARE(m_prompter.calls(), {expected});
+    QFile old(dialog.printPath);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), before);
+    QCOMPARE(QDir(QFileInfo(dialog.printPath).path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             (QStringList{QStringLiteral("enchimento"), QStringLiteral("impresso.pdf")}));
     QVERIFY(dialog.isVisible());
 }
 

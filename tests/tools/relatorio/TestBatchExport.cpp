@@ -2,8 +2,10 @@
 #include "data/PeriodCommands.h"
 #include "data/ServiceAreas.h"
 #include "db/Query.h"
+#include "report/Messages.h"
 #include "report/PgmqSummary.h"
 #include "tests/support/PdfText.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/TestDb.h"
 
 #include <QDir>
@@ -34,6 +36,9 @@ const QDate marchEnd(2024, 3, 31);
 const QDate aprilStart(2024, 4, 1);
 const QDate aprilEnd(2024, 4, 30);
 constexpr int eleventh = 10;
+// January 2030: 300 areas, so that the CSV is larger than a file's write buffer.
+const QDate crowdedStart(2030, 1, 1);
+const QDate crowdedEnd(2030, 1, 31);
 
 QStringList areas()
 {
@@ -165,6 +170,8 @@ private slots:
     void targetNotARegularFile();
     void linkToAFileIsFollowed();
     void failedWriteSaysWhy();
+    void diskFillsMidway_data();
+    void diskFillsMidway();
     void programFolder_data();
     void programFolder();
     void progressOnATerminal();
@@ -219,6 +226,10 @@ void TestBatchExport::initTestCase()
         DB_TRY(connection->executePrepared(
             insert, {names[i], aprilStart, aprilEnd, i == eleventh ? 0 : 500, 5, 1, 1, 1, 1}));
     }
+    DB_TRY(connection->execute(
+        QStringLiteral("INSERT INTO pgmq (tx_aps, dt_inicio, dt_termino, tp_situacao, nr_assinantes, nr_01, "
+                       "nr_08_a) SELECT CONCAT('ÁREA ', LPAD(seq, 3, '0')), '2030-01-01', '2030-01-31', 'E', "
+                       "1000 + seq, seq, MOD(seq, 7) FROM seq_1_to_300")));
     // Shares its start with March but not its end: not part of March.
     DB_TRY(connection->executePrepared(insert, {names[1], marchStart, aprilEnd, 7, 7, 7, 7, 7, 7}));
 
@@ -615,6 +626,50 @@ void TestBatchExport::failedWriteSaysWhy()
     QVERIFY(after.open(QIODevice::ReadOnly));
     QCOMPARE(after.readAll(), before);
     QCOMPARE(entries(out.path()), QStringList{QStringLiteral("relatorio.pdf")});
+}
+
+void TestBatchExport::diskFillsMidway_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::newRow("csv") << "--csv";
+    QTest::newRow("panel") << "--painel";
+    QTest::newRow("reports") << "--pdf";
+}
+
+// A real file system with room for half the output: status 6 with the reason, the earlier
+// file kept, nothing left beside it.
+void TestBatchExport::diskFillsMidway()
+{
+    QFETCH(QString, option);
+    SmallDisk disk(qint64{2} * 1024 * 1024);
+    if (disk.notPermitted())
+        QSKIP("Mounting a small tmpfs is not permitted here");
+    QVERIFY2(disk.mounted(), qPrintable(disk.error()));
+    const QStringList arguments = withIni(periodArguments(crowdedStart, crowdedEnd)) << option;
+
+    QTemporaryDir roomy;
+    const QString whole = roomy.filePath(QStringLiteral("inteiro"));
+    ToolRun run = runTool(QStringList(arguments) << whole);
+    QCOMPARE(run.exitCode, 0);
+    const qint64 size = QFileInfo(whole).size();
+
+    const QString name =
+        option == QStringLiteral("--csv") ? QStringLiteral("c.csv") : QStringLiteral("c.pdf");
+    const QString target = disk.filePath(name);
+    const QByteArray before = "arquivo do mês anterior";
+    {
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        QCOMPARE(old.write(before), before.size());
+    }
+    QVERIFY(disk.leaveFree(size / 2));
+    run = runTool(QStringList(arguments) << target);
+    QCOMPARE(run.exitCode, 6);
+    QCOMPARE(run.err, report::messages::naoGravou(target, report::messages::discoCheio()) + ".\n");
+    QFile after(target);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), before);
+    QCOMPARE(entries(QFileInfo(target).path()), (QStringList{name, QStringLiteral("enchimento")}));
 }
 
 void TestBatchExport::programFolder_data()
