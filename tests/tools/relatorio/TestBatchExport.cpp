@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -167,6 +168,8 @@ private slots:
     void failedWriteSaysWhy();
     void programFolder_data();
     void programFolder();
+    void settingsFileThatCannotBeUsed_data();
+    void settingsFileThatCannotBeUsed();
     void progressOnATerminal();
     void panelAndCsv_data();
     void panelAndCsv();
@@ -649,6 +652,63 @@ void TestBatchExport::programFolder()
                  qPrintable(run.out));
     else
         QCOMPARE(run.err, conexaoFalhou + QLatin1Char('\n'));
+}
+
+void TestBatchExport::settingsFileThatCannotBeUsed_data()
+{
+    QTest::addColumn<QByteArray>("ini"); // null: a folder stands where pgmq.ini should be
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("reason"); // before the connection's message; {ini} is the file
+
+    const QByteArray servidor = "[Servidor]\r\nHostName=localhost\r\nDatabase=" + database.toUtf8() +
+                                "\r\nUser=root\r\nPassword=" + testdb::rootPassword().toUtf8();
+    QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    const QByteArray asUnicode = utf16.encode(QString::fromUtf8(servidor + "\r\n"));
+    // clang-format off
+    QTest::newRow("saved as Unicode")    << asUnicode                                   << 0 << "";
+    QTest::newRow("NUL in the password") << servidor + QByteArray("\0lixo\r\n", 7)        << 3
+                                         << "O valor de Password em \"{ini}\" contém um caractere nulo e não pode ser usado.";
+    QTest::newRow("folder in its place") << QByteArray()                                 << 3
+                                         << "Não foi possível ler o arquivo de configuração \"{ini}\": ";
+    QTest::newRow("commas for hosts")    << QByteArray("[Servidor]\r\nHostName=,,,\r\nUser=root\r\n") << 3
+                                         << "HostName em \"{ini}\" não nomeia nenhum servidor.";
+    // clang-format on
+}
+
+// Read from beside the command, as a scheduled run reads it: what cannot be used is named
+// before the connection's own message, and a file saved as UTF-16 works.
+void TestBatchExport::settingsFileThatCannotBeUsed()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(int, exitCode);
+    QFETCH(QString, reason);
+    QTemporaryDir folder;
+    RunSetup setup;
+    setup.program = folder.filePath(QStringLiteral("tramelia-relatorio"));
+    QVERIFY(QFile::copy(toolPath(), setup.program));
+    QVERIFY(QFile::link(testdb::systemClientLibrary(), folder.filePath(QStringLiteral("libmariadb.so.3"))));
+    const QString iniPath = folder.filePath(QStringLiteral("pgmq.ini"));
+    if (ini.isNull()) {
+        QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("pgmq.ini")));
+    } else {
+        QFile file(iniPath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(ini), ini.size());
+    }
+
+    const ToolRun run =
+        runTool(periodArguments(marchStart, marchEnd) + QStringList{"--aps", "COLATINA", "--texto"}, setup);
+    QCOMPARE(run.exitCode, exitCode);
+    if (exitCode == 0) {
+        QVERIFY2(run.out.startsWith(QStringLiteral("Período: 01/03/2024 a 31/03/2024\n")),
+                 qPrintable(run.out));
+        return;
+    }
+    reason.replace(QStringLiteral("{ini}"), iniPath);
+    const QStringList lines = run.err.split(QLatin1Char('\n'));
+    QVERIFY2(lines.size() == 3 && lines[0].startsWith(reason) && lines[0].size() > reason.size() - 1,
+             qPrintable(run.err));
+    QCOMPARE(lines.mid(lines.size() - 2), QStringList({conexaoFalhou, QString()}));
 }
 
 void TestBatchExport::progressOnATerminal()
