@@ -78,12 +78,14 @@ int main(int argc, char* argv[])
 
     try {
         const BatchOptions options = BatchOptions::parse(QCoreApplication::arguments().mid(1));
-        if (options.action == BatchOptions::Action::Help)
-            return console::write(stdout, BatchOptions::usage()) ? 0 : BatchError::CannotWrite;
-        if (options.action == BatchOptions::Action::Version)
-            return console::write(stdout, BatchOptions::version() + QLatin1Char('\n'))
-                       ? 0
-                       : BatchError::CannotWrite;
+        if (options.action != BatchOptions::Action::Export) {
+            const QString text = options.action == BatchOptions::Action::Help
+                                     ? BatchOptions::usage()
+                                     : BatchOptions::version() + QLatin1Char('\n');
+            if (!console::write(stdout, text))
+                throw BatchError(BatchError::CannotWrite, console::saidaPadraoFalhou());
+            return BatchError::Success;
+        }
 
         BatchExport batch(options, QCoreApplication::applicationDirPath());
         if (stderrIsTerminal()) {

@@ -175,6 +175,10 @@ private slots:
     void panelAndCsv();
     void helpAndVersion_data();
     void helpAndVersion();
+    void helpToAFullOutput_data();
+    void helpToAFullOutput();
+    void longArgumentIsCutInItsMessage_data();
+    void longArgumentIsCutInItsMessage();
 
 private:
     QString writeIni(const QString& fileName, const QString& databaseName, const QString& password);
@@ -769,6 +773,57 @@ void TestBatchExport::helpAndVersion()
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.err, QString());
     QVERIFY2(run.out.startsWith(printed), qPrintable(run.out));
+}
+
+void TestBatchExport::helpToAFullOutput_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::newRow("help") << QStringLiteral("--help");
+    QTest::newRow("version") << QStringLiteral("--versao");
+}
+
+// Help that never reached its reader is a failure, said where it can still be read.
+void TestBatchExport::helpToAFullOutput()
+{
+    QFETCH(QString, option);
+    RunSetup setup;
+    setup.stdoutFile = QStringLiteral("/dev/full");
+    const ToolRun run = runTool({option}, setup);
+    QCOMPARE(run.exitCode, 6);
+    QCOMPARE(run.err, QStringLiteral("Não foi possível escrever na saída padrão.\n"));
+}
+
+void TestBatchExport::longArgumentIsCutInItsMessage_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+
+    const QString huge = QString(120000, u'x');
+    const QString sixty = QString(60, u'y');
+    const QString x58 = QString(58, u'x');
+    const QString clef = QStringLiteral("𝄞"); // two UTF-16 units
+    const QStringList period = {"--inicio", "01/03/2024", "--termino", "31/03/2024", "--texto"};
+    // clang-format off
+    QTest::newRow("unknown option")      << period + QStringList{"--" + huge}
+                                         << "Argumento desconhecido: \"--" + x58 + "…\"";
+    QTest::newRow("a date")              << QStringList{"--inicio", huge, "--termino", "31/03/2024", "--texto"}
+                                         << "Data inválida em --inicio: \"" + huge.left(60) + "…\" (use DD/MM/AAAA, com um dia que exista)";
+    QTest::newRow("settings file")       << period + QStringList{"--ini", "/" + huge}
+                                         << "Arquivo de configuração não encontrado: \"/" + huge.left(59) + "…\"";
+    QTest::newRow("sixty, whole")        << period + QStringList{sixty}
+                                         << "Argumento desconhecido: \"" + sixty + "\"";
+    QTest::newRow("cut before a clef")   << period + QStringList{huge.left(59) + clef + huge}
+                                         << "Argumento desconhecido: \"" + huge.left(59) + "…\"";
+    // clang-format on
+}
+
+void TestBatchExport::longArgumentIsCutInItsMessage()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    const ToolRun run = runTool(arguments);
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.err, message + QStringLiteral("\nUse --help para ver como usar o comando.\n"));
 }
 
 QTEST_MAIN(TestBatchExport)
