@@ -137,8 +137,19 @@ TfrmEditar::TfrmEditar(db::DataSource& dataSource, Prompter& prompter, QWidget* 
     connect(Button1, &QPushButton::clicked, this, &TfrmEditar::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TfrmEditar::Button2Click);
 
-    wwDBEdit1 = countField(QStringLiteral("wwDBEdit1"), pgmq::NrAssinantes, this, {24, 32, 73, 21});
-    Label1 = label(QStringLiteral("Label1"), QStringLiteral("Assinantes"), this, {24, 16}, wwDBEdit1);
+    // In the free corner above the buttons, beside the last boxes.
+    lblAviso = namedLabel(QStringLiteral("lblAviso"), QString(), this);
+    lblAviso->setGeometry(320, 340, 211, 44);
+    lblAviso->setWordWrap(true);
+    lblAviso->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    QPalette warning = lblAviso->palette();
+    warning.setColor(QPalette::WindowText, Qt::darkRed);
+    lblAviso->setPalette(warning);
+
+    const QString assinantes = QStringLiteral("Assinantes");
+    wwDBEdit1 =
+        countField(QStringLiteral("wwDBEdit1"), pgmq::NrAssinantes, assinantes, this, {24, 32, 73, 21});
+    Label1 = label(QStringLiteral("Label1"), assinantes, this, {24, 16}, wwDBEdit1);
 
     edtSituacao = new DbComboBox(m_prompter, this);
     edtSituacao->setObjectName(QStringLiteral("edtSituacao"));
@@ -161,7 +172,8 @@ TfrmEditar::TfrmEditar(db::DataSource& dataSource, Prompter& prompter, QWidget* 
         box->setObjectName(spec.name);
         box->setGeometry(spec.geometry);
         for (const FieldSpec& f : spec.fields) {
-            DbIntegerEdit* edit = countField(f.name, f.column, box, {f.left, spec.fieldTop, f.width, 21});
+            DbIntegerEdit* edit =
+                countField(f.name, f.column, f.caption, box, {f.left, spec.fieldTop, f.width, 21});
             // Each label stands 16 pixels above its field.
             label(QStringLiteral("Label%1").arg(++labelNumber), f.caption, box, {f.left, spec.fieldTop - 16},
                   edit);
@@ -171,13 +183,18 @@ TfrmEditar::TfrmEditar(db::DataSource& dataSource, Prompter& prompter, QWidget* 
     }
 }
 
-DbIntegerEdit* TfrmEditar::countField(const QString& name, const QString& column, QWidget* parent,
-                                      const QRect& geometry)
+DbIntegerEdit* TfrmEditar::countField(const QString& name, const QString& column, const QString& caption,
+                                      QWidget* parent, const QRect& geometry)
 {
     auto* edit = new DbIntegerEdit(m_prompter, parent);
     edit->setObjectName(name);
     edit->setGeometry(geometry);
     edit->setDataSource(&m_dataSource, column);
+    connect(edit, &DbIntegerEdit::inputRefused, lblAviso, [this, caption] {
+        lblAviso->setText(
+            forms::messages::numeroRecusado(caption, DbIntegerEdit::minimum(), DbIntegerEdit::maximum()));
+    });
+    connect(edit, &QLineEdit::textEdited, lblAviso, &QLabel::clear);
     return edit;
 }
 

@@ -36,8 +36,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    DbIntegerEdit* countField(const QString& name, const QString& column, QWidget* parent,
-                              const QRect& geometry);
+    DbIntegerEdit* countField(const QString& name, const QString& column, const QString& caption,
+                              QWidget* parent, const QRect& geometry);
 
     db::DataSource& m_dataSource;
     Prompter& m_prompter;
@@ -52,6 +52,8 @@ private:
     DbIntegerEdit* wwDBEdit1 = nullptr;
     QLabel* Label2 = nullptr;
     DbComboBox* edtSituacao = nullptr;
+    // Says why a count field refused what was typed or pasted, until the next change.
+    QLabel* lblAviso = nullptr;
 };
 
 // The dialog that the main window opened last (null once it is gone).
