@@ -7,6 +7,7 @@
 #include "report/PanelCharts.h"
 #include "report/PanelDocument.h"
 #include "report/PanelTableModel.h"
+#include "widgets/DeletionGuard.h"
 #include "widgets/NamedControls.h"
 
 #include <QChart>
@@ -98,6 +99,9 @@ TfrmPainel::TfrmPainel(db::Connection& connection, Prompter& prompter, QVector<P
     setObjectName(QStringLiteral("frmPainel"));
     setWindowTitle(title());
     setWindowFlag(Qt::WindowMaximizeButtonHint);
+    // The main window replaces the panel whenever its button is pressed, even while a file
+    // dialog or an error box of the panel is open.
+    new DeletionGuard(this);
     askSavePath = [this](const QString& caption, const QString& path, const QString& filter) {
         return QFileDialog::getSaveFileName(this, caption, path, filter);
     };
@@ -235,6 +239,7 @@ void TfrmPainel::gridRowChanged()
 
 void TfrmPainel::areaChosen(int)
 {
+    const DeletionGuard::Busy busy(this);
     // Away from its tab the history waits until it is shown.
     if (pgcPainel->currentWidget() == stkHistorico->parentWidget())
         runGuarded(m_prompter, [this] { loadHistory(); });
@@ -242,6 +247,7 @@ void TfrmPainel::areaChosen(int)
 
 void TfrmPainel::tabChanged(int)
 {
+    const DeletionGuard::Busy busy(this);
     if (pgcPainel->currentWidget() == stkHistorico->parentWidget())
         runGuarded(m_prompter, [this] { loadHistory(); });
 }
@@ -297,6 +303,7 @@ void TfrmPainel::exportCsv(const QString& path) const
 
 void TfrmPainel::btnSalvarPdfClick()
 {
+    const DeletionGuard::Busy busy(this);
     const QString path = askSavePath(salvarPdfText(), defaultPath(QStringLiteral("Painel.pdf")), pdfFilter());
     if (!path.isEmpty())
         runGuarded(m_prompter, [&] { savePdf(path); });
@@ -304,6 +311,7 @@ void TfrmPainel::btnSalvarPdfClick()
 
 void TfrmPainel::btnExportarCsvClick()
 {
+    const DeletionGuard::Busy busy(this);
     const QString path =
         askSavePath(exportarCsvText(), defaultPath(QStringLiteral("Painel.csv")), csvFilter());
     if (!path.isEmpty())

@@ -15,9 +15,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QEventLoop>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -339,6 +341,37 @@ private slots:
         QVERIFY(!leftOpen);
         QCOMPARE(m_prompter.calls().size(), 1);
         QCOMPARE(serverRows(), before);
+    }
+
+    // While OK's error box is open, Cancelar is pressed (a screen reader can press a button
+    // of a window that the box blocks): the dialog closes, and is deleted only once OK's
+    // handler, still waiting for its box, has returned. The dialog runs in exec(), which
+    // holds its deletion until its own loop has ended; shown any other way, it would need
+    // the panel's guard.
+    void closedWhileItsErrorBoxIsOpen()
+    {
+        QPointer<TfrmEditar> dialog;
+        bool keptWhileBoxOpen = false;
+        m_prompter.setWhileShown([&](const Call&) {
+            // The box's own event loop, in which the click arrives.
+            QEventLoop boxLoop;
+            QTimer::singleShot(0, &boxLoop, [&] {
+                QTest::mouseClick(child<QPushButton>(dialog, "Button2"), Qt::LeftButton);
+            });
+            QTimer::singleShot(50, &boxLoop, &QEventLoop::quit);
+            boxLoop.exec();
+            keptWhileBoxOpen = !dialog.isNull();
+        });
+        const bool leftOpen = openEditor(*m_main, [&](TfrmEditar& d) {
+            dialog = &d;
+            QTest::mouseClick(child<QPushButton>(d, "Button1"), Qt::LeftButton); // nothing typed
+        });
+        m_prompter.setWhileShown({});
+        QVERIFY(!leftOpen);
+        QVERIFY(keptWhileBoxOpen);
+        QCOMPARE(m_prompter.calls(), QList<Call>({{Kind::ShowError, notEditing}}));
+        QTRY_VERIFY(dialog.isNull());
+        QCOMPARE(m_main->query().state(), State::Browse);
     }
 
     void refusedPostKeepsDialogAndValues_data()
