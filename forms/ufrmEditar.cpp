@@ -147,9 +147,9 @@ TfrmEditar::TfrmEditar(db::DataSource& dataSource, Prompter& prompter, QWidget* 
     lblAviso->setPalette(warning);
 
     const QString assinantes = QStringLiteral("Assinantes");
-    wwDBEdit1 =
-        countField(QStringLiteral("wwDBEdit1"), pgmq::NrAssinantes, assinantes, this, {24, 32, 73, 21});
+    wwDBEdit1 = countField(QStringLiteral("wwDBEdit1"), pgmq::NrAssinantes, this, {24, 32, 73, 21});
     Label1 = label(QStringLiteral("Label1"), assinantes, this, {24, 16}, wwDBEdit1);
+    sayRefusals(wwDBEdit1, assinantes);
 
     edtSituacao = new DbComboBox(m_prompter, this);
     edtSituacao->setObjectName(QStringLiteral("edtSituacao"));
@@ -172,8 +172,8 @@ TfrmEditar::TfrmEditar(db::DataSource& dataSource, Prompter& prompter, QWidget* 
         box->setObjectName(spec.name);
         box->setGeometry(spec.geometry);
         for (const FieldSpec& f : spec.fields) {
-            DbIntegerEdit* edit =
-                countField(f.name, f.column, f.caption, box, {f.left, spec.fieldTop, f.width, 21});
+            DbIntegerEdit* edit = countField(f.name, f.column, box, {f.left, spec.fieldTop, f.width, 21});
+            sayRefusals(edit, f.caption);
             // Each label stands 16 pixels above its field.
             label(QStringLiteral("Label%1").arg(++labelNumber), f.caption, box, {f.left, spec.fieldTop - 16},
                   edit);
@@ -183,19 +183,23 @@ TfrmEditar::TfrmEditar(db::DataSource& dataSource, Prompter& prompter, QWidget* 
     }
 }
 
-DbIntegerEdit* TfrmEditar::countField(const QString& name, const QString& column, const QString& caption,
-                                      QWidget* parent, const QRect& geometry)
+DbIntegerEdit* TfrmEditar::countField(const QString& name, const QString& column, QWidget* parent,
+                                      const QRect& geometry)
 {
     auto* edit = new DbIntegerEdit(m_prompter, parent);
     edit->setObjectName(name);
     edit->setGeometry(geometry);
     edit->setDataSource(&m_dataSource, column);
+    return edit;
+}
+
+void TfrmEditar::sayRefusals(DbIntegerEdit* edit, const QString& caption)
+{
     connect(edit, &DbIntegerEdit::inputRefused, lblAviso, [this, caption] {
         lblAviso->setText(
             forms::messages::numeroRecusado(caption, DbIntegerEdit::minimum(), DbIntegerEdit::maximum()));
     });
     connect(edit, &QLineEdit::textEdited, lblAviso, &QLabel::clear);
-    return edit;
 }
 
 void TfrmEditar::Button1Click()

@@ -36,8 +36,11 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    DbIntegerEdit* countField(const QString& name, const QString& column, const QString& caption,
-                              QWidget* parent, const QRect& geometry);
+    DbIntegerEdit* countField(const QString& name, const QString& column, QWidget* parent,
+                              const QRect& geometry);
+    // Shows in lblAviso, naming the field by its caption, why the field refused what was
+    // typed or pasted, until its next change is taken.
+    void sayRefusals(DbIntegerEdit* edit, const QString& caption);
 
     db::DataSource& m_dataSource;
     Prompter& m_prompter;

@@ -154,7 +154,7 @@ private slots:
         const bool leftOpen = openEditor(*m_main, [&](TfrmEditar& d) {
             auto* aviso = child<QLabel>(d, "lblAviso");
             QCOMPARE(aviso->text(), QString());
-            DbIntegerEdit* assinantes = child<DbIntegerEdit>(d, "wwDBEdit1");
+            auto* assinantes = child<DbIntegerEdit>(d, "wwDBEdit1");
             typeOver(assinantes, QStringLiteral("2147483648"));
             QCOMPARE(assinantes->text(), QStringLiteral("214748364"));
             QCOMPARE(aviso->text(),
