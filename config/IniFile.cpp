@@ -1,6 +1,10 @@
 #include "config/IniFile.h"
 
+#include "config/Messages.h"
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringConverter>
 #include <QStringDecoder>
 
@@ -8,6 +12,13 @@ namespace {
 
 QString decode(QByteArrayView bytes)
 {
+    // Notepad's "Unicode" is UTF-16 with a byte-order mark; read as bytes it would be a
+    // NUL after every letter and no key would match.
+    if (const auto marked = QStringConverter::encodingForData(bytes);
+        marked && *marked != QStringConverter::Utf8) {
+        QStringDecoder decoder(*marked);
+        return decoder.decode(bytes);
+    }
     // An editor may put the byte-order mark before text that is not UTF-8 after all (one
     // character typed in an old code page): it is dropped before the encoding is judged,
     // so that it never turns into text in front of the first section.
@@ -41,13 +52,30 @@ QString unquoted(QString value)
 
 } // namespace
 
-IniFile::IniFile(const QString& path)
+IniFile::IniFile(const QString& path) : m_path(path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        // A file that is there and cannot be read must not pass for a missing one: the
+        // program would then log in with empty settings and never say why.
+        if (QFileInfo(path).exists()) {
+            m_exists = true;
+            m_readError = config::messages::arquivoIlegivel(shownName(), file.errorString());
+        }
         return;
+    }
     m_exists = true;
-    parse(file.readAll());
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        m_readError = config::messages::arquivoIlegivel(shownName(), file.errorString());
+        return;
+    }
+    parse(bytes);
+}
+
+QString IniFile::shownName() const
+{
+    return m_path.isEmpty() ? QStringLiteral("pgmq.ini") : QDir::toNativeSeparators(m_path);
 }
 
 IniFile IniFile::fromBytes(const QByteArray& bytes)

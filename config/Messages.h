@@ -42,5 +42,20 @@ inline QString configuracaoIlegivel(const QString& path)
 {
     return QStringLiteral("Configuração: %1 (sem permissão de leitura: peça ao administrador)").arg(path);
 }
+// What is wrong with the settings file, named as the user finds it on disk; the error box
+// adds the full stop.
+inline QString arquivoIlegivel(const QString& file, const QString& reason)
+{
+    return QStringLiteral("Não foi possível ler o arquivo de configuração \"%1\": %2").arg(file, reason);
+}
+inline QString caractereNulo(const QString& file, const QString& key)
+{
+    return QStringLiteral("O valor de %1 em \"%2\" contém um caractere nulo e não pode ser usado")
+        .arg(key, file);
+}
+inline QString hostNameSemServidor(const QString& file)
+{
+    return QStringLiteral("HostName em \"%1\" não nomeia nenhum servidor").arg(file);
+}
 
 } // namespace config::messages

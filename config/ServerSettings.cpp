@@ -2,6 +2,7 @@
 
 #include "config/IniFile.h"
 #include "config/Messages.h"
+#include "config/SettingsError.h"
 #include "db/Connection.h"
 
 #include <QDir>
@@ -9,11 +10,25 @@
 
 ServerSettings ServerSettings::fromIni(const IniFile& ini)
 {
+    if (!ini.readError().isEmpty())
+        throw SettingsError(ini.readError());
     const QString section = QStringLiteral("Servidor");
-    return {ini.readString(section, QStringLiteral("HostName")),
-            ini.readString(section, QStringLiteral("Database")),
-            ini.readString(section, QStringLiteral("User")),
-            ini.readString(section, QStringLiteral("Password"))};
+    const auto read = [&](const QString& key) {
+        QString value = ini.readString(section, key);
+        // The client library takes each value as a C string: a NUL would end it there and
+        // the program would log in with what stands before it.
+        if (value.contains(QChar(u'\0')))
+            throw SettingsError(config::messages::caractereNulo(ini.shownName(), key));
+        return value;
+    };
+    ServerSettings settings{read(QStringLiteral("HostName")), read(QStringLiteral("Database")),
+                            read(QStringLiteral("User")), read(QStringLiteral("Password"))};
+    // An empty value means the client library's default host; commas with no name between
+    // them are a list whose names were lost, not a wish for the default.
+    if (settings.hostName.contains(QLatin1Char(',')) &&
+        settings.hostName.split(QLatin1Char(',')).join(QString()).trimmed().isEmpty())
+        throw SettingsError(config::messages::hostNameSemServidor(ini.shownName()));
+    return settings;
 }
 
 void ServerSettings::applyTo(db::Connection& connection) const

@@ -8,7 +8,9 @@ class Connection;
 }
 
 // Where the server is: section Servidor of pgmq.ini (see ProgramFiles::settingsFile). A
-// missing key (or file) reads as empty and is handed on as it is.
+// missing key (or file) reads as empty and is handed on as it is; a file that cannot be
+// read, a value holding a NUL and a HostName of commas alone are refused with a
+// SettingsError.
 struct ServerSettings
 {
     QString hostName;
@@ -16,12 +18,14 @@ struct ServerSettings
     QString user;
     QString password;
 
+    // Throws SettingsError as described above.
     static ServerSettings fromIni(const IniFile& ini);
     // Hands the settings to the connection, in the order host, database, user, password.
     void applyTo(db::Connection& connection) const;
 
     // Connects as the program does: the client library of the program's folder and the
-    // server settings of `ini`. Throws what connecting throws.
+    // server settings of `ini`. Throws SettingsError before trying when the settings cannot
+    // be used, otherwise what connecting throws.
     static void connect(db::Connection& connection, const QString& programFolder, const IniFile& ini);
     // The entries of the connection's host setting that its last connect passed over (a
     // bad port or address, a name that does not resolve, a server that did not answer or

@@ -13,6 +13,14 @@ inline QString sairSemGravar()
     return QStringLiteral("As alterações do registro atual não foram gravadas. Deseja sair mesmo assim?");
 }
 
+// Shown in the edit dialog when a count field refuses a keystroke or a paste; the field
+// keeps what it held, and this says why.
+inline QString numeroRecusado(const QString& field, qlonglong minimum, qlonglong maximum)
+{
+    return QStringLiteral("%1: só números inteiros de %2 a %3.")
+        .arg(field, QString::number(minimum), QString::number(maximum));
+}
+
 // The main window's status bar.
 inline QString conectando()
 {

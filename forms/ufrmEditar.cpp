@@ -137,8 +137,19 @@ TfrmEditar::TfrmEditar(db::DataSource& dataSource, Prompter& prompter, QWidget* 
     connect(Button1, &QPushButton::clicked, this, &TfrmEditar::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TfrmEditar::Button2Click);
 
+    // In the free corner above the buttons, beside the last boxes.
+    lblAviso = namedLabel(QStringLiteral("lblAviso"), QString(), this);
+    lblAviso->setGeometry(320, 340, 211, 44);
+    lblAviso->setWordWrap(true);
+    lblAviso->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    QPalette warning = lblAviso->palette();
+    warning.setColor(QPalette::WindowText, Qt::darkRed);
+    lblAviso->setPalette(warning);
+
+    const QString assinantes = QStringLiteral("Assinantes");
     wwDBEdit1 = countField(QStringLiteral("wwDBEdit1"), pgmq::NrAssinantes, this, {24, 32, 73, 21});
-    Label1 = label(QStringLiteral("Label1"), QStringLiteral("Assinantes"), this, {24, 16}, wwDBEdit1);
+    Label1 = label(QStringLiteral("Label1"), assinantes, this, {24, 16}, wwDBEdit1);
+    sayRefusals(wwDBEdit1, assinantes);
 
     edtSituacao = new DbComboBox(m_prompter, this);
     edtSituacao->setObjectName(QStringLiteral("edtSituacao"));
@@ -162,6 +173,7 @@ TfrmEditar::TfrmEditar(db::DataSource& dataSource, Prompter& prompter, QWidget* 
         box->setGeometry(spec.geometry);
         for (const FieldSpec& f : spec.fields) {
             DbIntegerEdit* edit = countField(f.name, f.column, box, {f.left, spec.fieldTop, f.width, 21});
+            sayRefusals(edit, f.caption);
             // Each label stands 16 pixels above its field.
             label(QStringLiteral("Label%1").arg(++labelNumber), f.caption, box, {f.left, spec.fieldTop - 16},
                   edit);
@@ -179,6 +191,15 @@ DbIntegerEdit* TfrmEditar::countField(const QString& name, const QString& column
     edit->setGeometry(geometry);
     edit->setDataSource(&m_dataSource, column);
     return edit;
+}
+
+void TfrmEditar::sayRefusals(DbIntegerEdit* edit, const QString& caption)
+{
+    connect(edit, &DbIntegerEdit::inputRefused, lblAviso, [this, caption] {
+        lblAviso->setText(
+            forms::messages::numeroRecusado(caption, DbIntegerEdit::minimum(), DbIntegerEdit::maximum()));
+    });
+    connect(edit, &QLineEdit::textEdited, lblAviso, &QLabel::clear);
 }
 
 void TfrmEditar::Button1Click()

@@ -38,6 +38,9 @@ protected:
 private:
     DbIntegerEdit* countField(const QString& name, const QString& column, QWidget* parent,
                               const QRect& geometry);
+    // Shows in lblAviso, naming the field by its caption, why the field refused what was
+    // typed or pasted, until its next change is taken.
+    void sayRefusals(DbIntegerEdit* edit, const QString& caption);
 
     db::DataSource& m_dataSource;
     Prompter& m_prompter;
@@ -52,6 +55,8 @@ private:
     DbIntegerEdit* wwDBEdit1 = nullptr;
     QLabel* Label2 = nullptr;
     DbComboBox* edtSituacao = nullptr;
+    // Says why a count field refused what was typed or pasted, until the next change.
+    QLabel* lblAviso = nullptr;
 };
 
 // The dialog that the main window opened last (null once it is gone).

@@ -8,6 +8,7 @@
 #include "report/PanelCharts.h"
 #include "report/PanelDocument.h"
 #include "report/PanelTableModel.h"
+#include "widgets/DeletionGuard.h"
 #include "widgets/NamedControls.h"
 
 #include <QChart>
@@ -105,6 +106,9 @@ TfrmPainel::TfrmPainel(db::Connection& connection, Prompter& prompter, QVector<P
     setWindowTitle(forms::messages::painelTitulo(
         title(), periodRows.isEmpty() ? QString() : PanelData::periodText(periodRows.first(), m_locale)));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
+    // The main window replaces the panel whenever its button is pressed, even while a file
+    // dialog or an error box of the panel is open.
+    new DeletionGuard(this);
     askSavePath = [this](const QString& caption, const QString& path, const QString& filter) {
         return QFileDialog::getSaveFileName(this, caption, path, filter);
     };
@@ -260,6 +264,7 @@ void TfrmPainel::gridRowChanged()
 
 void TfrmPainel::areaChosen(int)
 {
+    const DeletionGuard::Busy busy(this);
     // Away from its tab the history waits until it is shown.
     if (pgcPainel->currentWidget() == stkHistorico->parentWidget())
         runGuarded(m_prompter, [this] { loadHistory(); });
@@ -267,6 +272,7 @@ void TfrmPainel::areaChosen(int)
 
 void TfrmPainel::tabChanged(int)
 {
+    const DeletionGuard::Busy busy(this);
     if (pgcPainel->currentWidget() == stkHistorico->parentWidget())
         runGuarded(m_prompter, [this] { loadHistory(); });
 }
@@ -322,6 +328,7 @@ void TfrmPainel::exportCsv(const QString& path) const
 
 void TfrmPainel::btnSalvarPdfClick()
 {
+    const DeletionGuard::Busy busy(this);
     const QString path =
         askSavePath(salvarPdfText(), defaultPath(periodRows(), QStringLiteral("pdf")), pdfFilter());
     if (!path.isEmpty())
@@ -330,6 +337,7 @@ void TfrmPainel::btnSalvarPdfClick()
 
 void TfrmPainel::btnExportarCsvClick()
 {
+    const DeletionGuard::Busy busy(this);
     const QString path =
         askSavePath(exportarCsvText(), defaultPath(periodRows(), QStringLiteral("csv")), csvFilter());
     if (!path.isEmpty())

@@ -4,6 +4,7 @@
 #include "config/IniFile.h"
 #include "config/Messages.h"
 #include "config/ServerSettings.h"
+#include "config/SettingsError.h"
 #include "core/AppError.h"
 #include "core/Clock.h"
 #include "core/CommandGuard.h"
@@ -279,8 +280,14 @@ void TfrmTramelia::setVisible(bool visible)
 
 bool TfrmTramelia::FormShow()
 {
-    const AccessPassword password =
-        AccessPassword::fromIni(IniFile(ProgramFiles::settingsFile(m_programFolder)));
+    const IniFile ini(ProgramFiles::settingsFile(m_programFolder));
+    // A file that cannot be read would otherwise pass for one without a password.
+    if (!ini.readError().isEmpty()) {
+        m_prompter->showError(errorBoxText(ini.readError()));
+        endProgram();
+        return false;
+    }
+    const AccessPassword password = AccessPassword::fromIni(ini);
     if (!password.isConfigured()) {
         // No text can be right when the program does not know the password.
         m_prompter->showError(config::messages::senhaNaoConfigurada());
@@ -342,10 +349,13 @@ void TfrmTramelia::tmrConexaoTimer()
         ServerSettings::connect(ZConnection, m_programFolder, ini);
         setStatus(forms::messages::conexaoRealizada());
         stbStatus->repaint();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // Without the server the program cannot do anything: the box gives no reason, the
-        // status bar names the entries of HostName that were tried and why.
+        // status bar names the entries of HostName that were tried and why; a settings file
+        // that only its user can mend is named with what is wrong with it.
         showSkippedHosts();
+        if (const auto* settings = dynamic_cast<const SettingsError*>(&e))
+            m_prompter->showError(errorBoxText(settings->text()));
         m_prompter->inform(config::messages::conexaoFalhou());
         endProgram();
         return;

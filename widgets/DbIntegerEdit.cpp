@@ -4,13 +4,13 @@
 #include "db/Query.h"
 
 #include <QValidator>
-#include <limits>
 
 namespace {
 
 // ASCII digits with an optional leading minus, and only numbers the column can hold: a
 // keystroke that would leave the range is refused like a letter, so the server never has
-// to refuse (or, when lax, silently change) a count.
+// to refuse (or, when lax, silently change) a count. Blanks around the number (a value
+// copied from a spreadsheet or a message) are dropped rather than refused.
 class WholeNumberValidator : public QValidator
 {
 public:
@@ -19,8 +19,19 @@ public:
     {
     }
 
-    State validate(QString& input, int&) const override
+    State validate(QString& input, int& position) const override
     {
+        const QString trimmed = input.trimmed();
+        if (trimmed.size() != input.size()) {
+            // Blanks alone (typed over a selection, say) are not a way to empty the box.
+            if (trimmed.isEmpty())
+                return Invalid;
+            qsizetype leading = 0;
+            while (leading < input.size() && input.at(leading).isSpace())
+                ++leading;
+            position = static_cast<int>(qBound<qsizetype>(0, position - leading, trimmed.size()));
+            input = trimmed;
+        }
         const QStringView digits = QStringView(input).mid(input.startsWith(u'-') ? 1 : 0);
         for (const QChar c : digits) {
             if (c < u'0' || c > u'9')
@@ -49,10 +60,11 @@ bool sameValue(const QVariant& a, const QVariant& b)
 
 DbIntegerEdit::DbIntegerEdit(Prompter& prompter, QWidget* parent) : QLineEdit(parent), m_link(prompter)
 {
-    // The range of the INT columns that hold the counts.
-    setValidator(new WholeNumberValidator(std::numeric_limits<qint32>::min(),
-                                          std::numeric_limits<qint32>::max(), this));
+    setValidator(new WholeNumberValidator(minimum(), maximum(), this));
     connect(this, &QLineEdit::textEdited, this, &DbIntegerEdit::userEdited);
+    // A refused keystroke or paste leaves the box as it was; without a word the user would
+    // take what is left (the first nine digits of a ten-digit number) for what was typed.
+    connect(this, &QLineEdit::inputRejected, this, &DbIntegerEdit::inputRefused);
 }
 
 void DbIntegerEdit::setDataSource(db::DataSource* dataSource, const QString& field)

@@ -38,6 +38,8 @@ class TestAccessPassword : public QObject
 private slots:
     void verify_data();
     void verify();
+    void storedKeyOneByteOff_data();
+    void storedKeyOneByteOff();
     void setting_data();
     void setting();
     void iterationBound_data();
@@ -75,6 +77,35 @@ void TestAccessPassword::verify()
     const AccessPassword password = fromSetting(quickHash());
     QVERIFY(password.isConfigured());
     QCOMPARE(password.verify(typed), accepted);
+}
+
+void TestAccessPassword::storedKeyOneByteOff_data()
+{
+    QTest::addColumn<int>("byte");
+    QTest::addColumn<int>("mask");
+
+    // clang-format off
+    QTest::newRow("first byte")        << 0  << 0x01;
+    QTest::newRow("middle byte")       << 16 << 0x01;
+    QTest::newRow("middle, high bit")  << 13 << 0x80;
+    QTest::newRow("last byte")         << 31 << 0x01;
+    QTest::newRow("last, every bit")   << 31 << 0xFF;
+    // clang-format on
+}
+
+// The whole stored key is compared: a key that differs from the right one in a single byte,
+// wherever it is, lets the right password in no more than a wrong one.
+void TestAccessPassword::storedKeyOneByteOff()
+{
+    QFETCH(int, byte);
+    QFETCH(int, mask);
+
+    QByteArray key = QByteArray::fromBase64(quickHash().section(u'$', 3).toLatin1());
+    QCOMPARE(key.size(), 32);
+    key[byte] = static_cast<char>(key[byte] ^ mask);
+    const AccessPassword password = fromSetting(withPart(3, QString::fromLatin1(key.toBase64())));
+    QVERIFY(password.isConfigured());
+    QVERIFY(!password.verify(storedPassword));
 }
 
 void TestAccessPassword::setting_data()

@@ -1,9 +1,27 @@
 #include "config/IniFile.h"
 #include "config/ServerSettings.h"
+#include "config/SettingsError.h"
 
+#include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+
+namespace {
+
+QByteArray utf16(const QString& text, QStringConverter::Encoding encoding)
+{
+    QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
+    return encoder.encode(text);
+}
+
+QString shownPath(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+} // namespace
 
 // pgmq.ini as staff write it on Windows: any letter case, CRLF, old code pages, and
 // passwords full of characters that other readers would interpret.
@@ -38,6 +56,10 @@ private slots:
         QTest::newRow("garbage bytes")    << QByteArray("\x00\xFF\xFE[\x01\n=\n[Servidor\nUser=a\n", 22) << "User" << "";
         QTest::newRow("very long line")   << QByteArray("[Servidor]\nPassword=") + longValue + "\n" << "Password" << QString(longValue);
         QTest::newRow("empty value")      << QByteArray("[Servidor]\nUser=\n")                  << "User"     << "";
+        // What Windows editors save as "Unicode": UTF-16 with its byte-order mark.
+        QTest::newRow("UTF-16LE with BOM") << utf16("[Servidor]\r\nUser=joão\r\n", QStringConverter::Utf16LE) << "User" << "joão";
+        QTest::newRow("UTF-16BE with BOM") << utf16("[Servidor]\r\nUser=joão\r\n", QStringConverter::Utf16BE) << "User" << "joão";
+        QTest::newRow("UTF-16, beyond BMP") << utf16("[Servidor]\nPassword=a𝄞b\n", QStringConverter::Utf16LE) << "Password" << "a𝄞b";
         // clang-format on
     }
 
@@ -54,7 +76,10 @@ private slots:
         QTemporaryDir dir;
         const IniFile missing(ProgramFiles::settingsPath(dir.path()));
         QVERIFY(!missing.exists());
+        QCOMPARE(missing.readError(), QString());
         QCOMPARE(missing.readString(QStringLiteral("Servidor"), QStringLiteral("HostName")), QString());
+        const ServerSettings none = ServerSettings::fromIni(missing);
+        QCOMPARE(QStringList({none.hostName, none.database, none.user, none.password}), QStringList(4));
 
         QFile f(ProgramFiles::settingsPath(dir.path()));
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -63,6 +88,78 @@ private slots:
         const ServerSettings s = ServerSettings::fromIni(IniFile(ProgramFiles::settingsPath(dir.path())));
         QCOMPARE(QStringList({s.hostName, s.database, s.user, s.password}),
                  QStringList({"h", "d", "u", "p;w"}));
+    }
+
+    // The four values reach the client library as C strings: a NUL would cut one short.
+    void unusableServerSettingsAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("message");
+        const QString nul =
+            QStringLiteral("O valor de %1 em \"pgmq.ini\" contém um caractere nulo e não pode ser usado");
+        const QString noHost = QStringLiteral("HostName em \"pgmq.ini\" não nomeia nenhum servidor");
+        // clang-format off
+        QTest::newRow("NUL in Password")  << QByteArray("[Servidor]\nPassword=tramelia-pw\0lixo\n", 35)  << nul.arg("Password");
+        QTest::newRow("NUL in HostName")  << QByteArray("[Servidor]\nHostName=db1\0db2\n", 27)           << nul.arg("HostName");
+        QTest::newRow("NUL in User")      << QByteArray("[Servidor]\nUser=ana\0\n", 20)                  << nul.arg("User");
+        QTest::newRow("NUL in Database")  << QByteArray("[Servidor]\nDatabase=\0pgmq\n", 26)             << nul.arg("Database");
+        QTest::newRow("NUL in UTF-16")    << utf16(QStringLiteral("[Servidor]\nUser=a") + QChar(0) + "b\n", QStringConverter::Utf16LE)
+                                                                                                           << nul.arg("User");
+        QTest::newRow("commas alone")     << QByteArray("[Servidor]\nHostName=,,,\n")                    << noHost;
+        QTest::newRow("commas, blanks")   << QByteArray("[Servidor]\nHostName= , ,\t,\n")               << noHost;
+        QTest::newRow("quoted commas")    << QByteArray("[Servidor]\nHostName=\",\"\n")                  << noHost;
+        QTest::newRow("all fine")         << QByteArray("[Servidor]\nHostName=,db1,,db2\nPassword=a;b\n") << "";
+        QTest::newRow("empty host")       << QByteArray("[Servidor]\nHostName=\nUser=u\n")              << "";
+        // Other sections are not the server's concern.
+        QTest::newRow("NUL elsewhere")    << QByteArray("[Outra]\nUser=a\0b\n", 18)                     << "";
+        // clang-format on
+    }
+
+    void unusableServerSettingsAreRefused()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, message);
+        const IniFile ini = IniFile::fromBytes(file);
+        try {
+            static_cast<void>(ServerSettings::fromIni(ini));
+            QVERIFY2(message.isEmpty(), qPrintable(QStringLiteral("accepted; expected: ") + message));
+        } catch (const SettingsError& e) {
+            QCOMPARE(e.text(), message);
+        }
+    }
+
+    // A file that exists and cannot be read is said so, with its name and the reason, and is
+    // never taken for a missing one. The tests run as root, whom permissions do not stop:
+    // the reader meets real failures of its own kinds instead.
+    void unreadableFileSaysWhy_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("a folder in its place") << "folder";
+        QTest::newRow("opens, then fails to read") << "unreadable";
+    }
+
+    void unreadableFileSaysWhy()
+    {
+        QFETCH(QString, what);
+        QTemporaryDir dir;
+        QString path = ProgramFiles::settingsPath(dir.path());
+        if (what == QLatin1String("folder"))
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("pgmq.ini")));
+        else
+            path = QStringLiteral("/proc/self/mem"); // opens for reading; reading at 0 fails
+
+        const IniFile ini(path);
+        QVERIFY(ini.exists());
+        const QString prefix =
+            QStringLiteral("Não foi possível ler o arquivo de configuração \"%1\": ").arg(shownPath(path));
+        QVERIFY2(ini.readError().startsWith(prefix), qPrintable(ini.readError()));
+        QVERIFY2(ini.readError().size() > prefix.size() + 3, qPrintable(ini.readError()));
+        try {
+            static_cast<void>(ServerSettings::fromIni(ini));
+            QFAIL("an unreadable file was taken as settings");
+        } catch (const SettingsError& e) {
+            QCOMPARE(e.text(), ini.readError());
+        }
     }
 };
 

@@ -44,6 +44,14 @@ class TestPeriodCommands : public QObject
         return {*m_query, m_prompter, QLocale(QLocale::Portuguese, QLocale::Brazil)};
     }
     QVariant server(const QString& sql) { return testdb::scalar(*m_other, sql); }
+    // The INSERT statements that the program's own session has sent so far.
+    qlonglong insertsSent()
+    {
+        return testdb::scalar(*m_conn,
+                              QStringLiteral("SELECT VARIABLE_VALUE FROM information_schema.SESSION_STATUS "
+                                             "WHERE VARIABLE_NAME = 'COM_INSERT'"))
+            .toLongLong();
+    }
 
 private slots:
     void initTestCase()
@@ -85,17 +93,46 @@ private slots:
         DB_TRY(m_query->open());
     }
 
+    // Periods that share one date with the selected one, or lie inside it, are other periods.
+    void selectsExactDatesNeverByOverlap_data()
+    {
+        QTest::addColumn<QDate>("start");
+        QTest::addColumn<QDate>("end");
+        QTest::addColumn<QStringList>("areas");
+        // clang-format off
+        QTest::newRow("January")               << jan1              << jan31             << QStringList{"A", "B"};
+        QTest::newRow("same end, later start") << QDate(2024, 1, 15) << jan31             << QStringList{"E"};
+        QTest::newRow("same start, later end") << jan1              << feb29             << QStringList{"C"};
+        QTest::newRow("same end, earlier start") << QDate(2023, 12, 15) << jan31          << QStringList{"D"};
+        QTest::newRow("inside January")        << QDate(2024, 1, 10) << QDate(2024, 1, 20) << QStringList{"F"};
+        QTest::newRow("same start, earlier end") << jan1            << QDate(2024, 1, 15) << QStringList{"G"};
+        // clang-format on
+    }
+
     void selectsExactDatesNeverByOverlap()
     {
-        DB_TRY(m_conn->execute(
-            QStringLiteral("INSERT INTO pgmq (tx_aps, dt_inicio, dt_termino) VALUES "
-                           "('B','2024-01-01','2024-01-31'),('A','2024-01-01','2024-01-31'),"
-                           "('C','2024-01-01','2024-02-29'),('D','2023-12-15','2024-01-31')")));
-        QCOMPARE(commands().select(period(jan1, jan31)), Result::Done);
-        QCOMPARE(m_query->recordCount(), 2);
-        QCOMPARE(m_query->asText(QStringLiteral("tx_aps")), QStringLiteral("A"));
+        QFETCH(QDate, start);
+        QFETCH(QDate, end);
+        QFETCH(QStringList, areas);
+        DB_TRY(
+            m_conn->execute(QStringLiteral("INSERT INTO pgmq (tx_aps, dt_inicio, dt_termino) VALUES "
+                                           "('B','2024-01-01','2024-01-31'),('A','2024-01-01','2024-01-31'),"
+                                           "('C','2024-01-01','2024-02-29'),('D','2023-12-15','2024-01-31'),"
+                                           "('E','2024-01-15','2024-01-31'),('F','2024-01-10','2024-01-20'),"
+                                           "('G','2024-01-01','2024-01-15')")));
+        QCOMPARE(commands().select(period(start, end)), Result::Done);
+        QStringList selected;
+        DB_TRY(m_query->first());
+        for (; !m_query->atEnd(); m_query->next())
+            selected << m_query->asText(QStringLiteral("tx_aps"));
+        QCOMPARE(selected, areas);
         QVERIFY(m_prompter.calls().isEmpty());
+    }
 
+    void noPeriodWithTheseExactDates()
+    {
+        DB_TRY(m_conn->execute(QStringLiteral("INSERT INTO pgmq (tx_aps, dt_inicio, dt_termino) VALUES "
+                                              "('A','2024-01-01','2024-01-31')")));
         QCOMPARE(commands().select(period(QDate(2024, 1, 2), jan31)), Result::Done);
         QCOMPARE(m_query->recordCount(), 0);
         QVERIFY(m_query->isOpen());
@@ -119,10 +156,12 @@ private slots:
 
     void createsTwentyRowsInNameOrder()
     {
+        const qlonglong insertsBefore = insertsSent();
         m_prompter.setNextAnswers({true});
         QCOMPARE(commands().create(period(jan1, jan31), ServiceAreas::comboItems()), Result::Done);
         QCOMPARE(m_prompter.calls(), QList<Call>({{Kind::Ask, askCriar}, {Kind::Inform, semRegistros}}));
         QCOMPARE(m_query->recordCount(), 20);
+        QVERIFY(insertsSent() > insertsBefore);
         QStringList names;
         DB_TRY(m_query->first());
         for (; !m_query->atEnd(); m_query->next()) {
@@ -137,13 +176,22 @@ private slots:
         QCOMPARE(names, ServiceAreas::comboItems().mid(1));
         QCOMPARE(server("select count(*) from pgmq where nr_02_a is null and nr_prazo is null").toInt(), 20);
 
-        // Again for the same dates: refused, nothing written.
+        // Again for the same dates: refused before anything is sent to be written (the
+        // table's unique key would refuse the rows too, with the same message).
         m_prompter.clear();
         m_prompter.setNextAnswers({true});
+        const qlonglong insertsAfterCreation = insertsSent();
+        const QVariant nextKey = server(QStringLiteral(
+            "SELECT AUTO_INCREMENT FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() "
+            "AND TABLE_NAME = 'pgmq'"));
         QCOMPARE(commands().create(period(jan1, jan31), ServiceAreas::comboItems()), Result::Stopped);
         QCOMPARE(m_prompter.calls(),
                  QList<Call>({{Kind::Ask, askCriar},
                               {Kind::Inform, QStringLiteral("Esse período de coleta já está criado")}}));
+        QCOMPARE(insertsSent(), insertsAfterCreation);
+        QCOMPARE(server(QStringLiteral("SELECT AUTO_INCREMENT FROM information_schema.TABLES WHERE "
+                                       "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'pgmq'")),
+                 nextKey);
         QCOMPARE(server("select count(*) from pgmq").toInt(), 20);
     }
 

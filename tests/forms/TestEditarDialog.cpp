@@ -13,9 +13,13 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
+#include <QEventLoop>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -139,6 +143,51 @@ private slots:
             QTest::mouseClick(child<QPushButton>(d, "Button1"), Qt::LeftButton);
         });
         QCOMPARE(serverRows(), expected);
+        QVERIFY(m_prompter.calls().isEmpty());
+    }
+
+    // A number beyond the column is refused at the keystroke that makes it, and the dialog
+    // says so: the user sees that the box holds something else than was typed.
+    void refusedKeystrokeIsSaid()
+    {
+        child<DataGrid>(m_main, "grdSolicitacoes")->selectRow(2); // COLOMBO
+        const bool leftOpen = openEditor(*m_main, [&](TfrmEditar& d) {
+            auto* aviso = child<QLabel>(d, "lblAviso");
+            QCOMPARE(aviso->text(), QString());
+            auto* assinantes = child<DbIntegerEdit>(d, "wwDBEdit1");
+            typeOver(assinantes, QStringLiteral("2147483648"));
+            QCOMPARE(assinantes->text(), QStringLiteral("214748364"));
+            QCOMPARE(aviso->text(),
+                     QStringLiteral("Assinantes: só números inteiros de -2147483648 a 2147483647."));
+            QVERIFY(aviso->isVisible());
+            // Inside the dialog, clear of every box and of the buttons.
+            QVERIFY(d.rect().contains(aviso->geometry()));
+            for (auto* w : d.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (w != aviso)
+                    QVERIFY2(!w->geometry().intersects(aviso->geometry()), qPrintable(w->objectName()));
+            }
+            // The next change that is taken puts the message away.
+            QTest::keyClick(assinantes, Qt::Key_Backspace);
+            QCOMPARE(aviso->text(), QString());
+
+            // A letter in a box of a group names that box's field.
+            typeOver(field(d, QStringLiteral("edtNr03B")), QStringLiteral("7x"));
+            QCOMPARE(aviso->text(),
+                     QStringLiteral("Entre 24h e 48h: só números inteiros de -2147483648 a 2147483647."));
+
+            // A number pasted with blanks around it, as copied from elsewhere, is taken.
+            field(d, QStringLiteral("edtNr02A"))->setFocus();
+            field(d, QStringLiteral("edtNr02A"))->selectAll();
+            QGuiApplication::clipboard()->setText(QStringLiteral(" 42 "));
+            QTest::keyClick(field(d, QStringLiteral("edtNr02A")), Qt::Key_V, Qt::ControlModifier);
+            QCOMPARE(field(d, QStringLiteral("edtNr02A"))->text(), QStringLiteral("42"));
+            QTest::mouseClick(child<QPushButton>(d, "Button1"), Qt::LeftButton);
+        });
+        QVERIFY(!leftOpen);
+        QCOMPARE(serverValue(QStringLiteral("COLOMBO"), QStringLiteral("nr_assinantes")).toLongLong(),
+                 21474836LL);
+        QCOMPARE(serverValue(QStringLiteral("COLOMBO"), QStringLiteral("nr_03_b")).toLongLong(), 7LL);
+        QCOMPARE(serverValue(QStringLiteral("COLOMBO"), QStringLiteral("nr_02_a")).toLongLong(), 42LL);
         QVERIFY(m_prompter.calls().isEmpty());
     }
 
@@ -292,6 +341,37 @@ private slots:
         QVERIFY(!leftOpen);
         QCOMPARE(m_prompter.calls().size(), 1);
         QCOMPARE(serverRows(), before);
+    }
+
+    // While OK's error box is open, Cancelar is pressed (a screen reader can press a button
+    // of a window that the box blocks): the dialog closes, and is deleted only once OK's
+    // handler, still waiting for its box, has returned. The dialog runs in exec(), which
+    // holds its deletion until its own loop has ended; shown any other way, it would need
+    // the panel's guard.
+    void closedWhileItsErrorBoxIsOpen()
+    {
+        QPointer<TfrmEditar> dialog;
+        bool keptWhileBoxOpen = false;
+        m_prompter.setWhileShown([&](const Call&) {
+            // The box's own event loop, in which the click arrives.
+            QEventLoop boxLoop;
+            QTimer::singleShot(0, &boxLoop, [&] {
+                QTest::mouseClick(child<QPushButton>(dialog, "Button2"), Qt::LeftButton);
+            });
+            QTimer::singleShot(50, &boxLoop, &QEventLoop::quit);
+            boxLoop.exec();
+            keptWhileBoxOpen = !dialog.isNull();
+        });
+        const bool leftOpen = openEditor(*m_main, [&](TfrmEditar& d) {
+            dialog = &d;
+            QTest::mouseClick(child<QPushButton>(d, "Button1"), Qt::LeftButton); // nothing typed
+        });
+        m_prompter.setWhileShown({});
+        QVERIFY(!leftOpen);
+        QVERIFY(keptWhileBoxOpen);
+        QCOMPARE(m_prompter.calls(), QList<Call>({{Kind::ShowError, notEditing}}));
+        QTRY_VERIFY(dialog.isNull());
+        QCOMPARE(m_main->query().state(), State::Browse);
     }
 
     void refusedPostKeepsDialogAndValues_data()

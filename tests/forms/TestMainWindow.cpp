@@ -12,6 +12,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -165,6 +166,26 @@ private slots:
         QVERIFY(run.prompter.calls().isEmpty());
     }
 
+    // Taken for a missing file, it would say that no password is set, or log in with empty
+    // settings; the tests run as root, so a folder stands where the file should be.
+    void unreadableSettingsFileEndsTheProgram()
+    {
+        Run run;
+        run.folder.addLibrary(ProgramFiles::preferredLibraryName());
+        QVERIFY(QDir(run.folder.path()).mkdir(QStringLiteral("pgmq.ini")));
+        run.show(QStringLiteral("804279"), CloseBy::Ok);
+        QVERIFY(!run.dialogSeen);
+        QCOMPARE(run.prompter.calls().size(), 1);
+        const Call shown = run.prompter.calls()[0];
+        QCOMPARE(shown.kind, Kind::ShowError);
+        const QString prefix = QStringLiteral("Não foi possível ler o arquivo de configuração \"%1\": ")
+                                   .arg(ProgramFiles::settingsPath(run.folder.path()));
+        QVERIFY2(shown.text.startsWith(prefix) && shown.text.size() > prefix.size() + 3,
+                 qPrintable(shown.text));
+        QCOMPARE(run.ended->count(), 1);
+        QVERIFY(!run.window->isVisible());
+    }
+
     void unusablePasswordSettingEndsTheProgram_data()
     {
         QTest::addColumn<QString>("acesso");
@@ -194,14 +215,25 @@ private slots:
     {
         QTest::addColumn<QString>("servidor");
         QTest::addColumn<QString>("library");
+        // What is wrong with the settings file, said before the failure; empty when the
+        // reason is the connection's, which is not shown.
+        QTest::addColumn<QString>("reason");
         const QString pw = testdb::rootPassword();
         const QString lib = ProgramFiles::preferredLibraryName();
+        const QString nul =
+            QStringLiteral("O valor de Password em \"{ini}\" contém um caractere nulo e não pode ser usado.");
         // clang-format off
-        QTest::newRow("server unreachable") << "HostName=127.0.0.2\r\nUser=root\r\nPassword=" + pw << lib;
-        QTest::newRow("wrong login")        << "HostName=localhost\r\nUser=root\r\nPassword=x"     << lib;
-        QTest::newRow("no such database")   << "HostName=localhost\r\nUser=root\r\nDatabase=nada\r\nPassword=" + pw << lib;
-        QTest::newRow("no client library")  << "HostName=localhost\r\nUser=root\r\nPassword=" + pw << "";
-        QTest::newRow("empty settings")     << ""                                                  << lib;
+        QTest::newRow("server unreachable") << "HostName=127.0.0.2\r\nUser=root\r\nPassword=" + pw << lib << "";
+        QTest::newRow("wrong login")        << "HostName=localhost\r\nUser=root\r\nPassword=x"     << lib << "";
+        QTest::newRow("no such database")   << "HostName=localhost\r\nUser=root\r\nDatabase=nada\r\nPassword=" + pw << lib << "";
+        QTest::newRow("no client library")  << "HostName=localhost\r\nUser=root\r\nPassword=" + pw << "" << "";
+        QTest::newRow("empty settings")     << ""                                                  << lib << "";
+        // The right password with something after a NUL: the client library would read the
+        // password up to the NUL and log in.
+        QTest::newRow("NUL in the password") << "HostName=localhost\r\nUser=root\r\nPassword=" + pw + QChar(0) + "lixo"
+                                                                                                   << lib << nul;
+        QTest::newRow("host list, no names") << "HostName=,,,\r\nUser=root\r\nPassword=" + pw     << lib
+                                             << "HostName em \"{ini}\" não nomeia nenhum servidor.";
         // clang-format on
     }
 
@@ -209,6 +241,7 @@ private slots:
     {
         QFETCH(QString, servidor);
         QFETCH(QString, library);
+        QFETCH(QString, reason);
         Run run;
         if (!library.isEmpty())
             run.folder.addLibrary(library);
@@ -216,7 +249,12 @@ private slots:
                             ProgramFolder::acessoSection());
         run.show(QStringLiteral("804279"), CloseBy::Ok);
         QTRY_COMPARE_WITH_TIMEOUT(run.ended->count(), 1, 15000);
-        QCOMPARE(run.prompter.calls(), QList<Call>({{Kind::Inform, conexaoFalhou}}));
+        QList<Call> expected{{Kind::Inform, conexaoFalhou}};
+        if (!reason.isEmpty())
+            expected.prepend(
+                {Kind::ShowError, QString(reason).replace(QStringLiteral("{ini}"),
+                                                          ProgramFiles::settingsPath(run.folder.path()))});
+        QCOMPARE(run.prompter.calls(), expected);
         QCOMPARE(run.statuses, QStringList({startStatuses[0]}));
         QVERIFY(!run.window->isVisible());
         QVERIFY(!child<QPushButton>(run.window, "btnAdicionar")->isEnabled());

@@ -19,8 +19,11 @@
 #include <QChart>
 #include <QComboBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QStackedWidget>
@@ -344,6 +347,83 @@ private slots:
             QCOMPARE(areas->currentText(), area);
             QCOMPARE(child<QStackedWidget>(before, "stkHistorico")->currentIndex(), 1);
         }
+    }
+
+    void replacedWhileItWaitsInANestedLoop_data()
+    {
+        QTest::addColumn<bool>("errorBox");
+        QTest::newRow("its file dialog") << false;
+        QTest::newRow("its error box") << true;
+    }
+
+    // "Painel de Indicadores" pressed while the panel's file dialog or error box is open (a
+    // mouse cannot, the box being modal; a screen reader or an automation tool can): the
+    // main window closes and replaces the panel from inside that box's loop, under the
+    // panel's handler. The panel goes only once its handler has returned.
+    void replacedWhileItWaitsInANestedLoop()
+    {
+        QFETCH(bool, errorBox);
+        QTest::mouseClick(child<QPushButton>(m_main, "btnPainel"), Qt::LeftButton);
+        QPointer<TfrmPainel> first = newestPanel(m_main.get());
+        QVERIFY(first);
+        QVERIFY(QTest::qWaitForWindowExposed(first));
+
+        bool replaced = false;
+        bool firstKeptInside = false;
+        bool handlerReturned = false;
+        QPointer<QFileDialog> dialog;
+        // Runs inside the nested loop: presses the main window's button, lets the loop go on
+        // (deferred deletions are carried out there), then gives up on the dialog.
+        const auto replaceFromInside = [&] {
+            m_main->btnPainelClick();
+            replaced = true;
+            QTimer::singleShot(100, this, [&] {
+                firstKeptInside = !first.isNull();
+                if (dialog)
+                    dialog->reject();
+            });
+        };
+        QTimer watch;
+        QTemporaryDir dir;
+        if (errorBox) {
+            const QString target = dir.filePath(QStringLiteral("falta/painel.csv"));
+            first->askSavePath = [target](const QString&, const QString&, const QString&) { return target; };
+            m_prompter.setWhileShown([&](const Call&) {
+                // The box's own event loop, in which the press arrives.
+                QEventLoop boxLoop;
+                QTimer::singleShot(0, &boxLoop, replaceFromInside);
+                QTimer::singleShot(200, &boxLoop, &QEventLoop::quit);
+                boxLoop.exec();
+            });
+        } else {
+            watch.setInterval(10);
+            connect(&watch, &QTimer::timeout, this, [&] {
+                dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                if (!dialog)
+                    return;
+                watch.stop();
+                replaceFromInside();
+            });
+            watch.start();
+        }
+        const char* button = errorBox ? "btnExportarCsv" : "btnSalvarPdf";
+        QTimer::singleShot(0, this, [&] {
+            QTest::mouseClick(child<QPushButton>(first, button), Qt::LeftButton);
+            handlerReturned = true;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(handlerReturned, 10000);
+        m_prompter.setWhileShown({});
+        QVERIFY(replaced);
+        QVERIFY(firstKeptInside);
+        QCOMPARE(m_prompter.calls().size(), errorBox ? 1 : 0);
+
+        // Gone once nothing of it runs; the new panel took its place.
+        QTRY_VERIFY(first.isNull());
+        TfrmPainel* second = newestPanel(m_main.get());
+        QVERIFY(second);
+        QVERIFY(second->isVisible());
+        QCOMPARE(m_main->findChildren<TfrmPainel*>().size(), 1);
+        QVERIFY(dialog.isNull());
     }
 
     void historyFailsWhenItsTabIsShown_data()

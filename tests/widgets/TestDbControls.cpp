@@ -8,6 +8,7 @@
 #include <QAbstractItemView>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -98,36 +99,41 @@ private slots:
         QTest::addColumn<bool>("pasted");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QVariant>("value");
+        // Whether the box said that it refused something, so that what is left is never
+        // taken silently for what was typed.
+        QTest::addColumn<bool>("refused");
 
         const QVariant null;
         const QVariant ten = 10LL;
         // Each input replaces the box's "10"; "\b" is the Backspace key.
         // clang-format off
-        QTest::newRow("digits")              << "123"          << false << "123"          << QVariant(123LL);
-        QTest::newRow("negative")            << "-45"          << false << "-45"          << QVariant(-45LL);
-        QTest::newRow("minus inside")        << "4-5"          << false << "45"           << QVariant(45LL);
-        QTest::newRow("two minus signs")     << "--7"          << false << "-7"           << QVariant(-7LL);
-        QTest::newRow("plus sign")           << "+8"           << false << "8"            << QVariant(8LL);
-        QTest::newRow("blanks")              << " 1 2 "        << false << "12"           << QVariant(12LL);
-        QTest::newRow("decimal point")       << "1.5"          << false << "15"           << QVariant(15LL);
-        QTest::newRow("decimal comma")       << "1,5"          << false << "15"           << QVariant(15LL);
-        QTest::newRow("letters only")        << "abc"          << false << "10"           << ten;
-        QTest::newRow("other script digit")  << "\u0663"       << false << "10"           << ten;
-        QTest::newRow("lone minus")          << "-"            << false << "-"            << null;
-        QTest::newRow("emptied")             << "\b"           << false << ""             << null;
-        QTest::newRow("largest INT")         << "2147483647"   << false << "2147483647"   << QVariant(2147483647LL);
-        QTest::newRow("beyond INT")          << "99999999999"  << false << "999999999"    << QVariant(999999999LL);
-        QTest::newRow("just beyond INT")     << "2147483648"   << false << "214748364"    << QVariant(214748364LL);
-        QTest::newRow("smallest INT")        << "-2147483648"  << false << "-2147483648"  << QVariant(-2147483648LL);
-        QTest::newRow("below INT")           << "-2147483649"  << false << "-214748364"   << QVariant(-214748364LL);
-        QTest::newRow("pasted beyond INT")   << "99999999999"  << true  << "10"           << ten;
-        QTest::newRow("pasted digits")       << "123"          << true  << "123"          << QVariant(123LL);
-        QTest::newRow("pasted negative")     << "-42"          << true  << "-42"          << QVariant(-42LL);
-        QTest::newRow("pasted with letter")  << "12a"          << true  << "10"           << ten;
-        QTest::newRow("pasted leading blank")<< " 42"          << true  << "10"           << ten;
-        QTest::newRow("pasted inner blank")  << "4 2"          << true  << "10"           << ten;
-        QTest::newRow("pasted thousands")    << "1.000"        << true  << "10"           << ten;
-        QTest::newRow("pasted line break")   << "42\n"         << true  << "10"           << ten;
+        QTest::newRow("digits")              << "123"          << false << "123"          << QVariant(123LL)         << false;
+        QTest::newRow("negative")            << "-45"          << false << "-45"          << QVariant(-45LL)         << false;
+        QTest::newRow("minus inside")        << "4-5"          << false << "45"           << QVariant(45LL)          << true;
+        QTest::newRow("two minus signs")     << "--7"          << false << "-7"           << QVariant(-7LL)          << true;
+        QTest::newRow("plus sign")           << "+8"           << false << "8"            << QVariant(8LL)           << true;
+        QTest::newRow("blanks")              << " 1 2 "        << false << "12"           << QVariant(12LL)          << true;
+        QTest::newRow("decimal point")       << "1.5"          << false << "15"           << QVariant(15LL)          << true;
+        QTest::newRow("decimal comma")       << "1,5"          << false << "15"           << QVariant(15LL)          << true;
+        QTest::newRow("letters only")        << "abc"          << false << "10"           << ten                     << true;
+        QTest::newRow("other script digit")  << "\u0663"       << false << "10"           << ten                     << true;
+        QTest::newRow("lone minus")          << "-"            << false << "-"            << null                    << false;
+        QTest::newRow("emptied")             << "\b"           << false << ""             << null                    << false;
+        QTest::newRow("largest INT")         << "2147483647"   << false << "2147483647"   << QVariant(2147483647LL)  << false;
+        QTest::newRow("beyond INT")          << "99999999999"  << false << "999999999"    << QVariant(999999999LL)   << true;
+        QTest::newRow("just beyond INT")     << "2147483648"   << false << "214748364"    << QVariant(214748364LL)   << true;
+        QTest::newRow("smallest INT")        << "-2147483648"  << false << "-2147483648"  << QVariant(-2147483648LL) << false;
+        QTest::newRow("below INT")           << "-2147483649"  << false << "-214748364"   << QVariant(-214748364LL)  << true;
+        QTest::newRow("pasted beyond INT")   << "99999999999"  << true  << "10"           << ten                     << true;
+        QTest::newRow("pasted just beyond")  << "2147483648"   << true  << "10"           << ten                     << true;
+        QTest::newRow("pasted digits")       << "123"          << true  << "123"          << QVariant(123LL)         << false;
+        QTest::newRow("pasted negative")     << "-42"          << true  << "-42"          << QVariant(-42LL)         << false;
+        QTest::newRow("pasted with letter")  << "12a"          << true  << "10"           << ten                     << true;
+        QTest::newRow("pasted blanks around")<< " 42 "         << true  << "42"           << QVariant(42LL)          << false;
+        QTest::newRow("pasted tab, newline") << "\t42\r\n"     << true  << "42"           << QVariant(42LL)          << false;
+        QTest::newRow("pasted inner blank")  << "4 2"          << true  << "10"           << ten                     << true;
+        QTest::newRow("pasted thousands")    << "1.000"        << true  << "10"           << ten                     << true;
+        QTest::newRow("pasted blanks only")  << "   "          << true  << "10"           << ten                     << true;
         // clang-format on
     }
 
@@ -137,9 +143,11 @@ private slots:
         QFETCH(bool, pasted);
         QFETCH(QString, text);
         QFETCH(QVariant, value);
+        QFETCH(bool, refused);
 
         bind(QStringLiteral("tx_aps = 'A'"));
         QCOMPARE(m_edit->text(), QStringLiteral("10"));
+        QSignalSpy refusals(m_edit, &DbIntegerEdit::inputRefused);
         m_edit->setFocus();
         m_edit->selectAll();
         if (pasted) {
@@ -151,6 +159,7 @@ private slots:
 
         QCOMPARE(m_edit->text(), text);
         QCOMPARE(m_query->fieldValue(QStringLiteral("nr_assinantes")), value);
+        QCOMPARE(!refusals.isEmpty(), refused);
         // Nothing taken, nothing started: the row is only put into edit mode by a change.
         QCOMPARE(m_query->state(), text == QLatin1String("10") ? State::Browse : State::Edit);
         QCOMPARE(server(QStringLiteral("select nr_assinantes from pgmq where tx_aps = 'A'")).toInt(), 10);

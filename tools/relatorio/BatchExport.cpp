@@ -3,6 +3,8 @@
 #include "config/IniFile.h"
 #include "config/Messages.h"
 #include "config/ServerSettings.h"
+#include "config/SettingsError.h"
+#include "core/ErrorText.h"
 #include "data/Messages.h"
 #include "data/PeriodCommands.h"
 #include "data/PgmqRow.h"
@@ -72,6 +74,10 @@ QString BatchExport::run()
         const QString iniPath =
             m_options.iniPath.isEmpty() ? ProgramFiles::settingsFile(m_programFolder) : m_options.iniPath;
         ServerSettings::connect(connection, m_programFolder, IniFile(iniPath));
+    } catch (const SettingsError& e) {
+        // As in the program: a settings file that only its user can mend is named first.
+        throw BatchError(BatchError::NoConnection,
+                         errorBoxText(e.text()) + QLatin1Char('\n') + config::messages::conexaoFalhou());
     } catch (const std::exception&) {
         // As in the program, the failure gives no reason; the entries of HostName that were
         // tried are named, each with why.

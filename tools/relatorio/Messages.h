@@ -6,9 +6,21 @@
 // with the main window (config/Messages.h, data/Messages.h).
 namespace relatorio::messages {
 
+// An argument as the messages quote it: its first 60 characters and "…" when longer, so
+// that a runaway argument (a whole file pasted by a script) does not flood the log.
+inline QString citado(const QString& arg)
+{
+    constexpr qsizetype shown = 60;
+    if (arg.size() <= shown)
+        return arg;
+    // Never half of a character beyond the Basic Multilingual Plane.
+    const qsizetype cut = arg.at(shown - 1).isHighSurrogate() ? shown - 1 : shown;
+    return arg.left(cut) + QChar(0x2026);
+}
+
 inline QString argumentoDesconhecido(const QString& arg)
 {
-    return QStringLiteral("Argumento desconhecido: \"%1\"").arg(arg);
+    return QStringLiteral("Argumento desconhecido: \"%1\"").arg(citado(arg));
 }
 inline QString faltaValor(const QString& option)
 {
@@ -25,7 +37,7 @@ inline QString faltaData(const QString& option)
 inline QString dataInvalida(const QString& option, const QString& text)
 {
     return QStringLiteral("Data inválida em %1: \"%2\" (use DD/MM/AAAA, com um dia que exista)")
-        .arg(option, text);
+        .arg(option, citado(text));
 }
 inline QString saidaDupla()
 {
@@ -37,7 +49,7 @@ inline QString faltaSaida()
 }
 inline QString iniInexistente(const QString& path)
 {
-    return QStringLiteral("Arquivo de configuração não encontrado: \"%1\"").arg(path);
+    return QStringLiteral("Arquivo de configuração não encontrado: \"%1\"").arg(citado(path));
 }
 
 inline QString useHelp()

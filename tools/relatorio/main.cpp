@@ -79,16 +79,16 @@ int main(int argc, char* argv[])
 
     try {
         const BatchOptions options = BatchOptions::parse(QCoreApplication::arguments().mid(1));
-        if (options.action == BatchOptions::Action::Help) {
+        if (options.action != BatchOptions::Action::Export) {
             const QString settings = ProgramFiles::settingsFile(QCoreApplication::applicationDirPath());
-            const QString help = BatchOptions::usage() + QLatin1Char('\n') +
-                                 ProgramFiles::settingsNote(settings) + QLatin1Char('\n');
-            return console::write(stdout, help) ? 0 : BatchError::CannotWrite;
+            const QString text = options.action == BatchOptions::Action::Help
+                                     ? BatchOptions::usage() + QLatin1Char('\n') +
+                                           ProgramFiles::settingsNote(settings) + QLatin1Char('\n')
+                                     : BatchOptions::version() + QLatin1Char('\n');
+            if (!console::write(stdout, text))
+                throw BatchError(BatchError::CannotWrite, console::saidaPadraoFalhou());
+            return BatchError::Success;
         }
-        if (options.action == BatchOptions::Action::Version)
-            return console::write(stdout, BatchOptions::version() + QLatin1Char('\n'))
-                       ? 0
-                       : BatchError::CannotWrite;
 
         BatchExport batch(options, QCoreApplication::applicationDirPath());
         if (stderrIsTerminal()) {

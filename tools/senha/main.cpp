@@ -5,9 +5,11 @@
 #include "config/AccessPassword.h"
 #include "core/ErrorText.h"
 #include "tools/ConsoleOutput.h"
+#include "tools/senha/Messages.h"
 
 #include <QCoreApplication>
 #include <QString>
+#include <QStringDecoder>
 
 #include <cstdio>
 #include <iostream>
@@ -83,35 +85,49 @@ void restoreEchoOnInterrupt()
 
 #endif
 
-QString readLine()
+// One line as typed, its end (LF or CRLF) removed.
+QByteArray readLine()
 {
     std::string line;
     std::getline(std::cin, line);
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
-    return QString::fromLocal8Bit(line);
+    return QByteArray::fromStdString(line);
 }
 
-QString usage()
+// The password that `bytes` stand for in the terminal's encoding. Empty, with `error` set,
+// for a line that the password dialog could never receive: a NUL, or bytes that are not
+// text.
+QString passwordFrom(const QByteArray& bytes, QString& error)
 {
-    return QStringLiteral("Uso: tramelia-senha\n"
-                          "\n"
-                          "Pede a nova senha de acesso duas vezes, sem mostrá-la, e escreve na saída\n"
-                          "padrão a linha Senha=pbkdf2-sha256$... para a seção [Acesso] do pgmq.ini.\n"
-                          "Quando a entrada padrão não é um terminal, a senha é a primeira linha lida.\n"
-                          "\n"
-                          "  -h, --help   mostra esta ajuda\n");
+    if (bytes.contains('\0')) {
+        error = senha::messages::senhaComNulo();
+        return {};
+    }
+    // Stateless: a sequence cut short at the end is an error too, not left pending.
+    QStringDecoder decoder(QStringConverter::System, QStringConverter::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError()) {
+        error = senha::messages::senhaInvalida();
+        return {};
+    }
+    return text;
 }
 
-QString readHidden(const char* prompt)
+void writeError(const QString& text)
 {
-    std::cerr << prompt << std::flush;
+    console::write(stderr, text + QLatin1Char('\n'));
+}
+
+QByteArray readHidden(const QString& prompt)
+{
+    console::write(stderr, prompt);
     const bool hidden = setEcho(false);
-    const QString typed = readLine();
+    const QByteArray typed = readLine();
     if (hidden) {
         setEcho(true);
         // The Enter that ended the line was not echoed either.
-        std::cerr << '\n';
+        console::write(stderr, QStringLiteral("\n"));
     }
     return typed;
 }
@@ -124,22 +140,34 @@ int main(int argc, char* argv[])
 
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h")))
-        return console::write(stdout, usage()) ? 0 : 1;
+        return console::write(stdout, senha::messages::usage()) ? 0 : 1;
+    // The command takes no other argument: a mistyped option must not pass unnoticed.
+    if (!arguments.isEmpty()) {
+        writeError(senha::messages::argumentoDesconhecido(arguments.first()));
+        console::write(stderr, senha::messages::usage());
+        return 2;
+    }
 
-    QString password;
+    QByteArray typed;
     if (stdinIsTerminal()) {
         restoreEchoOnInterrupt();
-        password = readHidden("Nova senha de acesso: ");
-        if (!password.isEmpty() && readHidden("Repita a nova senha: ") != password) {
-            std::cerr << "As senhas digitadas não conferem.\n";
+        typed = readHidden(senha::messages::novaSenha());
+        if (!typed.isEmpty() && readHidden(senha::messages::repitaSenha()) != typed) {
+            writeError(senha::messages::senhasNaoConferem());
             return 1;
         }
     } else {
-        password = readLine();
+        typed = readLine();
     }
 
-    if (password.isEmpty()) {
-        std::cerr << "A senha não pode ser vazia.\n";
+    if (typed.isEmpty()) {
+        writeError(senha::messages::senhaVazia());
+        return 1;
+    }
+    QString error;
+    const QString password = passwordFrom(typed, error);
+    if (!error.isEmpty()) {
+        writeError(error);
         return 1;
     }
 

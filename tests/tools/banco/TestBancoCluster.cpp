@@ -145,17 +145,26 @@ void TestBancoCluster::lostMajorityIsToldWithTheNodeToRestartFrom()
     const QStringList arguments = QStringList{"verificar"} + admin(all.join(QLatin1Char(',')));
     bool restored = false;
     // Whatever happens here, the other suites need the group whole.
+    // The node left alone is not ready for use, and the program's connection rightly refuses
+    // such a node: the administrator's client tells it to form a group of its own.
+    const auto bootstrap = [this](const QString& node) {
+        const qsizetype colon = node.lastIndexOf(QLatin1Char(':'));
+        QProcess client;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("MYSQL_PWD"), m_rootPassword);
+        client.setProcessEnvironment(env);
+        client.start(QStringLiteral("mariadb"),
+                     {QStringLiteral("--no-defaults"), QStringLiteral("--protocol=TCP"), QStringLiteral("-h"),
+                      node.left(colon), QStringLiteral("-P"), node.mid(colon + 1), QStringLiteral("-uroot"),
+                      QStringLiteral("-e"),
+                      QStringLiteral("SET GLOBAL wsrep_provider_options = 'pc.bootstrap=YES'")});
+        return client.waitForFinished(30000) && client.exitStatus() == QProcess::NormalExit &&
+               client.exitCode() == 0;
+    };
     const auto restore = qScopeGuard([&] {
         if (restored)
             return;
-        db::Connection survivor;
-        survivor.setLibraryLocation(testdb::systemClientLibrary());
-        ServerSettings{all[0], {}, QStringLiteral("root"), m_rootPassword}.applyTo(survivor);
-        try {
-            survivor.connect();
-            survivor.execute(QStringLiteral("SET GLOBAL wsrep_provider_options = 'pc.bootstrap=YES'"));
-        } catch (const AppError&) {
-        }
+        static_cast<void>(bootstrap(all[0]));
         cluster(QStringLiteral("restart"), 2);
         cluster(QStringLiteral("restart"), 3);
     });
@@ -170,11 +179,7 @@ void TestBancoCluster::lostMajorityIsToldWithTheNodeToRestartFrom()
              qPrintable(run.out));
     QVERIFY2(run.out.contains(all[1] + QStringLiteral(": não responde")), qPrintable(run.out));
 
-    db::Connection survivor;
-    survivor.setLibraryLocation(testdb::systemClientLibrary());
-    ServerSettings{all[0], {}, QStringLiteral("root"), m_rootPassword}.applyTo(survivor);
-    DB_TRY(survivor.connect());
-    DB_TRY(survivor.execute(QStringLiteral("SET GLOBAL wsrep_provider_options = 'pc.bootstrap=YES'")));
+    QVERIFY(bootstrap(all[0]));
     QVERIFY(cluster(QStringLiteral("restart"), 2));
     QVERIFY(cluster(QStringLiteral("restart"), 3));
     restored = true;

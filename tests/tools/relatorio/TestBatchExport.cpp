@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -174,6 +175,8 @@ private slots:
     void diskFillsMidway();
     void programFolder_data();
     void programFolder();
+    void settingsFileThatCannotBeUsed_data();
+    void settingsFileThatCannotBeUsed();
     void progressOnATerminal();
     void panelAndCsv_data();
     void panelAndCsv();
@@ -181,6 +184,10 @@ private slots:
     void helpAndVersion();
     void skippedHostsSaid_data();
     void skippedHostsSaid();
+    void helpToAFullOutput_data();
+    void helpToAFullOutput();
+    void longArgumentIsCutInItsMessage_data();
+    void longArgumentIsCutInItsMessage();
 
 private:
     QString writeIni(const QString& fileName, const QString& databaseName, const QString& password,
@@ -715,6 +722,63 @@ void TestBatchExport::programFolder()
              qPrintable(help.out));
 }
 
+void TestBatchExport::settingsFileThatCannotBeUsed_data()
+{
+    QTest::addColumn<QByteArray>("ini"); // null: a folder stands where pgmq.ini should be
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("reason"); // before the connection's message; {ini} is the file
+
+    const QByteArray servidor = "[Servidor]\r\nHostName=localhost\r\nDatabase=" + database.toUtf8() +
+                                "\r\nUser=root\r\nPassword=" + testdb::rootPassword().toUtf8();
+    QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    const QByteArray asUnicode = utf16.encode(QString::fromUtf8(servidor + "\r\n"));
+    // clang-format off
+    QTest::newRow("saved as Unicode")    << asUnicode                                   << 0 << "";
+    QTest::newRow("NUL in the password") << servidor + QByteArray("\0lixo\r\n", 7)        << 3
+                                         << "O valor de Password em \"{ini}\" contém um caractere nulo e não pode ser usado.";
+    QTest::newRow("folder in its place") << QByteArray()                                 << 3
+                                         << "Não foi possível ler o arquivo de configuração \"{ini}\": ";
+    QTest::newRow("commas for hosts")    << QByteArray("[Servidor]\r\nHostName=,,,\r\nUser=root\r\n") << 3
+                                         << "HostName em \"{ini}\" não nomeia nenhum servidor.";
+    // clang-format on
+}
+
+// Read from beside the command, as a scheduled run reads it: what cannot be used is named
+// before the connection's own message, and a file saved as UTF-16 works.
+void TestBatchExport::settingsFileThatCannotBeUsed()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(int, exitCode);
+    QFETCH(QString, reason);
+    QTemporaryDir folder;
+    RunSetup setup;
+    setup.program = folder.filePath(QStringLiteral("tramelia-relatorio"));
+    QVERIFY(QFile::copy(toolPath(), setup.program));
+    QVERIFY(QFile::link(testdb::systemClientLibrary(), folder.filePath(QStringLiteral("libmariadb.so.3"))));
+    const QString iniPath = folder.filePath(QStringLiteral("pgmq.ini"));
+    if (ini.isNull()) {
+        QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("pgmq.ini")));
+    } else {
+        QFile file(iniPath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(ini), ini.size());
+    }
+
+    const ToolRun run =
+        runTool(periodArguments(marchStart, marchEnd) + QStringList{"--aps", "COLATINA", "--texto"}, setup);
+    QCOMPARE(run.exitCode, exitCode);
+    if (exitCode == 0) {
+        QVERIFY2(run.out.startsWith(QStringLiteral("Período: 01/03/2024 a 31/03/2024\n")),
+                 qPrintable(run.out));
+        return;
+    }
+    reason.replace(QStringLiteral("{ini}"), iniPath);
+    const QStringList lines = run.err.split(QLatin1Char('\n'));
+    QVERIFY2(lines.size() == 3 && lines[0].startsWith(reason) && lines[0].size() > reason.size() - 1,
+             qPrintable(run.err));
+    QCOMPARE(lines.mid(lines.size() - 2), QStringList({conexaoFalhou, QString()}));
+}
+
 void TestBatchExport::progressOnATerminal()
 {
     struct Descriptor
@@ -811,6 +875,57 @@ void TestBatchExport::skippedHostsSaid()
     QCOMPARE(run.exitCode, exitCode);
     QCOMPARE(run.err, err);
     QCOMPARE(run.out.isEmpty(), exitCode != 0);
+}
+
+void TestBatchExport::helpToAFullOutput_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::newRow("help") << QStringLiteral("--help");
+    QTest::newRow("version") << QStringLiteral("--versao");
+}
+
+// Help that never reached its reader is a failure, said where it can still be read.
+void TestBatchExport::helpToAFullOutput()
+{
+    QFETCH(QString, option);
+    RunSetup setup;
+    setup.stdoutFile = QStringLiteral("/dev/full");
+    const ToolRun run = runTool({option}, setup);
+    QCOMPARE(run.exitCode, 6);
+    QCOMPARE(run.err, QStringLiteral("Não foi possível escrever na saída padrão.\n"));
+}
+
+void TestBatchExport::longArgumentIsCutInItsMessage_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+
+    const QString huge = QString(120000, u'x');
+    const QString sixty = QString(60, u'y');
+    const QString x58 = QString(58, u'x');
+    const QString clef = QStringLiteral("𝄞"); // two UTF-16 units
+    const QStringList period = {"--inicio", "01/03/2024", "--termino", "31/03/2024", "--texto"};
+    // clang-format off
+    QTest::newRow("unknown option")      << period + QStringList{"--" + huge}
+                                         << "Argumento desconhecido: \"--" + x58 + "…\"";
+    QTest::newRow("a date")              << QStringList{"--inicio", huge, "--termino", "31/03/2024", "--texto"}
+                                         << "Data inválida em --inicio: \"" + huge.left(60) + "…\" (use DD/MM/AAAA, com um dia que exista)";
+    QTest::newRow("settings file")       << period + QStringList{"--ini", "/" + huge}
+                                         << "Arquivo de configuração não encontrado: \"/" + huge.left(59) + "…\"";
+    QTest::newRow("sixty, whole")        << period + QStringList{sixty}
+                                         << "Argumento desconhecido: \"" + sixty + "\"";
+    QTest::newRow("cut before a clef")   << period + QStringList{huge.left(59) + clef + huge}
+                                         << "Argumento desconhecido: \"" + huge.left(59) + "…\"";
+    // clang-format on
+}
+
+void TestBatchExport::longArgumentIsCutInItsMessage()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    const ToolRun run = runTool(arguments);
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.err, message + QStringLiteral("\nUse --help para ver como usar o comando.\n"));
 }
 
 QTEST_MAIN(TestBatchExport)

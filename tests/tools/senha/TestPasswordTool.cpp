@@ -50,11 +50,13 @@ private slots:
     void initTestCase();
     void hashFromTool_data();
     void hashFromTool();
-    void toolRefusesEmpty_data();
-    void toolRefusesEmpty();
+    void toolRefusesUnusableLine_data();
+    void toolRefusesUnusableLine();
     void toolFailsWhenOutputIsLost();
     void toolHelp_data();
     void toolHelp();
+    void toolRefusesUnknownArguments_data();
+    void toolRefusesUnknownArguments();
 };
 
 void TestPasswordTool::initTestCase()
@@ -91,25 +93,37 @@ void TestPasswordTool::hashFromTool()
     QVERIFY(!password.verify(expected + u'\r'));
 }
 
-void TestPasswordTool::toolRefusesEmpty_data()
+void TestPasswordTool::toolRefusesUnusableLine_data()
 {
     QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("message");
 
+    const QString empty = QStringLiteral("A senha não pode ser vazia.");
+    const QString nul = QStringLiteral("A senha não pode conter o caractere nulo.");
+    const QString notText = QStringLiteral("A senha contém bytes que não formam um texto válido.");
     // clang-format off
-    QTest::newRow("nothing")          << QByteArray();
-    QTest::newRow("empty line")       << QByteArray("\nsegunda\n");
-    QTest::newRow("empty CRLF line")  << QByteArray("\r\n");
+    QTest::newRow("nothing")             << QByteArray()                            << empty;
+    QTest::newRow("empty line")          << QByteArray("\nsegunda\n")               << empty;
+    QTest::newRow("empty CRLF line")     << QByteArray("\r\n")                       << empty;
+    // No one could type these in the password dialog: the hash would lock everyone out.
+    QTest::newRow("NUL inside")          << QByteArray("s3n\0ha\n", 7)              << nul;
+    QTest::newRow("NUL alone")           << QByteArray("\0\n", 2)                   << nul;
+    QTest::newRow("Latin-1 byte")        << QByteArray("s\xE9nha\n")                << notText;
+    QTest::newRow("cut sequence at end") << QByteArray("senha\xC3\n")               << notText;
+    QTest::newRow("overlong slash")      << QByteArray("a\xC0\xAF" "b\n")          << notText;
+    QTest::newRow("surrogate in UTF-8")  << QByteArray("a\xED\xA0\x80" "b\n")      << notText;
     // clang-format on
 }
 
-void TestPasswordTool::toolRefusesEmpty()
+void TestPasswordTool::toolRefusesUnusableLine()
 {
     QFETCH(QByteArray, input);
+    QFETCH(QString, message);
 
     const ToolRun run = runTool(input);
     QCOMPARE(run.exitCode, 1);
     QVERIFY(run.out.isEmpty());
-    QCOMPARE(QString::fromUtf8(run.err).trimmed(), QStringLiteral("A senha não pode ser vazia."));
+    QCOMPARE(QString::fromUtf8(run.err), message + QLatin1Char('\n'));
 }
 
 // A hash line that never reached its reader is a failure, not a success.
@@ -137,6 +151,34 @@ void TestPasswordTool::toolHelp()
     QVERIFY2(run.out.startsWith("Uso: tramelia-senha"), run.out.constData());
     QVERIFY(!run.out.contains("$600000$"));
     QCOMPARE(run.err, QByteArray());
+}
+
+void TestPasswordTool::toolRefusesUnknownArguments_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+
+    // clang-format off
+    QTest::newRow("unknown option")     << QStringList{"--bogus"};
+    QTest::newRow("short option")       << QStringList{"-x"};
+    QTest::newRow("a word")             << QStringList{"senha"};
+    QTest::newRow("empty argument")     << QStringList{""};
+    QTest::newRow("two unknown")        << QStringList{"--bogus", "--outra"};
+    // clang-format on
+}
+
+// Nothing is read and nothing hashed: the usage says how the command is called.
+void TestPasswordTool::toolRefusesUnknownArguments()
+{
+    QFETCH(QStringList, arguments);
+
+    const ToolRun run = runTool("s3nha\n", arguments);
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.out, QByteArray());
+    const QString err = QString::fromUtf8(run.err);
+    const QString first =
+        QStringLiteral("Argumento desconhecido: \"%1\"\nUso: tramelia-senha\n").arg(arguments[0]);
+    QVERIFY2(err.startsWith(first), qPrintable(err));
+    QVERIFY(err.contains(QStringLiteral("-h, --help")));
 }
 
 QTEST_GUILESS_MAIN(TestPasswordTool)
