@@ -1,5 +1,7 @@
 #include "widgets/ServerWaitIndicator.h"
 
+#include "widgets/DbIntegerEdit.h"
+
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -15,28 +17,38 @@
 
 namespace {
 
-// Whether a key typed into `focus` is text being typed, worth keeping until the wait ends;
-// keys that act (Enter, Escape, Tab, a button's Space) are dropped, as a command started
-// on its own after the wait would surprise the user.
-bool isHeldKey(const QWidget* focus, const QKeyEvent& key)
+enum class KeyFate
+{
+    Drop,
+    Hold,
+    Pass
+};
+
+// What becomes of a key typed into `focus` while a command waits. Keys that act (Enter,
+// Escape, Tab, a button's Space, a move in the grid) are dropped, as a command started on
+// its own after the wait would surprise the user. Text typed into a field bound to the
+// data waits until the command has stored or read its row, and then reaches the field;
+// text typed into any other field (the dates, say: a command reads them when it starts)
+// appears at once.
+KeyFate fateOf(const QWidget* focus, const QKeyEvent& key)
 {
     if (!focus)
-        return false;
+        return KeyFate::Drop;
     const bool textField =
         qobject_cast<const QLineEdit*>(focus) || qobject_cast<const QAbstractSpinBox*>(focus) ||
         qobject_cast<const QTextEdit*>(focus) || qobject_cast<const QPlainTextEdit*>(focus) ||
         (qobject_cast<const QComboBox*>(focus) && static_cast<const QComboBox*>(focus)->isEditable());
     if (!textField)
-        return false;
+        return KeyFate::Drop;
     switch (key.key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Escape:
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
-        return false;
+        return KeyFate::Drop;
     default:
-        return true;
+        return qobject_cast<const DbIntegerEdit*>(focus) ? KeyFate::Hold : KeyFate::Pass;
     }
 }
 
@@ -162,9 +174,16 @@ bool ServerWaitIndicator::eventFilter(QObject* watched, QEvent* event)
     if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
         auto* key = static_cast<QKeyEvent*>(event);
         QWidget* focus = QApplication::focusWidget();
-        if (isHeldKey(focus, *key) && !belongsToIndicator(focus) &&
-            (watched == focus || qobject_cast<QWindow*>(watched)))
-            holdKey(focus, *key);
+        switch (fateOf(focus, *key)) {
+        case KeyFate::Pass:
+            return false;
+        case KeyFate::Hold:
+            if (watched == focus || qobject_cast<QWindow*>(watched))
+                holdKey(focus, *key);
+            return true;
+        case KeyFate::Drop:
+            return true;
+        }
     }
     return true;
 }

@@ -13,9 +13,10 @@ class QPushButton;
 class QWidget;
 
 // How the program waits for the server: the window keeps painting and its timers run,
-// while the user's input is held, so that the command in progress stays the only one and
-// nothing is edited under it. Text typed into a field meanwhile is not lost: it reaches
-// the field once the wait ends. After a moment a small window says "Aguardando o
+// while the user's clicks are held back, so that the command in progress stays the only
+// one and nothing is edited under it. Text typed into a field is not lost: it appears at
+// once, or, in a field bound to the row the command may be storing, once the wait ends.
+// After a moment a small window says "Aguardando o
 // servidor..." and offers Cancelar, which ends the wait within about a second.
 class ServerWaitIndicator : public QObject, public db::ServerWait::Waiter
 {

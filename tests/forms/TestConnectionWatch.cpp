@@ -365,9 +365,17 @@ private slots:
         qint64 shownAt = -1;
         qint64 cancelledAt = -1;
         QString shownText;
+        QString typedMeanwhile;
+        QLineEdit* date = child<DateEdit>(w, "edtDataFinal")->lineEdit();
         connect(&indicator, &ServerWaitIndicator::shown, this, [&](QWidget* shown) {
             shownAt = clock.elapsed();
             shownText = shown->findChild<QLabel*>()->text();
+            // A field the command does not store takes what is typed at once.
+            date->setFocus();
+            date->end(false);
+            QTest::keyClick(date, Qt::Key_Backspace);
+            QTest::keyClicks(date, QStringLiteral("9"));
+            typedMeanwhile = date->text();
             QTimer::singleShot(300, shown, [&, shown] {
                 cancelledAt = clock.elapsed();
                 QTest::mouseClick(shown->findChild<QPushButton*>(QStringLiteral("btnCancelar")),
@@ -384,6 +392,7 @@ private slots:
         QVERIFY2(gaps.longest() < 500, qPrintable(QString::number(gaps.longest())));
         QVERIFY2(shownAt >= 1500 && shownAt < 3000, qPrintable(QString::number(shownAt)));
         QCOMPARE(shownText, QStringLiteral("Aguardando o servidor..."));
+        QCOMPARE(typedMeanwhile, QStringLiteral("31/01/2029"));
         QVERIFY2(cancelledAt > 0 && ended - cancelledAt < 1500,
                  qPrintable(QString::number(ended - cancelledAt)));
         QCOMPARE(prompter.calls().size(), 1);
