@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QTime>
 
 // What the windows say to the user on their own; the messages of the layers below come
 // from their Messages.h.
@@ -36,19 +37,23 @@ inline QString conectado()
 }
 // While the server cannot be reached: since when, and what the watch does about it. The
 // time is the local one, as the clock on the user's desk shows it.
-inline QString semConexaoReconectando(const QString& since)
+inline QString horaMinuto(const QTime& time)
 {
-    return QStringLiteral("Sem conexão com o servidor desde %1 — reconectando...").arg(since);
+    return time.toString(QStringLiteral("HH:mm"));
 }
-inline QString semConexaoNovaTentativa(const QString& since, int seconds)
+inline QString semConexaoReconectando(const QTime& since)
+{
+    return QStringLiteral("Sem conexão com o servidor desde %1 — reconectando...").arg(horaMinuto(since));
+}
+inline QString semConexaoNovaTentativa(const QTime& since, int seconds)
 {
     return QStringLiteral("Sem conexão com o servidor desde %1 — nova tentativa em %2 s")
-        .arg(since)
+        .arg(horaMinuto(since))
         .arg(seconds);
 }
-inline QString reconectadoAs(const QString& time)
+inline QString reconectadoAs(const QTime& time)
 {
-    return QStringLiteral("Reconectado às %1.").arg(time);
+    return QStringLiteral("Reconectado às %1.").arg(horaMinuto(time));
 }
 inline QString servidor(const QString& server)
 {

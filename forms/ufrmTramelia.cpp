@@ -405,27 +405,23 @@ void TfrmTramelia::watchReconnect()
     }
     if (!m_outageSince.isValid())
         m_outageSince = Clock::currentDateTime();
-    setStatus(forms::messages::semConexaoReconectando(
-        QLocale::system().toString(m_outageSince.time(), QStringLiteral("HH:mm"))));
+    setStatus(forms::messages::semConexaoReconectando(m_outageSince.time()));
 }
 
 void TfrmTramelia::watchReconnected(const QString& error, const QString& details)
 {
     if (!m_watchBusy)
         return;
-    const QLocale locale = QLocale::system();
     if (error.isEmpty()) {
         m_outageSince = {};
         m_outageTold = false;
         m_restoreDue = true;
-        setStatus(forms::messages::reconectadoAs(
-            locale.toString(Clock::currentDateTime().time(), QStringLiteral("HH:mm"))));
+        setStatus(forms::messages::reconectadoAs(Clock::currentDateTime().time()));
         finishWatch();
         restorePeriod();
         return;
     }
-    setStatus(forms::messages::semConexaoNovaTentativa(
-        locale.toString(m_outageSince.time(), QStringLiteral("HH:mm")), tmrReconecta.interval() / 1000));
+    setStatus(forms::messages::semConexaoNovaTentativa(m_outageSince.time(), tmrReconecta.interval() / 1000));
     // One box an outage: the later attempts are told in the status bar. The watch goes on
     // while the box is open.
     finishWatch();
