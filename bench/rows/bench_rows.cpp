@@ -35,7 +35,7 @@ int main(int argc, char** argv)
     QStringList values;
     // The period read and the ones beside it, so that the statement picks twenty of sixty.
     for (int period = -1; period <= 1; ++period) {
-        const QDate from = start.addDays(7 * period);
+        const QDate from = start.addDays(qint64{7} * period);
         for (const QString& area : areas)
             values << QStringLiteral("('%1','%2','%3','E',1000,%4)")
                           .arg(area, from.toString(Qt::ISODate), from.addDays(6).toString(Qt::ISODate))

@@ -56,7 +56,7 @@ void startupMessages(QtMsgType type, const QMessageLogContext& context, const QS
 // Only the reports' PDF and the panel draw pages (fonts, and Qt Charts' widgets for the
 // panel): they get a widget application. The CSV, the text, --help and a bad argument need
 // no platform, fonts or widgets, which take most of a short run's start.
-bool drawsPages(int argc, char* argv[])
+bool drawsPages(int argc, char** argv)
 {
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
