@@ -222,5 +222,11 @@ int main(int argc, char** argv)
     // peer's stay open.
     if (made != qlonglong(rounds) * 2 * 2 * filled::areas)
         benchQuit(QStringLiteral("períodos criados e encerrados: %1 linhas").arg(made));
+    // And every creation stored its twenty rows: ours and both peers', in both passes.
+    const qlonglong created =
+        testdb::scalar(c, QStringLiteral("select count(*) from pgmq where dt_inicio >= '2400-01-01'"))
+            .toLongLong();
+    if (created != qlonglong(rounds) * 2 * 3 * filled::areas)
+        benchQuit(QStringLiteral("períodos criados: %1 linhas").arg(created));
     return 0;
 }
