@@ -6,9 +6,9 @@
 #include "db/Connection.h"
 #include "db/Messages.h"
 #include "db/StatementText.h"
+#include "db/SystemZone.h"
 #include "db/ValueConversion.h"
 
-#include <QTimeZone>
 #include <algorithm>
 #include <stdexcept>
 
@@ -106,21 +106,17 @@ void Query::fetch()
     const MYSQL_FIELD* fields = a.fetch_fields(result);
     // A data set reads the same columns time after time: their description is made once and
     // kept while the server describes them byte for byte the same way.
-    QByteArray described;
-    described.reserve(1024);
-    for (unsigned i = 0; i < n; ++i) {
-        const MYSQL_FIELD& f = fields[i];
-        described.append(f.name).append('\0').append(f.org_table).append('\0').append(f.db).append('\0');
-        described.append(static_cast<char>(f.type)).append((f.flags & PRI_KEY_FLAG) != 0 ? '1' : '0');
-    }
-    if (described != m_described) {
+    if (!describedAsBefore(fields, n)) {
         QVector<Column> columns;
+        QVector<FieldBytes> described;
         columns.reserve(static_cast<qsizetype>(n));
+        described.reserve(static_cast<qsizetype>(n));
         for (unsigned i = 0; i < n; ++i) {
             const MYSQL_FIELD& f = fields[i];
+            const bool isKey = (f.flags & PRI_KEY_FLAG) != 0;
             columns.push_back({QString::fromUtf8(f.name), QString::fromUtf8(f.org_table),
-                               QString::fromUtf8(f.db), static_cast<int>(f.type),
-                               (f.flags & PRI_KEY_FLAG) != 0});
+                               QString::fromUtf8(f.db), static_cast<int>(f.type), isKey});
+            described.push_back({f.name, f.org_table, f.db, static_cast<int>(f.type), isKey});
         }
         m_describedColumns = std::move(columns);
         m_described = std::move(described);
@@ -128,10 +124,11 @@ void Query::fetch()
     const QVector<Column>& columns = m_describedColumns;
     QVector<QVector<QVariant>> rows;
     rows.reserve(static_cast<qsizetype>(a.num_rows(result)));
-    QTimeZone zone;
-    if (a.num_rows(result) > 0 &&
-        std::any_of(columns.cbegin(), columns.cend(), [](const Column& c) { return isDateTimeType(c.type); }))
-        zone = systemZone();
+    const bool hasDateTimes =
+        a.num_rows(result) > 0 &&
+        std::any_of(columns.cbegin(), columns.cend(), [](const Column& c) { return isDateTimeType(c.type); });
+    const SystemZone localTime;
+    const SystemZone& zone = hasDateTimes ? SystemZone::current() : localTime;
     while (MYSQL_ROW row = a.fetch_row(result)) {
         const unsigned long* lengths = a.fetch_lengths(result);
         QVector<QVariant> values(static_cast<qsizetype>(n));
@@ -142,6 +139,20 @@ void Query::fetch()
     a.free_result(result);
     m_columns = columns;
     m_rows = std::move(rows);
+}
+
+bool Query::describedAsBefore(const st_mysql_field* fields, unsigned count) const
+{
+    if (static_cast<qsizetype>(count) != m_described.size())
+        return false;
+    for (unsigned i = 0; i < count; ++i) {
+        const MYSQL_FIELD& f = fields[i];
+        const FieldBytes& d = m_described[static_cast<qsizetype>(i)];
+        if (d.type != static_cast<int>(f.type) || d.isKey != ((f.flags & PRI_KEY_FLAG) != 0) ||
+            d.name != f.name || d.table != f.org_table || d.database != f.db)
+            return false;
+    }
+    return true;
 }
 
 void Query::connectionLost()

@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QVector>
 
+struct st_mysql_field;
+
 namespace db {
 
 class Connection;
@@ -144,8 +146,18 @@ private:
     bool m_closedByOutage = false;
     QVariant m_keyBeforeOutage;
 
-    // The columns as the server described them last, and that description.
-    QByteArray m_described;
+    // The columns as the server described them last, and that description as it came, which
+    // the next description is compared with as it comes, without making anything of it.
+    struct FieldBytes
+    {
+        QByteArray name;
+        QByteArray table;
+        QByteArray database;
+        int type = 0;
+        bool isKey = false;
+    };
+    [[nodiscard]] bool describedAsBefore(const st_mysql_field* fields, unsigned count) const;
+    QVector<FieldBytes> m_described;
     QVector<Column> m_describedColumns;
 
     // The text of the last insertRows statement and what it was made for.

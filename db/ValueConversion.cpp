@@ -1,11 +1,10 @@
 #include "db/ValueConversion.h"
 
 #include "db/ClientApi.h"
+#include "db/SystemZone.h"
 
 #include <QDate>
 #include <QDateTime>
-#include <QElapsedTimer>
-#include <QTimeZone>
 
 namespace db {
 
@@ -25,6 +24,24 @@ QDate dateFromText(const char* d, unsigned long length)
     return {digits(0, 4), digits(5, 2), digits(8, 2)};
 }
 
+// A whole number as the server sends it: an optional minus sign and digits. Up to 18
+// digits always fit a qlonglong; a longer one (or anything else) goes through Qt's parser,
+// which costs more than the rest of the value.
+qlonglong integerFromText(const char* d, unsigned long length)
+{
+    const bool negative = length > 0 && d[0] == '-';
+    const unsigned long from = negative ? 1 : 0;
+    if (length - from == 0 || length - from > 18)
+        return QByteArray::fromRawData(d, static_cast<qsizetype>(length)).toLongLong();
+    qlonglong n = 0;
+    for (unsigned long i = from; i < length; ++i) {
+        if (d[i] < '0' || d[i] > '9')
+            return QByteArray::fromRawData(d, static_cast<qsizetype>(length)).toLongLong();
+        n = n * 10 + (d[i] - '0');
+    }
+    return negative ? -n : n;
+}
+
 } // namespace
 
 bool isIntegerType(int t)
@@ -38,31 +55,13 @@ bool isDateTimeType(int t)
     return t == MYSQL_TYPE_DATETIME || t == MYSQL_TYPE_TIMESTAMP;
 }
 
-const QTimeZone& systemZone()
-{
-    struct Cache
-    {
-        QTimeZone zone;
-        QByteArray tz;
-        QElapsedTimer age;
-    };
-    thread_local Cache cache;
-    const QByteArray tz = qgetenv("TZ");
-    if (!cache.age.isValid() || cache.age.hasExpired(60000) || tz != cache.tz) {
-        cache.zone = QTimeZone::systemTimeZone();
-        cache.tz = tz;
-        cache.age.start();
-    }
-    return cache.zone;
-}
-
-QVariant valueFromText(int type, const char* data, unsigned long length, const QTimeZone& zone)
+QVariant valueFromText(int type, const char* data, unsigned long length, const SystemZone& zone)
 {
     if (!data)
         return {};
     const QByteArray bytes = QByteArray::fromRawData(data, static_cast<qsizetype>(length));
     if (isIntegerType(type))
-        return bytes.toLongLong();
+        return integerFromText(data, length);
     if (type == MYSQL_TYPE_FLOAT || type == MYSQL_TYPE_DOUBLE || type == MYSQL_TYPE_DECIMAL ||
         type == MYSQL_TYPE_NEWDECIMAL)
         return bytes.toDouble();
@@ -73,7 +72,7 @@ QVariant valueFromText(int type, const char* data, unsigned long length, const Q
         const QDate date = dateFromText(data, length);
         const auto two = [data](int at) { return (data[at] - '0') * 10 + (data[at + 1] - '0'); };
         const QTime time = length < 19 ? QTime(0, 0) : QTime(two(11), two(14), two(17));
-        return zone.isValid() ? QDateTime(date, time, zone) : QDateTime(date, time);
+        return zone.dateTime(date, time);
     }
     return QString::fromUtf8(bytes);
 }

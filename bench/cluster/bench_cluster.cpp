@@ -1,13 +1,13 @@
 // Times the period commands on a three-node Galera cluster beside one server, both over
 // TCP on loopback and both holding the same 100,000 periods (2,000,000 rows, counted
-// before measuring). The program connects to the cluster as an office would, with the
-// three nodes in its host setting, so its reads wait for the group's commits. The two
-// sides take turns operation by operation (the side that goes first changes every round),
-// each works on periods of its own that nothing read or wrote before, and both report the
-// median and range over the same rounds.
+// before measuring; fewer with BENCH_PERIODS). The program connects to the cluster as an office would, with
+// the three nodes in its host setting, so its reads wait for the group's commits. The two sides take turns
+// operation by operation (the side that goes first changes every round), each works on periods of its own
+// that nothing read or wrote before, and both report the median and range over the same rounds.
 //   bench_cluster SINGLE_HOST SINGLE_ROOT_CNF CLUSTER_HOSTS CLUSTER_ROOT_CNF DATABASE ROUNDS
 #include "bench/support/ClientSession.h"
 #include "bench/support/FilledTable.h"
+#include "bench/support/Goal.h"
 #include "bench/support/RootConnection.h"
 #include "bench/support/Series.h"
 #include "data/PeriodCommands.h"
@@ -49,9 +49,11 @@ struct Side
                            QStringLiteral("select count(distinct dt_inicio, dt_termino) from pgmq"))
                 .toLongLong();
         std::printf("%s: linhas na tabela: %lld, períodos: %lld\n", name, total, periods);
-        if (total != qlonglong(filled::periods) * filled::areas || periods != filled::periods)
-            benchQuit(QStringLiteral("%1: a tabela deveria ter 2000000 linhas em 100000 períodos")
-                          .arg(QLatin1String(name)));
+        if (total != qlonglong(filled::periods()) * filled::areas || periods != filled::periods())
+            benchQuit(QStringLiteral("%1: a tabela deveria ter %2 linhas em %3 períodos")
+                          .arg(QLatin1String(name))
+                          .arg(filled::rows())
+                          .arg(filled::periods()));
     }
 
     void expectRows(int expected, const char* what)
@@ -102,10 +104,12 @@ struct Side
     }
 };
 
+// Goal: no command more than 2.5 times its single-server median.
 void line(const char* what, const Series& single, const Series& cluster)
 {
-    std::printf("%-26s %-28s %-28s %6.2f\n", what, qPrintable(single.text(3)), qPrintable(cluster.text(3)),
-                single.median() > 0 ? cluster.median() / single.median() : 0.0);
+    const double ratio = single.median() > 0 ? cluster.median() / single.median() : 0.0;
+    std::printf("%-26s %-28s %-28s %6.2f  %s\n", what, qPrintable(single.text(3)),
+                qPrintable(cluster.text(3)), ratio, qPrintable(goalVerdict(ratio, 2.5, QStringLiteral("×"))));
 }
 
 } // namespace
@@ -122,8 +126,8 @@ int main(int argc, char** argv)
     const auto arg = [&](int i) { return QString::fromLocal8Bit(argv[i]); };
     const QString database = arg(5);
     const int rounds = arg(6).toInt();
-    if (rounds < 1 || rounds > filled::periods / 2)
-        benchQuit(QStringLiteral("rodadas fora de 1..%1").arg(filled::periods / 2));
+    if (rounds < 1 || rounds > filled::periods() / 2)
+        benchQuit(QStringLiteral("rodadas fora de 1..%1").arg(filled::periods() / 2));
 
     Side single(BenchServer{arg(1), arg(2), database});
     Side cluster(BenchServer{arg(3), arg(4), database});
@@ -135,9 +139,9 @@ int main(int argc, char** argv)
 
     for (int i = 0; i < rounds; ++i) {
         // Periods nobody touched: a filled one for each side, far apart, and a new one each.
-        const int seq = (i * 1999) % filled::periods;
+        const int seq = (i * 1999) % filled::periods();
         const auto existing = [&](const Side& s) {
-            return filled::start(&s == &single ? seq : (seq + filled::periods / 2) % filled::periods);
+            return filled::start(&s == &single ? seq : (seq + filled::periods() / 2) % filled::periods());
         };
         const auto fresh = [&](const Side& s) { return filled::freshStart(2 * i + (&s == &single ? 0 : 1)); };
         // Each operation by both sides, one after the other; who goes first alternates.
@@ -157,7 +161,8 @@ int main(int argc, char** argv)
     }
 
     std::printf("rodadas: %d (cada lado, alternando quem vai primeiro); ms: mediana (mín–máx)\n", rounds);
-    std::printf("%-26s %-28s %-28s %6s\n", "operação", "servidor único", "cluster de 3 nós", "razão");
+    std::printf("%-26s %-28s %-28s %6s  %s\n", "operação", "servidor único", "cluster de 3 nós", "razão",
+                "meta");
     line("selecionar período", single.select, cluster.select);
     line("atualizar (refresh)", single.refresh, cluster.refresh);
     line("criar período (20 linhas)", single.create, cluster.create);

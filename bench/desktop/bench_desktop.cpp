@@ -9,6 +9,7 @@
 //  - the resident memory of both once connected, read from /proc by this process.
 // The program and the floor take turns, run by run.
 //   bench_desktop SOCKET ROOT_CNF DATABASE RUNS   (DISPLAY: an X server of the benchmark's own)
+#include "bench/support/Goal.h"
 #include "bench/support/Series.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -402,20 +403,22 @@ int measure(int argc, char** argv)
                 runs);
     std::printf(
         "  %-44s %8.2f ms (%.2f–%.2f)   piso: exec até a janela Qt nua desenhada %7.2f ms (%.2f–%.2f)   "
-        "razão %.2f\n",
+        "razão %.2f   sem meta definida\n",
         "exec até o diálogo de senha desenhado", toDialog.median(), toDialog.min(), toDialog.max(),
         floorPaint.median(), floorPaint.min(), floorPaint.max(), toDialog.median() / floorPaint.median());
-    std::printf("  %-44s %8.2f ms (%.2f–%.2f)   meta ≤ 300 ms (hash de 600.000 iterações)\n",
+    std::printf("  %-44s %8.2f ms (%.2f–%.2f)   meta %s (hash de 600.000 iterações)\n",
                 "Enter até \"Conectado\", menos 1000 ms do timer", toConnected.median(), toConnected.min(),
-                toConnected.max());
-    std::printf("  %-44s %8.2f ms (%.2f–%.2f)\n", "Enter até a janela principal (senha conferida)",
-                toMapped.median(), toMapped.min(), toMapped.max());
-    std::printf("  %-44s %8.2f ms (%.2f–%.2f)\n", "início do xdotool, contado nas duas acima",
-                xdotoolStart.median(), xdotoolStart.min(), xdotoolStart.max());
+                toConnected.max(), qPrintable(goalVerdict(toConnected.median(), 300, QStringLiteral(" ms"))));
+    std::printf("  %-44s %8.2f ms (%.2f–%.2f)   sem meta definida\n",
+                "Enter até a janela principal (senha conferida)", toMapped.median(), toMapped.min(),
+                toMapped.max());
+    std::printf("  %-44s %8.2f ms (%.2f–%.2f)   medida auxiliar, sem meta\n",
+                "início do xdotool, contado nas duas acima", xdotoolStart.median(), xdotoolStart.min(),
+                xdotoolStart.max());
     std::printf("memória residente, conectado (VmRSS de /proc), %d processos de cada, mediana:\n", runs);
     std::printf(
         "  programa %8.0f KB (%.0f–%.0f)   piso: janela Qt + biblioteca cliente %8.0f KB (%.0f–%.0f)   "
-        "razão %.2f\n",
+        "razão %.2f   sem meta definida\n",
         ours.median(), ours.min(), ours.max(), floorMemory.median(), floorMemory.min(), floorMemory.max(),
         ours.median() / floorMemory.median());
     return 0;

@@ -10,6 +10,8 @@
 //   bench_panel SOCKET ROOT_CNF DATABASE ROUNDS
 #include "bench/support/ClientSession.h"
 #include "bench/support/FilledTable.h"
+#include "bench/support/Goal.h"
+#include "bench/support/ProcessRun.h"
 #include "bench/support/RootConnection.h"
 #include "bench/support/Series.h"
 #include "data/PeriodCommands.h"
@@ -38,18 +40,15 @@
 
 namespace {
 
-// `goal` 0: no goal for this step.
+// `goal` 0: no goal was set for this step, and the line says so.
 void line(const char* what, const Series& ours, double goal, const char* peer, const Series* theirs)
 {
-    const QString target = goal > 0 ? QStringLiteral("%1 %2")
-                                          .arg(goal, 4, 'f', 0)
-                                          .arg(ours.median() <= goal ? QStringLiteral("cumprida")
-                                                                     : QStringLiteral("NÃO cumprida"))
-                                    : QStringLiteral("—");
+    const QString target = goal > 0 ? goalVerdict(ours.median(), goal, QStringLiteral(" ms"))
+                                    : QStringLiteral("sem meta definida");
     const QString ratio = theirs && theirs->median() > 0
                               ? QString::number(ours.median() / theirs->median(), 'f', 2)
                               : QStringLiteral("—");
-    std::printf("%-34s %-24s %-18s %-36s %-24s %6s\n", what, qPrintable(ours.text(2)), qPrintable(target),
+    std::printf("%-34s %-24s %-22s %-36s %-24s %6s\n", what, qPrintable(ours.text(2)), qPrintable(target),
                 peer, theirs ? qPrintable(theirs->text(2)) : "—", qPrintable(ratio));
 }
 
@@ -58,18 +57,6 @@ void expectRows(qsizetype rows, qsizetype expected, const char* what)
     if (rows != expected)
         benchQuit(
             QStringLiteral("%1: %2 linhas, esperadas %3").arg(QLatin1String(what)).arg(rows).arg(expected));
-}
-
-// Exec to exit; false when the process fails.
-bool run(const QString& program, const QStringList& arguments, const QProcessEnvironment& env)
-{
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(program, arguments);
-    return process.waitForFinished(300000) && process.exitStatus() == QProcess::NormalExit &&
-           process.exitCode() == 0;
 }
 
 } // namespace
@@ -102,9 +89,10 @@ int main(int argc, char** argv)
         testdb::scalar(c, QStringLiteral("select count(distinct dt_inicio, dt_termino) from pgmq"))
             .toLongLong();
     std::printf("linhas na tabela: %lld, períodos: %lld\n", total, periods);
-    if (total != qlonglong(filled::periods) * filled::areas || periods != filled::periods ||
-        areas.size() != filled::areas)
-        benchQuit(QStringLiteral("a tabela deveria ter 2000000 linhas em 100000 períodos de 20 APS"));
+    if (total != filled::rows() || periods != filled::periods() || areas.size() != filled::areas)
+        benchQuit(QStringLiteral("a tabela deveria ter %1 linhas em %2 períodos de 20 APS")
+                      .arg(filled::rows())
+                      .arg(filled::periods()));
 
     const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
     QLocale::setDefault(locale);
@@ -133,7 +121,7 @@ int main(int argc, char** argv)
         if (!tabs || !openAreas)
             benchQuit(QStringLiteral("o painel não tem as abas ou a lista de áreas"));
         tabs->setCurrentIndex(1);
-        expectRows(open->historyRows().size(), filled::periods, "janela aberta, histórico");
+        expectRows(open->historyRows().size(), filled::periods(), "janela aberta, histórico");
         app.processEvents();
     }
     // The two history charts as the window lays them out, side by side.
@@ -159,20 +147,21 @@ int main(int argc, char** argv)
                        .arg(database, password)
                        .toUtf8());
     }
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("pt_BR.UTF-8"));
-    env.insert(QStringLiteral("MYSQL_UNIX_PORT"), socket);
+    const QStringList childEnvironment = {QStringLiteral("LC_ALL=pt_BR.UTF-8"),
+                                          QStringLiteral("MYSQL_UNIX_PORT=") + socket};
     const QString tool = QCoreApplication::applicationDirPath() + QStringLiteral("/../tramelia-relatorio");
     const QString csv = dir.filePath(QStringLiteral("periodo.csv"));
     const QString mariadb = QStringLiteral("mariadb");
 
     Series opened, cliOpened, read, cliRead, warm, cliWarm, painted, picked, cliPicked, command, cliCommand;
+    // The batch command's processor time and peak memory (MB), and the client's.
+    Series commandCpu, cliCommandCpu, commandPeak, cliCommandPeak;
     for (int i = 0; i < rounds; ++i) {
         // Periods and areas of each side's own; a period nobody read before.
-        const QDate ourPeriod = filled::start((i * 1999 + 11) % filled::periods);
-        const QDate theirPeriod = filled::start((i * 1999 + 11 + filled::periods / 2) % filled::periods);
-        const QDate ourCsv = filled::start((i * 1999 + 23) % filled::periods);
-        const QDate theirCsv = filled::start((i * 1999 + 23 + filled::periods / 2) % filled::periods);
+        const QDate ourPeriod = filled::start((i * 1999 + 11) % filled::periods());
+        const QDate theirPeriod = filled::start((i * 1999 + 11 + filled::periods() / 2) % filled::periods());
+        const QDate ourCsv = filled::start((i * 1999 + 23) % filled::periods());
+        const QDate theirCsv = filled::start((i * 1999 + 23 + filled::periods() / 2) % filled::periods());
         const QString ourArea = areas[(2 * i) % filled::areas];
         const QString theirArea = areas[(2 * i + 1) % filled::areas];
         const bool oursFirst = i % 2 == 0;
@@ -221,22 +210,22 @@ int main(int argc, char** argv)
         both([&] { read.ms.push_back(timeIt([&] { rowsHistory = PanelData::readHistory(c, ourArea); })); },
              [&] {
                  cliRead.ms.push_back(client.time(history(theirArea) + QStringLiteral(";\n"), n));
-                 expectRows(n, filled::periods, "cliente, histórico");
+                 expectRows(n, filled::periods(), "cliente, histórico");
              });
-        expectRows(rowsHistory.size(), filled::periods, "histórico");
+        expectRows(rowsHistory.size(), filled::periods(), "histórico");
 
         // Warm: both sides read the same area just read once more, untimed, by the client,
         // so that its index pages are in the buffer pool for both.
         const QString warmArea = areas[(2 * i + 7) % filled::areas];
         client.time(history(warmArea) + QStringLiteral(";\n"), n);
-        expectRows(n, filled::periods, "cliente, aquecimento");
+        expectRows(n, filled::periods(), "cliente, aquecimento");
         QVector<PanelRow> warmRows;
         both([&] { warm.ms.push_back(timeIt([&] { warmRows = PanelData::readHistory(c, warmArea); })); },
              [&] {
                  cliWarm.ms.push_back(client.time(history(warmArea) + QStringLiteral(";\n"), n));
-                 expectRows(n, filled::periods, "cliente, histórico aquecido");
+                 expectRows(n, filled::periods(), "cliente, histórico aquecido");
              });
-        expectRows(warmRows.size(), filled::periods, "histórico aquecido");
+        expectRows(warmRows.size(), filled::periods(), "histórico aquecido");
 
         // Its two charts drawn from the rows read (no statement: no peer).
         painted.ms.push_back(timeIt([&] {
@@ -258,17 +247,17 @@ int main(int argc, char** argv)
                 }));
                 if (open->historyArea() != pickedArea)
                     benchQuit(QStringLiteral("o painel não mostrou ") + pickedArea);
-                expectRows(open->historyRows().size(), filled::periods, "painel, APS escolhida");
+                expectRows(open->historyRows().size(), filled::periods(), "painel, APS escolhida");
                 app.processEvents();
             },
             [&] {
                 cliPicked.ms.push_back(
                     client.time(history(areas[(2 * i + 4) % filled::areas]) + QStringLiteral(";\n"), n));
-                expectRows(n, filled::periods, "cliente, APS escolhida");
+                expectRows(n, filled::periods(), "cliente, APS escolhida");
             });
 
         // tramelia-relatorio --csv of a period, exec to exit, beside the client process
-        // reading the same rows.
+        // reading the same rows (`mariadb -B -e`); each side's output is checked.
         both(
             [&] {
                 const QStringList arguments = {
@@ -276,22 +265,34 @@ int main(int argc, char** argv)
                     QStringLiteral("--termino"), ourCsv.addDays(6).toString(QStringLiteral("dd/MM/yyyy")),
                     QStringLiteral("--ini"),     ini,
                     QStringLiteral("--csv"),     csv};
-                bool ok = false;
-                command.ms.push_back(timeIt([&] { ok = run(tool, arguments, env); }));
-                if (!ok)
+                QFile::remove(csv);
+                const ProcessRun run = runProcess(tool, arguments, {}, childEnvironment);
+                if (!run.ok)
                     benchQuit(QStringLiteral("tramelia-relatorio --csv falhou"));
                 QFile file(csv);
                 if (!file.open(QIODevice::ReadOnly))
                     benchQuit(QStringLiteral("sem ") + csv);
                 expectRows(file.readAll().count("\r\n"), filled::areas + 1, "CSV, linhas com o cabeçalho");
+                command.ms.push_back(run.wallMs);
+                commandCpu.ms.push_back(run.cpuMs);
+                commandPeak.ms.push_back(static_cast<double>(run.peakKb) / 1024.0);
             },
             [&] {
                 const QStringList arguments = {QStringLiteral("--defaults-file=") + rootCnf, database,
-                                               QStringLiteral("-e"), selection(theirCsv)};
-                bool ok = false;
-                cliCommand.ms.push_back(timeIt([&] { ok = run(mariadb, arguments, env); }));
-                if (!ok)
+                                               QStringLiteral("-B"), QStringLiteral("-e"),
+                                               selection(theirCsv)};
+                const QString out = dir.filePath(QStringLiteral("cliente.tsv"));
+                const ProcessRun run = runProcess(mariadb, arguments, out, childEnvironment);
+                if (!run.ok)
                     benchQuit(QStringLiteral("o cliente mariadb falhou"));
+                QFile file(out);
+                if (!file.open(QIODevice::ReadOnly))
+                    benchQuit(QStringLiteral("sem ") + out);
+                expectRows(file.readAll().count('\n'), filled::areas + 1,
+                           "cliente -B -e, linhas com o cabeçalho");
+                cliCommand.ms.push_back(run.wallMs);
+                cliCommandCpu.ms.push_back(run.cpuMs);
+                cliCommandPeak.ms.push_back(static_cast<double>(run.peakKb) / 1024.0);
             });
     }
     open.reset();
@@ -317,11 +318,21 @@ int main(int argc, char** argv)
                                                     "database() and table_name = 'pgmq'"))
                        .toString()));
     std::printf("histórico: %s\n", qPrintable(PanelData::historyStatement(areas.first(), c)));
-    line("abrir o painel (20 APS, aba Período)", opened, 100, "cliente: mesma seleção", &cliOpened);
+    line("abrir o painel (20 APS, aba Período)", opened, 60, "cliente: mesma seleção", &cliOpened);
     line("ler o histórico, APS não lida na rodada", read, 150, "cliente: mesma instrução, idem", &cliRead);
     line("ler o histórico, páginas no buffer", warm, 150, "cliente: mesma instrução, mesma APS", &cliWarm);
     line("pintar os dois gráficos", painted, 300, "(sem instrução: sem par)", nullptr);
     line("escolher outra APS (ler+pintar)", picked, 0, "cliente: mesma seleção", &cliPicked);
-    line("tramelia-relatorio --csv", command, 60, "processo mariadb -e, mesma seleção", &cliCommand);
+    line("tramelia-relatorio --csv, relógio", command, 0, "processo mariadb -B -e, mesma seleção",
+         &cliCommand);
+    const double cpuRatio = cliCommandCpu.median() > 0 ? commandCpu.median() / cliCommandCpu.median() : 0;
+    std::printf("%-34s %-24s %-22s %-36s %-24s %6.2f\n", "tramelia-relatorio --csv, processador",
+                qPrintable(commandCpu.text(2)), qPrintable(goalVerdict(cpuRatio, 1.5, QStringLiteral("×"))),
+                "processo mariadb -B -e, mesma seleção", qPrintable(cliCommandCpu.text(2)), cpuRatio);
+    std::printf("%-34s %-24s %-22s %-36s %-24s %6.2f\n", "tramelia-relatorio --csv, pico (MB)",
+                qPrintable(commandPeak.text(1)),
+                qPrintable(goalVerdict(commandPeak.median(), 15, QStringLiteral(" MB"))),
+                "processo mariadb -B -e, mesma seleção", qPrintable(cliCommandPeak.text(1)),
+                cliCommandPeak.median() > 0 ? commandPeak.median() / cliCommandPeak.median() : 0.0);
     return 0;
 }

@@ -1,77 +1,36 @@
-// Time and memory of the batch report command: the twenty areas of a period, and one area,
-// read from the private server, to one PDF. The whole command as a process (what a scheduled
-// job pays, exec to exit) beside the mariadb client process reading the same rows, in
-// turns; the same work in process; and, when installed, twenty one-page text-to-PDF
-// conversions by LibreOffice's headless converter for comparison.
+// Time and memory of the batch report command as whole processes, exec to exit: the twenty
+// areas of a period, and one area (a one-page report), read from the private server to a
+// PDF, each beside its peers, every process timed alike and the sides taking turns (the one
+// that goes first changes every round). Peers: the mariadb client process reading the same
+// rows; when installed (BENCH_PEERS=1 scripts/bench.sh), the same rows read and the same
+// summary text converted to PDF by iconv + enscript + ps2pdf, and by LibreOffice's headless
+// converter (its Writer part). Every run's output is checked before its time counts (the
+// PDF exists and has its pages, the client printed its rows); a peer that fails is reported
+// as "falhou", with no ratio.
 //
 //   scripts/dbserver.sh start <build>/testdb
-//   <build>/bin/bench/bench_batch [runs] [peer runs]
+//   <build>/bin/bench/bench_batch [runs] [office runs]
+#include "bench/support/Goal.h"
+#include "bench/support/ProcessRun.h"
+#include "bench/support/Series.h"
 #include "data/ServiceAreas.h"
 #include "tests/support/TestDb.h"
-#include "tools/relatorio/BatchExport.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <functional>
-#include <sys/resource.h>
 #include <vector>
 
 namespace {
 
 const QString database = QStringLiteral("tramelia_bench_lote");
-
-struct Figures
-{
-    double medianMs = 0;
-    double minMs = 0;
-    double maxMs = 0;
-};
-
-Figures timeRuns(int runs, const std::function<bool()>& once)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        if (!once())
-            return {};
-        times.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    return {times[times.size() / 2], times.front(), times.back()};
-}
-
-void print(const char* what, int runs, const Figures& f)
-{
-    std::printf("%-40s %4d execuções  mediana %8.2f ms  mín %8.2f ms  máx %8.2f ms\n", what, runs, f.medianMs,
-                f.minMs, f.maxMs);
-}
-
-long peakKb(int who)
-{
-    rusage usage{};
-    getrusage(who, &usage);
-    return usage.ru_maxrss;
-}
-
-bool run(const QString& program, const QStringList& arguments, const QProcessEnvironment& env)
-{
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(program, arguments);
-    return process.waitForFinished(300000) && process.exitStatus() == QProcess::NormalExit &&
-           process.exitCode() == 0;
-}
 
 // A period of twenty areas with counts of the size a real month has.
 void fillPeriod()
@@ -90,19 +49,94 @@ void fillPeriod()
     }
 }
 
+// The pages of a PDF by pdfinfo; 0 when it is missing or not a PDF.
+int pdfPages(const QString& path)
+{
+    if (!QFile::exists(path))
+        return 0;
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {path});
+    if (!info.waitForFinished(60000) || info.exitCode() != 0)
+        return 0;
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption)
+            .match(QString::fromUtf8(info.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+qsizetype lines(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().count('\n') : -1;
+}
+
+// One side of a comparison: its runs, and whether every run's output was right.
+struct Side
+{
+    explicit Side(const char* sideName) : name(sideName) {}
+
+    const char* name;
+    std::function<bool()> once; // runs it and checks its output
+    Series wall, cpu, peakMb;
+    bool failed = false;
+    QString why;
+
+    void run()
+    {
+        if (failed)
+            return;
+        if (!once())
+            failed = true;
+    }
+    void record(const ProcessRun& r)
+    {
+        wall.ms.push_back(r.wallMs);
+        cpu.ms.push_back(r.cpuMs);
+        peakMb.ms.push_back(static_cast<double>(r.peakKb) / 1024.0);
+    }
+    bool fail(const QString& reason)
+    {
+        why = reason;
+        return false;
+    }
+};
+
+// Ours beside a peer: the peer's figures and the ratio of the medians only when every one of
+// its runs gave the right output; the goal against the peer's median, when there is one.
+void compare(const Side& ours, const Side& peer, double goal)
+{
+    if (ours.failed) {
+        std::printf("  %-34s falhou: %s\n", ours.name, qPrintable(ours.why));
+        return;
+    }
+    if (peer.failed) {
+        const QString target = goal > 0 ? QStringLiteral("meta ≤ %1× não verificada").arg(goal, 0, 'f', 2)
+                                        : QStringLiteral("sem meta definida");
+        std::printf("  %-34s %-26s  %-44s falhou (%s); sem razão  %s\n", ours.name,
+                    qPrintable(ours.wall.text(1)), peer.name, qPrintable(peer.why), qPrintable(target));
+        return;
+    }
+    const double ratio = ours.wall.median() / peer.wall.median();
+    const QString target =
+        goal > 0 ? goalVerdict(ratio, goal, QStringLiteral("×")) : QStringLiteral("sem meta definida");
+    std::printf("  %-34s %-26s  %-44s %-26s razão %5.2f  %s\n", ours.name, qPrintable(ours.wall.text(1)),
+                peer.name, qPrintable(peer.wall.text(1)), ratio, qPrintable(target));
+    std::printf("  %-34s processador %-14s pico %-6.1f MB    %-32s processador %-14s pico %.1f MB\n", "",
+                qPrintable(ours.cpu.text(1)), ours.peakMb.median(), "", qPrintable(peer.cpu.text(1)),
+                peer.peakMb.median());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("TRAMELIA_TEST_DB_DIR"))
         qputenv("TRAMELIA_TEST_DB_DIR", TRAMELIA_DEFAULT_DB_DIR);
     if (qEnvironmentVariableIsEmpty("TRAMELIA_SOURCE_DIR"))
         qputenv("TRAMELIA_SOURCE_DIR", TRAMELIA_DEFAULT_SOURCE_DIR);
-    QGuiApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
-    const int peerRuns = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    QCoreApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+    const int officeRuns = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
 
     QTemporaryDir dir;
     if (!dir.isValid()) {
@@ -125,111 +159,184 @@ int main(int argc, char** argv)
                        .toUtf8());
     }
     testdb::pointClientAtServer();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("pt_BR.UTF-8"));
-
+    const QStringList env = {QStringLiteral("LC_ALL=pt_BR.UTF-8")};
     const QString tool = QCoreApplication::applicationDirPath() + QStringLiteral("/../tramelia-relatorio");
-    const QString pdf = dir.filePath(QStringLiteral("periodo.pdf"));
-    const QStringList arguments = {"--inicio", "01/03/2024", "--termino", "31/03/2024",
-                                   "--ini",    ini,          "--pdf",     pdf};
-
-    const QStringList oneArea = QStringList(arguments)
-                                << QStringLiteral("--aps") << QStringLiteral("COLATINA");
-    const QString period = QStringLiteral("select * from pgmq where dt_inicio = '2024/03/01'and dt_termino = "
+    const QString rootCnf = testdb::serverDir() + QStringLiteral("/root.cnf");
+    const QStringList period = {"--inicio", "01/03/2024", "--termino", "31/03/2024", "--ini", ini};
+    const QStringList oneArea = {QStringLiteral("--aps"), QStringLiteral("COLATINA")};
+    const QString select = QStringLiteral("select * from pgmq where dt_inicio = '2024/03/01'and dt_termino = "
                                           "'2024/03/31'");
-    const auto client = [&](const QString& sql) {
-        return QStringList{QStringLiteral("--defaults-file=") + testdb::serverDir() +
-                               QStringLiteral("/root.cnf"),
-                           database, QStringLiteral("-e"), sql};
+    const QString selectTwenty = select + QStringLiteral(" order by tx_aps");
+    const QString selectOne = select + QStringLiteral(" and tx_aps = 'COLATINA' order by tx_aps");
+    const auto quoted = [](const QString& text) {
+        return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("'\\''")) +
+               QLatin1Char('\'');
     };
-    const QStringList clientTwenty = client(period + QStringLiteral(" order by tx_aps"));
-    const QStringList clientOne = client(period + QStringLiteral(" and tx_aps = 'COLATINA' order by tx_aps"));
-    const QString mariadb = QStringLiteral("mariadb");
+    const QString clientCommand =
+        QStringLiteral("mariadb --defaults-file=%1 %2 -B -e ").arg(quoted(rootCnf), database);
 
-    // Exec to exit, each of the four in turn, so that all see the same machine.
-    std::vector<double> twenty, twentyPeer, one, onePeer;
-    const auto timedRun = [&](std::vector<double>& into, const QString& program, const QStringList& args) {
-        const auto start = std::chrono::steady_clock::now();
-        const bool ok = run(program, args, env);
-        into.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        return ok;
-    };
-    for (int i = 0; i < runs; ++i) {
-        if (!timedRun(twenty, tool, arguments) || !timedRun(twentyPeer, mariadb, clientTwenty) ||
-            !timedRun(one, tool, oneArea) || !timedRun(onePeer, mariadb, clientOne)) {
-            std::fprintf(stderr, "tramelia-relatorio ou o cliente mariadb falhou\n");
+    // The pages of each report, and the summary texts the converters start from: what our
+    // command itself writes for the period (--texto), one file per area.
+    QStringList texts;
+    {
+        const QString out = dir.filePath(QStringLiteral("texto.txt"));
+        if (!runProcess(tool, QStringList(period) << QStringLiteral("--texto"), out, env).ok) {
+            std::fprintf(stderr, "tramelia-relatorio --texto falhou\n");
             return 1;
         }
-    }
-    const auto figures = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return Figures{v[v.size() / 2], v.front(), v.back()};
-    };
-    const Figures command = figures(twenty);
-    std::printf("Vinte APS em um PDF: %lld bytes\n", static_cast<long long>(QFile(pdf).size()));
-    std::printf("processo inteiro (exec até a saída), %d rodadas alternadas; ms: mediana (mín–máx)\n", runs);
-    const auto compare = [](const char* what, const Figures& ours, const Figures& peer) {
-        std::printf(
-            "  %-34s %8.2f (%.2f–%.2f)   cliente mariadb, mesma seleção %7.2f (%.2f–%.2f)   razão %.1f\n",
-            what, ours.medianMs, ours.minMs, ours.maxMs, peer.medianMs, peer.minMs, peer.maxMs,
-            ours.medianMs / peer.medianMs);
-    };
-    compare("tramelia-relatorio, vinte APS", command, figures(twentyPeer));
-    compare("tramelia-relatorio, uma APS", figures(one), figures(onePeer));
-    std::printf("%-40s pico %ld KB\n", "memória do comando (maior processo filho)", peakKb(RUSAGE_CHILDREN));
-
-    BatchOptions options;
-    options.inicio = QDate(2024, 3, 1);
-    options.termino = QDate(2024, 3, 31);
-    options.iniPath = ini;
-    options.pdfPath = dir.filePath(QStringLiteral("em-processo.pdf"));
-    const long before = peakKb(RUSAGE_SELF);
-    const Figures inProcess = timeRuns(runs, [&] {
-        BatchExport(options, QFileInfo(tool).absolutePath()).run();
-        return true;
-    });
-    print("em processo (conexão+seleção+20 PDF)", runs, inProcess);
-    std::printf("%-40s pico %ld KB (antes %ld KB)\n", "memória deste processo", peakKb(RUSAGE_SELF), before);
-
-    QString office = QStandardPaths::findExecutable(QStringLiteral("libreoffice"));
-    if (office.isEmpty())
-        office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (office.isEmpty()) {
-        std::printf("libreoffice: não instalado, comparação omitida\n");
-        return 0;
-    }
-    // The same twenty texts, one file each, converted in one call of the converter (its
-    // fastest use), with a profile of its own made by a first run that is not timed.
-    QProcess texts;
-    texts.setProcessEnvironment(env);
-    texts.start(tool, QStringList(arguments.mid(0, 6)) << QStringLiteral("--texto"));
-    texts.waitForFinished(60000);
-    const QStringList blocks = QString::fromUtf8(texts.readAllStandardOutput()).split(QStringLiteral("\f\n"));
-    QStringList inputs;
-    for (int i = 0; i < blocks.size(); ++i) {
-        const QString path = dir.filePath(QStringLiteral("aps%1.txt").arg(i, 2, 10, QLatin1Char('0')));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
+        QFile file(out);
+        if (!file.open(QIODevice::ReadOnly))
             return 1;
-        file.write(blocks[i].toUtf8());
-        inputs << path;
+        const QStringList blocks = QString::fromUtf8(file.readAll()).split(QStringLiteral("\f\n"));
+        for (int i = 0; i < blocks.size(); ++i) {
+            const QString path = dir.filePath(QStringLiteral("aps%1.txt").arg(i, 2, 10, QLatin1Char('0')));
+            QFile block(path);
+            if (!block.open(QIODevice::WriteOnly) || block.write(blocks[i].toUtf8()) < 0)
+                return 1;
+            texts << path;
+        }
     }
-    const QStringList officeArguments =
-        QStringList{QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("lo")),
-                    "--headless",
-                    "--convert-to",
-                    "pdf",
-                    "--outdir",
-                    dir.filePath(QStringLiteral("lo-out"))} +
-        inputs;
-    run(office, officeArguments, env);
-    const Figures peer = timeRuns(peerRuns, [&] { return run(office, officeArguments, env); });
-    if (peer.medianMs <= 0) {
-        std::printf("libreoffice --convert-to pdf: falhou\n");
-        return 0;
+    const qsizetype areas = ServiceAreas::comboItems().size() - 1;
+    if (texts.size() != areas) {
+        std::fprintf(stderr, "tramelia-relatorio --texto deu %lld áreas, esperadas %lld\n",
+                     static_cast<long long>(texts.size()), static_cast<long long>(areas));
+        return 1;
     }
-    print("libreoffice, 20 conversões de 1 página", peerRuns, peer);
-    std::printf("%-40s %.1f× mais rápido\n", "tramelia-relatorio", peer.medianMs / command.medianMs);
-    return 0;
+    const QString colatinaText = texts[ServiceAreas::comboItems().mid(1).indexOf(QStringLiteral("COLATINA"))];
+
+    // Ours: the PDF with one page per area (twenty), or one page (one area).
+    const auto ours = [&](Side& side, const QStringList& extra, int pages) {
+        return [&side, &tool, &period, &dir, &env, extra, pages] {
+            const QString pdf = dir.filePath(QStringLiteral("nosso.pdf"));
+            QFile::remove(pdf);
+            const ProcessRun r =
+                runProcess(tool, QStringList(period) << extra << QStringLiteral("--pdf") << pdf, {}, env);
+            if (!r.ok)
+                return side.fail(QStringLiteral("saiu com erro"));
+            if (pdfPages(pdf) != pages)
+                return side.fail(
+                    QStringLiteral("PDF com %1 páginas, esperadas %2").arg(pdfPages(pdf)).arg(pages));
+            side.record(r);
+            return true;
+        };
+    };
+    // The client reading the rows: a header line and one line a row.
+    const auto client = [&](Side& side, const QString& sql, qsizetype rows) {
+        return [&side, &dir, &env, &rootCnf, sql, rows] {
+            const QString out = dir.filePath(QStringLiteral("cliente.tsv"));
+            QFile::remove(out);
+            const ProcessRun r = runProcess(QStringLiteral("mariadb"),
+                                            {QStringLiteral("--defaults-file=") + rootCnf, database,
+                                             QStringLiteral("-B"), QStringLiteral("-e"), sql},
+                                            out, env);
+            if (!r.ok)
+                return side.fail(QStringLiteral("saiu com erro"));
+            if (lines(out) != rows + 1)
+                return side.fail(QStringLiteral("%1 linhas, esperadas %2").arg(lines(out)).arg(rows + 1));
+            side.record(r);
+            return true;
+        };
+    };
+    // A shell pipeline that reads the rows with the client and converts text files to PDF into
+    // `outDir`; each of `inputs` must come out as a PDF of at least one page.
+    const auto converter = [&](Side& side, const QString& convert, const QStringList& inputs,
+                               const QString& outDir) {
+        return [&side, &env, convert, inputs, outDir] {
+            QDir(outDir).removeRecursively();
+            QDir().mkpath(outDir);
+            const ProcessRun r = runProcess(QStringLiteral("sh"), {QStringLiteral("-c"), convert}, {}, env);
+            if (!r.ok)
+                return side.fail(QStringLiteral("saiu com erro"));
+            for (const QString& input : inputs) {
+                const QString pdf =
+                    outDir + QLatin1Char('/') + QFileInfo(input).completeBaseName() + QStringLiteral(".pdf");
+                if (pdfPages(pdf) < 1)
+                    return side.fail(QStringLiteral("não gerou %1").arg(QFileInfo(pdf).fileName()));
+            }
+            side.record(r);
+            return true;
+        };
+    };
+
+    Side twenty("tramelia-relatorio, vinte APS");
+    Side twentyClient("cliente mariadb -B -e, mesma seleção");
+    Side one("tramelia-relatorio, uma APS (1 página)");
+    Side oneClient("cliente mariadb -B -e, mesma seleção");
+    twenty.once = ours(twenty, {}, static_cast<int>(areas));
+    twentyClient.once = client(twentyClient, selectTwenty, areas);
+    one.once = ours(one, oneArea, 1);
+    oneClient.once = client(oneClient, selectOne, 1);
+
+    const bool hasEnscript = !QStandardPaths::findExecutable(QStringLiteral("iconv")).isEmpty() &&
+                             !QStandardPaths::findExecutable(QStringLiteral("enscript")).isEmpty() &&
+                             !QStandardPaths::findExecutable(QStringLiteral("ps2pdf")).isEmpty();
+    QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (office.isEmpty())
+        office = QStandardPaths::findExecutable(QStringLiteral("libreoffice"));
+    const QString enscriptDir = dir.filePath(QStringLiteral("enscript"));
+    const QString officeDir = dir.filePath(QStringLiteral("lo"));
+    Side oneEnscript("cliente + iconv | enscript | ps2pdf");
+    oneEnscript.once =
+        converter(oneEnscript,
+                  clientCommand + quoted(selectOne) +
+                      QStringLiteral(" > /dev/null && iconv -f UTF-8 -t ISO-8859-1 %1 | enscript -q -B -f "
+                                     "Courier9 -o - | ps2pdf - %2")
+                          .arg(quoted(colatinaText),
+                               quoted(enscriptDir + QStringLiteral("/") +
+                                      QFileInfo(colatinaText).completeBaseName() + QStringLiteral(".pdf"))),
+                  {colatinaText}, enscriptDir);
+    // LibreOffice with a profile of its own, made by a first run that is not timed.
+    const QString profile =
+        QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("lo-perfil"));
+    const auto officeConvert = [&](const QStringList& inputs, const QString& sql) {
+        QStringList files;
+        for (const QString& input : inputs)
+            files << quoted(input);
+        return clientCommand + quoted(sql) +
+               QStringLiteral(" > /dev/null && %1 %2 --headless --convert-to pdf --outdir %3 %4 > /dev/null")
+                   .arg(quoted(office), quoted(profile), quoted(officeDir), files.join(QLatin1Char(' ')));
+    };
+    Side twentyOffice("cliente + LibreOffice, 20 conversões");
+    twentyOffice.once = converter(twentyOffice, officeConvert(texts, selectTwenty), texts, officeDir);
+    Side oneOffice("cliente + LibreOffice, 1 conversão");
+    oneOffice.once =
+        converter(oneOffice, officeConvert({colatinaText}, selectOne), {colatinaText}, officeDir);
+    if (!office.isEmpty())
+        runProcess(QStringLiteral("sh"), {QStringLiteral("-c"), officeConvert({colatinaText}, selectOne)}, {},
+                   env);
+
+    // Each round runs every side once, starting from another side each round.
+    for (int i = 0; i < runs; ++i) {
+        std::vector<Side*> sides = {&twenty, &twentyClient, &one, &oneClient};
+        if (hasEnscript)
+            sides.push_back(&oneEnscript);
+        if (!office.isEmpty() && i < officeRuns) {
+            sides.push_back(&twentyOffice);
+            sides.push_back(&oneOffice);
+        }
+        std::rotate(sides.begin(), sides.begin() + (i % static_cast<int>(sides.size())), sides.end());
+        for (Side* side : sides)
+            side->run();
+    }
+
+    std::printf("processo inteiro (exec até a saída), %d rodadas alternadas (LibreOffice: %d); ms: mediana "
+                "(mín–máx); "
+                "cada saída conferida\n",
+                runs, officeRuns);
+    // Goal: the one-page report as a process within 1.25 times the client reading its row
+    // plus enscript converting its text; the rest are shown against their peers without one.
+    compare(twenty, twentyClient, 0);
+    compare(one, oneClient, 0);
+    if (hasEnscript)
+        compare(one, oneEnscript, 1.25);
+    else
+        std::printf(
+            "  iconv + enscript + ps2pdf: não instalados (BENCH_PEERS=1 scripts/bench.sh), omitido\n");
+    if (!office.isEmpty()) {
+        compare(twenty, twentyOffice, 1.0);
+        compare(one, oneOffice, 1.0);
+    } else {
+        std::printf("  libreoffice: não instalado (BENCH_PEERS=1 scripts/bench.sh), omitido\n");
+    }
+    return twenty.failed || one.failed || twentyClient.failed || oneClient.failed ? 1 : 0;
 }

@@ -1,5 +1,7 @@
-// Time and memory of the report: summary, layout and PDF of one page, in process; then
-// the same text through two command-line routes to PDF, when present, for comparison.
+// Time and memory of the report in process: summary, layout and PDF of one page, with no
+// peer. The report is compared with other routes to PDF as whole processes, exec to exit,
+// by bench_batch (tramelia-relatorio for one area beside the same row read and converted by
+// enscript or LibreOffice).
 #include "core/Clock.h"
 #include "report/PgmqPipeline.h"
 #include "report/PgmqReport.h"
@@ -8,11 +10,10 @@
 
 #include <QFile>
 #include <QGuiApplication>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <chrono>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -70,16 +71,6 @@ void print(const char* what, int runs, const Figures& f)
                 f.minMs, f.maxMs);
 }
 
-bool shell(const QString& command)
-{
-    return std::system(command.toLocal8Bit().constData()) == 0;
-}
-
-QString quoted(const QString& path)
-{
-    return QLatin1Char('\'') + path + QLatin1Char('\'');
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -88,7 +79,6 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
-    const int peerRuns = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
 
     QTemporaryDir dir;
     if (!dir.isValid()) {
@@ -97,10 +87,18 @@ int main(int argc, char** argv)
     }
     const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
     MapFieldSource row = MapFieldSource::pgmqRow();
-    const auto counts = std::to_array<std::pair<const char*, int>>(
-        {{"nr_assinantes", 15230}, {"nr_01", 212},  {"nr_02_a", 480}, {"nr_02_b", 37},
-         {"nr_03_a", 95},          {"nr_03_b", 12}, {"nr_03_c", 4},   {"nr_08_a", 18},
-         {"nr_09_a", 301},         {"nr_09_b", 22}, {"nr_10_a", 640}, {"nr_10_b", 51}});
+    const auto counts = std::to_array<std::pair<const char*, int>>({{"nr_assinantes", 15230},
+                                                                    {"nr_01", 212},
+                                                                    {"nr_02_a", 480},
+                                                                    {"nr_02_b", 37},
+                                                                    {"nr_03_a", 95},
+                                                                    {"nr_03_b", 12},
+                                                                    {"nr_03_c", 4},
+                                                                    {"nr_08_a", 18},
+                                                                    {"nr_09_a", 301},
+                                                                    {"nr_09_b", 22},
+                                                                    {"nr_10_a", 640},
+                                                                    {"nr_10_b", 51}});
     for (const auto& [name, value] : counts)
         row.set(QLatin1String(name), value);
 
@@ -124,59 +122,17 @@ int main(int argc, char** argv)
     std::printf("Relatório PGMQ: resumo de %lld linhas, %d página(s), PDF de %lld bytes\n",
                 static_cast<long long>(text.count(QStringLiteral("\r\n"))), report.pageCount(),
                 static_cast<long long>(QFile(pdf).size()));
+    // What it claims: one page written.
+    if (report.pageCount() != 1 || QFile(pdf).size() <= 0) {
+        std::fprintf(stderr, "o relatório não gerou um PDF de uma página\n");
+        return 1;
+    }
     print("em processo (resumo+layout+PDF)", runs, inProcess);
+    std::printf("%-34s sem meta definida; sem par em processo (os pares, processo a processo: bench_batch)\n",
+                "");
     std::printf("%-34s mediana %8.2f ms de processador\n", "", inProcess.medianCpuMs);
     std::printf("%-34s pico %ld KB (antes das execuções %ld KB)\n", "memória do processo",
                 peakKb(RUSAGE_SELF), baseline);
 
-    // The peers read the same 56 lines from a file.
-    const QString textFile = dir.filePath(QStringLiteral("resumo.txt"));
-    {
-        QFile file(textFile);
-        if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0) {
-            std::fprintf(stderr, "não foi possível gravar %s\n", qPrintable(textFile));
-            return 1;
-        }
-    }
-
-    const bool hasEnscript = !QStandardPaths::findExecutable(QStringLiteral("iconv")).isEmpty() &&
-                             !QStandardPaths::findExecutable(QStringLiteral("enscript")).isEmpty() &&
-                             !QStandardPaths::findExecutable(QStringLiteral("ps2pdf")).isEmpty();
-    if (hasEnscript) {
-        const QString command =
-            QStringLiteral("iconv -f UTF-8 -t ISO-8859-1 %1 | enscript -q -B -f Courier9 -o - | ps2pdf - %2")
-                .arg(quoted(textFile), quoted(dir.filePath(QStringLiteral("enscript.pdf"))));
-        const Figures f = timeRuns(peerRuns, [&] { return shell(command); });
-        if (f.medianMs > 0)
-            print("iconv + enscript + ps2pdf", peerRuns, f);
-        else
-            std::printf("iconv + enscript + ps2pdf: falhou\n");
-        std::printf("%-34s pico %ld KB (maior processo filho)\n", "memória", peakKb(RUSAGE_CHILDREN));
-    } else {
-        std::printf("iconv + enscript + ps2pdf: não instalados, omitido\n");
-    }
-
-    QString office = QStandardPaths::findExecutable(QStringLiteral("libreoffice"));
-    if (office.isEmpty())
-        office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (!office.isEmpty()) {
-        // A profile of its own, made by a first run that is not timed.
-        const QString profile =
-            QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("lo"));
-        const QString command =
-            QStringLiteral("%1 %2 --headless --convert-to pdf --outdir %3 %4 >/dev/null 2>&1")
-                .arg(quoted(office), quoted(profile), quoted(dir.filePath(QStringLiteral("lo-out"))),
-                     quoted(textFile));
-        shell(command);
-        const int officeRuns = std::min(peerRuns, 5);
-        const Figures f = timeRuns(officeRuns, [&] { return shell(command); });
-        if (f.medianMs > 0)
-            print("libreoffice --convert-to pdf", officeRuns, f);
-        else
-            std::printf("libreoffice --convert-to pdf: falhou\n");
-        std::printf("%-34s pico %ld KB (maior processo filho)\n", "memória", peakKb(RUSAGE_CHILDREN));
-    } else {
-        std::printf("libreoffice: não instalado, omitido\n");
-    }
     return 0;
 }

@@ -73,7 +73,8 @@ long memoryOf(const QString& program, const QStringList& arguments)
 
 void print(const char* what, const Series& s)
 {
-    std::printf("%-50s mediana %8.2f ms  (%.2f–%.2f)\n", what, s.median(), s.min(), s.max());
+    std::printf("%-50s mediana %8.2f ms  (%.2f–%.2f)   sem meta definida\n", what, s.median(), s.min(),
+                s.max());
 }
 
 } // namespace
@@ -148,7 +149,7 @@ int main(int argc, char** argv)
                 memoryRuns);
     std::printf(
         "  programa %8.0f KB (%.0f–%.0f)   piso: janela Qt + biblioteca cliente %8.0f KB (%.0f–%.0f)   "
-        "razão %.2f\n",
+        "razão %.2f   sem meta definida\n",
         ours.median(), ours.min(), ours.max(), bare.median(), bare.min(), bare.max(),
         ours.median() / bare.median());
     return 0;

@@ -1,13 +1,27 @@
 #pragma once
 
 #include <QDate>
+#include <QtGlobal>
 
 // The benchmarks' table as scripts/bench.sh fills it: one period a day from 2000-01-01,
-// a week long each, for every one of the twenty areas.
+// a week long each, for every one of the twenty areas. 100,000 periods (2,000,000 rows)
+// unless BENCH_PERIODS names fewer, to try the benchmarks out on a small table quickly.
 namespace filled {
 
-constexpr int periods = 100000;
+constexpr int fullPeriods = 100000;
 constexpr int areas = 20;
+
+inline int periods()
+{
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue("BENCH_PERIODS", &ok);
+    return ok && n > 0 ? n : fullPeriods;
+}
+
+inline qlonglong rows()
+{
+    return qlonglong(periods()) * areas;
+}
 
 inline QDate start(int seq)
 {

@@ -15,6 +15,7 @@
 #include <QTranslator>
 
 #include <cstdio>
+#include <memory>
 
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -53,6 +54,23 @@ void startupMessages(QtMsgType type, const QMessageLogContext& context, const QS
         defaultHandler(type, context, message);
 }
 
+// Only the reports' PDF and the panel draw pages (fonts, and Qt Charts' widgets for the
+// panel): they get a widget application. The CSV, the text, --help and a bad argument need
+// no platform, fonts or widgets, which take most of a short run's start.
+bool drawsPages(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    try {
+        const BatchOptions options = BatchOptions::parse(arguments);
+        return options.action == BatchOptions::Action::Export &&
+               (!options.pdfPath.isEmpty() || !options.painelPath.isEmpty());
+    } catch (const std::exception&) {
+        return false; // told once the application is made, as any other bad argument
+    }
+}
+
 int fail(const BatchError& error)
 {
     QString text = errorBoxText(error.text()) + QLatin1Char('\n');
@@ -66,13 +84,18 @@ int fail(const BatchError& error)
 
 int main(int argc, char* argv[])
 {
-    chooseOffscreenPlatform();
-    // The platform's start-up warnings about the desktop session (such as no
-    // XDG_RUNTIME_DIR under a scheduler) say nothing about the reports and would fill the
-    // log of every scheduled run.
-    defaultHandler = qInstallMessageHandler(startupMessages);
-    QApplication app(argc, argv);
-    qInstallMessageHandler(defaultHandler);
+    std::unique_ptr<QCoreApplication> app;
+    if (drawsPages(argc, argv)) {
+        chooseOffscreenPlatform();
+        // The platform's start-up warnings about the desktop session (such as no
+        // XDG_RUNTIME_DIR under a scheduler) say nothing about the reports and would fill
+        // the log of every scheduled run.
+        defaultHandler = qInstallMessageHandler(startupMessages);
+        app = std::make_unique<QApplication>(argc, argv);
+        qInstallMessageHandler(defaultHandler);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     // The reason Qt gives when the PDF cannot be written, in Portuguese like the rest.
     QTranslator qtTranslator;
     installQtTranslation(qtTranslator);
