@@ -185,7 +185,11 @@ void PeriodCommands::closeInOneCommit()
                     AppError::Kind::ChangedByOtherUser, e.nativeCode());
             throw;
         }
-    } catch (const AppError&) {
+    } catch (const AppError& e) {
+        // The user chose to keep a change pending rather than store it: nothing was closed
+        // and nothing else needs undoing.
+        if (e.kind() == AppError::Kind::Declined)
+            throw;
         // Nothing was closed: the rows the query shows as closed go back to the server's.
         try {
             m_query.cancel();
