@@ -58,6 +58,8 @@ QPushButton* makeButton(const QString& name, const QString& caption, int width, 
     // A click leaves the focus where the user was typing: a date still being typed is
     // read (or refused, with the reason shown) by the command itself, never behind it.
     b->setFocusPolicy(Qt::TabFocus);
+    // Reached by Tab, pressed by Enter as well as by Space.
+    pressOnEnter(b);
     return b;
 }
 
