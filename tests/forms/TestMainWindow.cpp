@@ -495,7 +495,7 @@ private slots:
         w.QMainWindow::setVisible(true);
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        QWidget* target = w.findChild<QWidget*>(focus);
+        auto* target = w.findChild<QWidget*>(focus);
         QVERIFY(target);
         if (auto* picker = qobject_cast<DateEdit*>(target))
             target = picker->lineEdit();
