@@ -185,11 +185,7 @@ void PeriodCommands::closeInOneCommit()
                     AppError::Kind::ChangedByOtherUser, e.nativeCode());
             throw;
         }
-    } catch (const AppError& e) {
-        // The user chose to keep a change pending rather than store it: nothing was closed
-        // and nothing else needs undoing.
-        if (e.kind() == AppError::Kind::Declined)
-            throw;
+    } catch (const AppError&) {
         // Nothing was closed: the rows the query shows as closed go back to the server's.
         try {
             m_query.cancel();
