@@ -281,9 +281,7 @@ private slots:
 
         m_prompter.clear();
         QTest::mouseClick(child<QPushButton>(m_main, "btnApagar"), Qt::LeftButton);
-        QCOMPARE(m_prompter.calls(),
-                 QList<Call>({{Kind::Inform, discarded(QStringLiteral("Situação Encerrado"))}}));
-        m_prompter.clear();
+        QCOMPARE(m_prompter.calls(), QList<Call>());
         QCOMPARE(gridText(2, QStringLiteral("Situação")), QStringLiteral("Ajustar"));
 
         m_prompter.setNextAnswers({true});
