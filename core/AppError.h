@@ -21,8 +21,13 @@ public:
         CannotConnect,
         // The connection was there and is gone, or there is none to use.
         ConnectionLost,
-        // The row changed or was deleted since this copy read it; nothing was stored.
+        // The row changed since this copy read it; nothing was stored.
         ChangedByOtherUser,
+        // The row is no longer on the server (another copy deleted it); nothing was stored.
+        RowDeleted,
+        // The user answered Não to a question asked on the way: the command ends with no
+        // error box, and nothing was stored.
+        Declined,
         // The server rolled the write back because another one touched the same rows at the
         // same instant (a deadlock, or a cluster's certification failure).
         WriteConflict,

@@ -13,7 +13,9 @@ bool runGuarded(Prompter& prompter, const std::function<void()>& command)
         command();
         return true;
     } catch (const AppError& e) {
-        prompter.showError(errorBoxText(e.text()), e.details());
+        // The user was asked and said Não: that ends the command without a word.
+        if (e.kind() != AppError::Kind::Declined)
+            prompter.showError(errorBoxText(e.text()), e.details());
     } catch (const std::bad_alloc&) {
         prompter.showError(errorBoxText(core::messages::memoriaInsuficiente()));
     } catch (const std::exception& e) {

@@ -23,6 +23,16 @@ inline QString changedByOtherUser()
     return QStringLiteral(
         "O registro foi alterado por outro usuário. Atualize as informações e tente novamente.");
 }
+// Without a program that can name the values typed (see StoreConflictHandler).
+inline QString rowDeleted()
+{
+    return QStringLiteral("O registro foi excluído por outro usuário; as alterações não foram gravadas.");
+}
+// The text of a store that the user chose not to make; no box shows it.
+inline QString notStored()
+{
+    return QStringLiteral("A alteração não foi gravada");
+}
 inline QString connectionLost()
 {
     return QStringLiteral("A conexão com o servidor do banco de dados foi perdida");

@@ -11,6 +11,7 @@ PendingRow PendingRow::update(QVector<QVariant> read)
     row.m_values = read;
     row.m_read = std::move(read);
     row.m_changed = QBitArray(row.m_read.size());
+    row.m_moved = QBitArray(row.m_read.size());
     return row;
 }
 
@@ -34,14 +35,37 @@ void PendingRow::fill(int column, const QVariant& value)
     m_values[column] = value;
 }
 
-QList<int> PendingRow::changedColumns() const
+namespace {
+
+QList<int> setBits(const QBitArray& bits)
 {
     QList<int> columns;
-    for (int i = 0; i < m_changed.size(); ++i) {
-        if (m_changed.testBit(i))
+    for (int i = 0; i < bits.size(); ++i) {
+        if (bits.testBit(i))
             columns << i;
     }
     return columns;
+}
+
+} // namespace
+
+QList<int> PendingRow::changedColumns() const
+{
+    return setBits(m_changed);
+}
+
+void PendingRow::takeServerValue(int column, const QVariant& value)
+{
+    if (!m_changed.testBit(column))
+        m_values[column] = value;
+    m_read[column] = value;
+    m_changed.setBit(column, !sameValue(m_values[column], value));
+    m_moved.setBit(column);
+}
+
+QList<int> PendingRow::movedColumns() const
+{
+    return setBits(m_moved);
 }
 
 } // namespace db

@@ -53,11 +53,19 @@ public:
     [[nodiscard]] bool isStale() const { return m_stale; }
     void markStale() { m_stale = true; }
 
+    // The server's row holds `value` in `column` now, where another value was read: it
+    // becomes the value read, and the value shown unless the user changed the column. Such
+    // a column counts as moved until the user accepts that the change is stored over it.
+    void takeServerValue(int column, const QVariant& value);
+    [[nodiscard]] QList<int> movedColumns() const;
+    void acceptMoves() { m_moved.fill(false); }
+
 private:
     Operation m_operation = Operation::None;
     QVector<QVariant> m_read;
     QVector<QVariant> m_values;
     QBitArray m_changed;
+    QBitArray m_moved;
     bool m_stale = false;
 };
 

@@ -350,10 +350,14 @@ void Query::cancel()
 void Query::refresh()
 {
     requireOpen();
-    if (m_pending.isStale())
+    if (m_pending.isStale()) {
+        const PendingRow dropped = m_pending;
         cancel();
-    else
+        if (m_conflicts && dropped.isModified())
+            m_conflicts->changeDropped(*this, dropped);
+    } else {
         leavePending();
+    }
     const QVariant key = currentKey();
     const int oldRow = m_current;
     fetch();
@@ -465,61 +469,119 @@ void Query::insertRows(const QStringList& columnNames, const QList<QVariantList>
 void Query::updatePending()
 {
     const int key = keyColumn();
-    QStringList names;
-    QVariantList values, readValues;
-    for (const int i : m_pending.changedColumns()) {
-        names << m_columns[i].name;
-        values << m_pending.value(i);
-        readValues << m_pending.read()[i];
-    }
-    values << m_pending.read()[key];
-    values << readValues;
-    const QString sql = StatementText::update(tableName(), names, m_columns[key].name);
-    Connection::WriteResult result;
-    try {
-        result = m_connection.executePrepared(sql, values);
-    } catch (const AppError& e) {
-        // A cluster refuses the later of two updates of one row made through different
-        // nodes at the same instant: the same case as a row found changed.
-        if (e.kind() == AppError::Kind::WriteConflict) {
-            m_pending.markStale();
-            throw AppError(messages::prefixed(objectName(), messages::changedByOtherUser()),
-                           AppError::Kind::ChangedByOtherUser, e.nativeCode());
+    // Goes round again only when guarded columns moved on the server and the user chose to
+    // store the change over their new values.
+    for (;;) {
+        const QList<int> moved = m_pending.movedColumns();
+        if (!moved.isEmpty()) {
+            if (!m_conflicts || !m_conflicts->storeOverMovedColumns(*this, moved)) {
+                // Kept as typed; a refresh drops it and says so, as for any refused row.
+                m_pending.markStale();
+                fail(messages::notStored(), AppError::Kind::Declined);
+            }
+            m_pending.acceptMoves();
         }
-        rethrow(e);
-    }
-    // Found no row: it changed or is gone since it was read, unless the change found is this
-    // very one, which reached the server after the user stopped waiting for its answer.
-    if (result.affectedRows == 0 && !holdsPendingValues(key)) {
-        m_pending.markStale();
-        fail(messages::changedByOtherUser(), AppError::Kind::ChangedByOtherUser);
+        const QList<int> changed = m_pending.changedColumns();
+        const QList<int> checked = guardedUnchanged();
+        QStringList names, checkedNames;
+        QVariantList values, readValues;
+        for (const int i : changed) {
+            names << m_columns[i].name;
+            values << m_pending.value(i);
+            readValues << m_pending.read()[i];
+        }
+        for (const int i : checked) {
+            checkedNames << m_columns[i].name;
+            readValues << m_pending.read()[i];
+        }
+        values << m_pending.read()[key];
+        values << readValues;
+        const QString sql = StatementText::update(tableName(), names, m_columns[key].name, checkedNames);
+        Connection::WriteResult result;
+        try {
+            result = m_connection.executePrepared(sql, values);
+        } catch (const AppError& e) {
+            // A cluster refuses the later of two updates of one row made through different
+            // nodes at the same instant: the same case as a row found changed.
+            if (e.kind() == AppError::Kind::WriteConflict) {
+                m_pending.markStale();
+                throw AppError(messages::prefixed(objectName(), messages::changedByOtherUser()),
+                               AppError::Kind::ChangedByOtherUser, e.nativeCode());
+            }
+            rethrow(e);
+        }
+        if (result.affectedRows > 0 || explainMissedUpdate(key))
+            return;
     }
 }
 
-bool Query::holdsPendingValues(int key) const
+QList<int> Query::guardedUnchanged() const
 {
-    bool isNumber = false;
-    const qlonglong id = m_pending.read()[key].toLongLong(&isNumber);
-    const QList<int> changed = m_pending.changedColumns();
-    if (!isNumber || changed.isEmpty())
-        return false;
-    QStringList names;
-    for (const int i : changed)
-        names << StatementText::quoted(m_columns[i].name);
-    // The key is the server's own whole number: it cannot change what the statement does.
-    Query row(m_connection);
-    row.setSql(
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4")
-            .arg(names.join(QStringLiteral(", ")), tableName(), StatementText::quoted(m_columns[key].name))
-            .arg(id));
-    row.open();
-    if (row.rowCount() != 1)
-        return false;
-    for (int c = 0; c < changed.size(); ++c) {
-        if (!sameValue(row.value(0, c), m_pending.value(changed[c])))
-            return false;
+    QList<int> columns;
+    for (const QString& name : m_guarded) {
+        const int i = columnIndex(name);
+        if (i >= 0 && !m_pending.isChanged(i) && !columns.contains(i))
+            columns << i;
     }
-    return true;
+    return columns;
+}
+
+bool Query::explainMissedUpdate(int key)
+{
+    // The row as the server holds it now, in the columns the update looked at.
+    const QList<int> changed = m_pending.changedColumns();
+    const QList<int> guarded = guardedUnchanged();
+    QStringList names;
+    for (const int i : changed + guarded)
+        names << StatementText::quoted(m_columns[i].name);
+    const QVariant& keyValue = m_pending.read()[key];
+    const QString keyText =
+        isIntegerType(m_columns[key].type)
+            ? QString::number(keyValue.toLongLong())
+            : QLatin1Char('\'') + m_connection.escape(keyValue.toString()) + QLatin1Char('\'');
+    Query server(m_connection);
+    server.setObjectName(objectName());
+    server.setSql(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4")
+                      .arg(names.join(QLatin1Char(',')), tableName(),
+                           StatementText::quoted(m_columns[key].name), keyText));
+    server.open();
+    if (server.rowCount() == 0) {
+        // Storing can never succeed now, and the program never puts a deleted row back.
+        m_pending.markStale();
+        if (m_conflicts)
+            throw AppError(m_conflicts->rowDeletedText(*this, m_pending), AppError::Kind::RowDeleted);
+        fail(messages::rowDeleted(), AppError::Kind::RowDeleted);
+    }
+    // This very change, which reached the server after the user stopped waiting for its
+    // answer: nothing is left to store.
+    bool arrived = !changed.isEmpty();
+    for (qsizetype c = 0; c < changed.size(); ++c)
+        arrived = arrived && sameValue(server.value(0, static_cast<int>(c)), m_pending.value(changed[c]));
+    if (arrived)
+        return true;
+    int at = 0;
+    bool collided = false;
+    for (const int i : changed)
+        collided = collided || !sameValue(server.value(0, at++), m_pending.read()[i]);
+    QList<int> moved;
+    for (const int i : guarded) {
+        const QVariant now = server.value(0, at++);
+        if (!sameValue(now, m_pending.read()[i])) {
+            moved << i;
+            m_pending.takeServerValue(i, now);
+            m_rows[m_current][i] = now;
+        }
+    }
+    // The grid shows what the server holds now, whatever is decided.
+    if (!moved.isEmpty())
+        emit rowChanged(m_current);
+    // Another copy stored its own value in a column this one changed (or the row changed
+    // again while it was being looked at): the user must see it before typing again.
+    if (collided || moved.isEmpty() || !m_conflicts) {
+        m_pending.markStale();
+        fail(messages::changedByOtherUser(), AppError::Kind::ChangedByOtherUser);
+    }
+    return false;
 }
 
 void Query::setState(State s)

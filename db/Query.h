@@ -12,6 +12,24 @@ struct st_mysql_field;
 namespace db {
 
 class Connection;
+class Query;
+
+// What the program, which knows what the columns mean, says and decides when the server did
+// not take the pending row's update. The query finds out what happened; this answers.
+class StoreConflictHandler
+{
+public:
+    virtual ~StoreConflictHandler() = default;
+    // The server no longer holds the row that `change` (the query's pending row) belongs
+    // to: the whole text of the error that tells the user, who may want to note the values.
+    [[nodiscard]] virtual QString rowDeletedText(const Query& query, const PendingRow& change) = 0;
+    // The guarded `columns` of the current row changed on the server since it was read and
+    // the query shows the server's values now. True stores the change over them; false
+    // leaves it pending.
+    [[nodiscard]] virtual bool storeOverMovedColumns(const Query& query, const QList<int>& columns) = 0;
+    // A refresh dropped `change`, which the server had refused: tell the user what is lost.
+    virtual void changeDropped(const Query& query, const PendingRow& change) = 0;
+};
 
 // A data set in memory over one statement. Rows are read whole when the query opens; one
 // row at a time may be pending (being edited or inserted). Writes go to the table that the
@@ -77,6 +95,14 @@ public:
     // is gone since it was read: typing on cannot succeed, refresh drops the change.
     [[nodiscard]] bool isPendingStale() const { return m_pending.isStale(); }
 
+    // Columns that an update must find as they were read even when it leaves them alone:
+    // one whose change on the server makes a stored change mean something else. When one
+    // of them moved, the handler is asked before the change is stored over it.
+    void setGuardedColumns(const QStringList& names) { m_guarded = names; }
+    // Who names the values of a refused change and answers for the user; without one the
+    // query says it in its own words and never stores over a moved guarded column.
+    void setConflictHandler(StoreConflictHandler* handler) { m_conflicts = handler; }
+
     // Stores new rows in the query's table, each a value per column of `columnNames`, with
     // prepared statements of many rows each: one round trip for up to the server's limit
     // of placeholders. The data set stays as it is; read it again to see the new rows with
@@ -93,7 +119,8 @@ public:
     void cancel();
     // Reads the rows again. A pending row is stored first, as a move would, unless the
     // server already refused it as stale: the user was told so, and refresh is the way to
-    // see the server's row and type again, so that change is dropped.
+    // see the server's row and type again, so that change is dropped, and the conflict
+    // handler says which values went.
     void refresh();
     // True while the query is closed because the connection was lost and could not be made
     // again at once: its statement is kept, and reopen() shows the same rows again.
@@ -125,8 +152,12 @@ private:
     void fetch();
     void insertPending();
     void updatePending();
-    // Whether the row with the pending row's key holds exactly the values typed into it.
-    [[nodiscard]] bool holdsPendingValues(int key) const;
+    // After an update found no row: why. True when the change is there already (it reached
+    // the server after the user stopped waiting for its answer); false when only guarded
+    // columns moved and the user wants it stored over them; otherwise throws.
+    [[nodiscard]] bool explainMissedUpdate(int key);
+    // The guarded columns the update checks without setting.
+    [[nodiscard]] QList<int> guardedUnchanged() const;
     [[nodiscard]] QString tableName() const;
     [[nodiscard]] int keyColumn() const;
     [[nodiscard]] int keyColumnOrMinus() const;
@@ -173,6 +204,9 @@ private:
 
     // The row being changed or typed anew, while the state is Edit or Insert.
     PendingRow m_pending;
+
+    QStringList m_guarded;
+    StoreConflictHandler* m_conflicts = nullptr;
 };
 
 } // namespace db

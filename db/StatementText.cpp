@@ -33,7 +33,8 @@ QString StatementText::insert(const QString& table, const QStringList& columns, 
     return sql;
 }
 
-QString StatementText::update(const QString& table, const QStringList& columns, const QString& keyColumn)
+QString StatementText::update(const QString& table, const QStringList& columns, const QString& keyColumn,
+                              const QStringList& unchanged)
 {
     QStringList sets, checks;
     for (const QString& column : columns) {
@@ -41,6 +42,8 @@ QString StatementText::update(const QString& table, const QStringList& columns, 
         // Only while the server still holds what this copy read: no silent lost update.
         checks << quoted(column) + QStringLiteral(" <=> ?");
     }
+    for (const QString& column : unchanged)
+        checks << quoted(column) + QStringLiteral(" <=> ?");
     return QStringLiteral("UPDATE %1 SET %2 WHERE %3=? AND %4")
         .arg(table, sets.join(QLatin1Char(',')), quoted(keyColumn), checks.join(QStringLiteral(" AND ")));
 }

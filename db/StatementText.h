@@ -23,7 +23,10 @@ public:
     // still holds the value it was read with: UPDATE <table> SET `a`=?,`b`=? WHERE `key`=?
     // AND `a` <=> ? AND `b` <=> ?. The values go in that order: the new ones, the key, the
     // ones read. `columns` is never empty: a row with nothing changed is not written.
-    static QString update(const QString& table, const QStringList& columns, const QString& keyColumn);
+    // `unchanged` columns are checked the same way after them (AND `c` <=> ?) without being
+    // set; their values read go last.
+    static QString update(const QString& table, const QStringList& columns, const QString& keyColumn,
+                          const QStringList& unchanged = {});
 };
 
 } // namespace db

@@ -22,6 +22,32 @@ inline QString numeroRecusado(const QString& field, qlonglong minimum, qlonglong
         .arg(field, QString::number(minimum), QString::number(maximum));
 }
 
+// A change that could not be stored, named value by value so that the user can note it:
+// `area` is the row's area, `values` the fields typed and their values.
+inline QString registroExcluido(const QString& area, const QString& values)
+{
+    return QStringLiteral(
+               "O registro de %1 foi excluído por outro usuário; as alterações não foram gravadas: "
+               "%2.")
+        .arg(area, values);
+}
+inline QString alteracoesDescartadas(const QString& area, const QString& values)
+{
+    return QStringLiteral("As alterações de %1 que não puderam ser gravadas foram descartadas: %2.")
+        .arg(area, values);
+}
+// A field emptied by the user, in the lists above.
+inline QString valorVazio()
+{
+    return QStringLiteral("(vazio)");
+}
+// Asked before a change is stored into a row that another copy closed since it was read;
+// Não is preferred.
+inline QString periodoEncerradoPorOutro()
+{
+    return QStringLiteral("O período foi encerrado por outro usuário. Gravar a alteração mesmo assim?");
+}
+
 // The main window's status bar.
 inline QString conectando()
 {

@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 
 QPointer<TfrmEditar> frmEditar;
@@ -96,6 +97,28 @@ QList<BoxSpec> boxes()
     };
 }
 
+QString assinantesCaption()
+{
+    return QStringLiteral("Assinantes");
+}
+QString situacaoCaption()
+{
+    return QStringLiteral("Situação");
+}
+
+// What a box is called for short: the index's abbreviation in its caption, or else the
+// index's name without its number.
+QString shortName(const QString& boxCaption)
+{
+    static const QRegularExpression abbreviation(QStringLiteral("\\(([^)]+)\\)"));
+    const QRegularExpressionMatch m = abbreviation.match(boxCaption);
+    if (m.hasMatch())
+        return m.captured(1);
+    const QString caption = boxCaption.trimmed();
+    const qsizetype dash = caption.indexOf(QStringLiteral(" - "));
+    return dash < 0 ? caption : caption.mid(dash + 3).trimmed();
+}
+
 QPushButton* button(const QString& name, const QString& caption, const QRect& geometry, QWidget* parent)
 {
     auto* b = namedButton(name, caption, parent);
@@ -146,10 +169,9 @@ TfrmEditar::TfrmEditar(db::DataSource& dataSource, Prompter& prompter, QWidget* 
     warning.setColor(QPalette::WindowText, Qt::darkRed);
     lblAviso->setPalette(warning);
 
-    const QString assinantes = QStringLiteral("Assinantes");
     wwDBEdit1 = countField(QStringLiteral("wwDBEdit1"), pgmq::NrAssinantes, this, {24, 32, 73, 21});
-    Label1 = label(QStringLiteral("Label1"), assinantes, this, {24, 16}, wwDBEdit1);
-    sayRefusals(wwDBEdit1, assinantes);
+    Label1 = label(QStringLiteral("Label1"), assinantesCaption(), this, {24, 16}, wwDBEdit1);
+    sayRefusals(wwDBEdit1, assinantesCaption());
 
     edtSituacao = new DbComboBox(m_prompter, this);
     edtSituacao->setObjectName(QStringLiteral("edtSituacao"));
@@ -160,7 +182,7 @@ TfrmEditar::TfrmEditar(db::DataSource& dataSource, Prompter& prompter, QWidget* 
     edtSituacao->setItems(situacoes);
     edtSituacao->setAutoDropDown(true);
     edtSituacao->setDataSource(&m_dataSource, pgmq::TpSituacao);
-    Label2 = label(QStringLiteral("Label2"), QStringLiteral("Situação"), this, {110, 16}, edtSituacao);
+    Label2 = label(QStringLiteral("Label2"), situacaoCaption(), this, {110, 16}, edtSituacao);
 
     setTabOrder(Button1, Button2);
     setTabOrder(Button2, wwDBEdit1);
@@ -181,6 +203,21 @@ TfrmEditar::TfrmEditar(db::DataSource& dataSource, Prompter& prompter, QWidget* 
             previous = edit;
         }
     }
+}
+
+QString TfrmEditar::fieldCaption(const QString& column)
+{
+    if (column.compare(pgmq::NrAssinantes, Qt::CaseInsensitive) == 0)
+        return assinantesCaption();
+    if (column.compare(pgmq::TpSituacao, Qt::CaseInsensitive) == 0)
+        return situacaoCaption();
+    for (const BoxSpec& box : boxes()) {
+        for (const FieldSpec& f : box.fields) {
+            if (column.compare(f.column, Qt::CaseInsensitive) == 0)
+                return shortName(box.caption) + QLatin1Char(' ') + f.caption;
+        }
+    }
+    return column;
 }
 
 DbIntegerEdit* TfrmEditar::countField(const QString& name, const QString& column, QWidget* parent,

@@ -24,6 +24,11 @@ class TfrmEditar : public QDialog
 public:
     TfrmEditar(db::DataSource& dataSource, Prompter& prompter, QWidget* parent = nullptr);
 
+    // How messages name the field of `column`: its label, after its box's short name where
+    // the label alone is ambiguous ("IIS no Prazo"); the column's own name for a column
+    // that the dialog does not show.
+    static QString fieldCaption(const QString& column);
+
 public slots:
     void Button1Click();
     void Button2Click();

@@ -240,6 +240,9 @@ void TfrmPainel::buildControls()
     connect(btnExportarCsv, &QPushButton::clicked, this, &TfrmPainel::btnExportarCsvClick);
     btnFechar = namedButton(QStringLiteral("btnFechar"), fecharText(), this);
     connect(btnFechar, &QPushButton::clicked, this, &QDialog::close);
+    // No default button here: Enter presses the button that has the focus, and only that.
+    for (QPushButton* b : {btnSalvarPdf, btnExportarCsv, btnFechar})
+        pressOnEnter(b);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btnSalvarPdf);
     buttons->addWidget(btnExportarCsv);

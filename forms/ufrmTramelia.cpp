@@ -18,6 +18,7 @@
 #include "data/Situacao.h"
 #include "db/ServerWait.h"
 #include "forms/Messages.h"
+#include "forms/PendingRowConflicts.h"
 #include "forms/ufrmAutenticacao.h"
 #include "forms/ufrmEditar.h"
 #include "forms/ufrmPainel.h"
@@ -57,6 +58,8 @@ QPushButton* makeButton(const QString& name, const QString& caption, int width, 
     // A click leaves the focus where the user was typing: a date still being typed is
     // read (or refused, with the reason shown) by the command itself, never behind it.
     b->setFocusPolicy(Qt::TabFocus);
+    // Reached by Tab, pressed by Enter as well as by Space.
+    pressOnEnter(b);
     return b;
 }
 
@@ -88,10 +91,13 @@ TfrmTramelia::TfrmTramelia(QString programFolder, Prompter* prompter, QWidget* p
         prompter = m_ownPrompter.get();
     }
     m_prompter = prompter;
+    m_conflicts = std::make_unique<PendingRowConflicts>(*m_prompter);
 
     ZConnection.setObjectName(QStringLiteral("ZConnection"));
     tblPgmq.setObjectName(QStringLiteral("tblPgmq"));
     tblPgmq.setSql(QStringLiteral("SELECT * FROM PGMQ"));
+    tblPgmq.setGuardedColumns(PendingRowConflicts::guardedColumns());
+    tblPgmq.setConflictHandler(m_conflicts.get());
     dtsPgmq.setObjectName(QStringLiteral("dtsPgmq"));
     dtsPgmq.setAutoEdit(true);
 

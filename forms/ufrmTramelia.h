@@ -14,6 +14,7 @@
 
 class DataGrid;
 class DateEdit;
+class PendingRowConflicts;
 class Prompter;
 class QLabel;
 class QPushButton;
@@ -98,6 +99,8 @@ private:
     QString m_programFolder;
     std::unique_ptr<Prompter> m_ownPrompter;
     Prompter* m_prompter;
+    // Answers for the query when the server does not take a change; outlives the query.
+    std::unique_ptr<PendingRowConflicts> m_conflicts;
     bool m_shownOnce = false;
     // A watch tick is under way: its check, its reconnect or its error box. The next
     // ticks wait instead of stacking another box every ten seconds.

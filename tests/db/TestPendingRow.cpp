@@ -77,6 +77,26 @@ private slots:
         row = PendingRow::update(read());
         QVERIFY(!row.isStale());
     }
+
+    void aServerValueBecomesTheValueRead()
+    {
+        PendingRow row = PendingRow::update(read());
+        row.set(1, QStringLiteral("COLOMBO"));
+        // Left alone here: the server's value is shown, and it is no change to send.
+        row.takeServerValue(2, qlonglong(5));
+        QCOMPARE(row.value(2), QVariant(qlonglong(5)));
+        QCOMPARE(row.read()[2], QVariant(qlonglong(5)));
+        QCOMPARE(row.changedColumns(), (QList<int>{1}));
+        // Typed here: what was typed stays, checked against the server's value from now on.
+        row.takeServerValue(1, QStringLiteral("CURITIBA"));
+        QCOMPARE(row.value(1), QVariant(QStringLiteral("COLOMBO")));
+        QCOMPARE(row.read()[1], QVariant(QStringLiteral("CURITIBA")));
+        QCOMPARE(row.changedColumns(), (QList<int>{1}));
+        QCOMPARE(row.movedColumns(), (QList<int>{1, 2}));
+        row.acceptMoves();
+        QVERIFY(row.movedColumns().isEmpty());
+        QCOMPARE(row.changedColumns(), (QList<int>{1}));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestPendingRow)

@@ -9,6 +9,43 @@
 
 using db::Query;
 
+namespace {
+
+// The program's answers to a refused update, from a script: what it was told, in order,
+// and Sim or Não for each question (Não once the script runs out).
+struct ScriptedConflicts : db::StoreConflictHandler
+{
+    QList<bool> answers;
+    QStringList told;
+
+    static QString changes(const Query& q, const db::PendingRow& change)
+    {
+        QStringList values;
+        for (const int i : change.changedColumns())
+            values << q.columns()[i].name + QLatin1Char('=') + change.value(i).toString();
+        return values.join(QLatin1Char(','));
+    }
+    QString rowDeletedText(const Query& q, const db::PendingRow& change) override
+    {
+        told << QStringLiteral("deleted ") + changes(q, change);
+        return QStringLiteral("gone: ") + changes(q, change);
+    }
+    bool storeOverMovedColumns(const Query& q, const QList<int>& columns) override
+    {
+        QStringList moved;
+        for (const int i : columns)
+            moved << q.columns()[i].name + QLatin1Char('=') + q.value(q.currentRow(), i).toString();
+        told << QStringLiteral("moved ") + moved.join(QLatin1Char(','));
+        return !answers.isEmpty() && answers.takeFirst();
+    }
+    void changeDropped(const Query& q, const db::PendingRow& change) override
+    {
+        told << QStringLiteral("dropped ") + changes(q, change);
+    }
+};
+
+} // namespace
+
 // The data set against the real server: reading, the pending row, and writes that keep
 // what other copies of the program stored.
 class TestQuery : public QObject
@@ -230,13 +267,152 @@ private slots:
         QCOMPARE(b->state(), Query::State::Edit);
         QCOMPARE(b->asInteger(QStringLiteral("nr_02_a")), 7);
         QCOMPARE(server("select nr_02_a from pgmq where tx_aps='COLATINA'").toInt(), 5);
-        // Deleted meanwhile: refused the same way.
+        // Deleted meanwhile: refused, and told apart.
         DB_TRY(m_a->execute(QStringLiteral("DELETE FROM pgmq WHERE tx_aps='COLATINA'")));
-        DB_EXPECT_ERROR_KIND(b->post(), AppError::Kind::ChangedByOtherUser);
+        DB_EXPECT_ERROR_KIND(b->post(), AppError::Kind::RowDeleted);
         // After dropping the change and refreshing, the user can type again.
         b->cancel();
         DB_TRY(b->refresh());
         QCOMPARE(b->recordCount(), 2);
+    }
+
+    void deletedRowIsToldApartAndNeverPutBack_data()
+    {
+        QTest::addColumn<bool>("handler");
+        QTest::newRow("with the program's handler") << true;
+        QTest::newRow("on its own") << false;
+    }
+
+    void deletedRowIsToldApartAndNeverPutBack()
+    {
+        QFETCH(bool, handler);
+        auto q = openAll(*m_a);
+        ScriptedConflicts conflicts;
+        if (handler)
+            q->setConflictHandler(&conflicts);
+        DB_TRY(q->moveTo(1));
+        DB_TRY(q->edit());
+        DB_TRY(q->setFieldValue(QStringLiteral("nr_02_a"), 5));
+        DB_TRY(q->setFieldValue(QStringLiteral("nr_assinantes"), 555));
+        DB_TRY(m_b->execute(QStringLiteral("DELETE FROM pgmq WHERE tx_aps='COLATINA'")));
+
+        const auto error = testdb::errorOf([&] { q->post(); });
+        QVERIFY(error);
+        QCOMPARE(testdb::kindName(error->kind()), testdb::kindName(AppError::Kind::RowDeleted));
+        QCOMPARE(error->text(), handler
+                                    ? QStringLiteral("gone: nr_assinantes=555,nr_02_a=5")
+                                    : QStringLiteral("tblPgmq: O registro foi excluído por outro usuário; "
+                                                     "as alterações não foram gravadas."));
+        QCOMPARE(q->state(), Query::State::Edit);
+        QVERIFY(q->isPendingStale());
+        QCOMPARE(q->asInteger(QStringLiteral("nr_assinantes")), 555);
+        // Moving tries again and is refused alike; nothing is ever inserted.
+        DB_EXPECT_ERROR_KIND(q->moveTo(0), AppError::Kind::RowDeleted);
+        QCOMPARE(q->currentRow(), 1);
+        QCOMPARE(server("select count(*) from pgmq").toInt(), 2);
+
+        // A refresh drops the change, and says which values went.
+        DB_TRY(q->refresh());
+        QCOMPARE(q->state(), Query::State::Browse);
+        QCOMPARE(q->recordCount(), 2);
+        QCOMPARE(server("select count(*) from pgmq").toInt(), 2);
+        if (handler)
+            QCOMPARE(conflicts.told, QStringList({"deleted nr_assinantes=555,nr_02_a=5",
+                                                  "deleted nr_assinantes=555,nr_02_a=5",
+                                                  "dropped nr_assinantes=555,nr_02_a=5"}));
+    }
+
+    void guardedColumnMovedAsksBeforeStoring_data()
+    {
+        QTest::addColumn<bool>("sim");
+        QTest::newRow("Sim") << true;
+        QTest::newRow("Não") << false;
+    }
+
+    void guardedColumnMovedAsksBeforeStoring()
+    {
+        QFETCH(bool, sim);
+        auto q = openAll(*m_a);
+        ScriptedConflicts conflicts;
+        conflicts.answers = {sim};
+        q->setGuardedColumns({QStringLiteral("TP_SITUACAO")});
+        q->setConflictHandler(&conflicts);
+        DB_TRY(q->moveTo(1));
+        DB_TRY(q->edit());
+        DB_TRY(q->setFieldValue(QStringLiteral("nr_assinantes"), 555));
+        // Another copy closes the row, leaving its counts alone.
+        DB_TRY(m_b->execute(QStringLiteral("UPDATE pgmq SET tp_situacao='E' WHERE tx_aps='COLATINA'")));
+        QSignalSpy changed(q.get(), &Query::rowChanged);
+
+        const auto error = testdb::errorOf([&] { q->post(); });
+        QCOMPARE(conflicts.told, QStringList{"moved tp_situacao=E"});
+        QVERIFY(changed.contains(QVariantList{1}));
+        // The query shows the server's situation whatever the answer.
+        QCOMPARE(q->asText(QStringLiteral("tp_situacao")), QStringLiteral("E"));
+        if (sim) {
+            QVERIFY(!error);
+            QCOMPARE(q->state(), Query::State::Browse);
+            QCOMPARE(server("select concat(tp_situacao,'/',nr_assinantes) from pgmq where tx_aps='COLATINA'")
+                         .toString(),
+                     QStringLiteral("E/555"));
+            return;
+        }
+        QVERIFY(error);
+        QCOMPARE(testdb::kindName(error->kind()), testdb::kindName(AppError::Kind::Declined));
+        QCOMPARE(q->state(), Query::State::Edit);
+        QCOMPARE(q->asInteger(QStringLiteral("nr_assinantes")), 555);
+        QCOMPARE(server("select concat(tp_situacao,'/',nr_assinantes) from pgmq where tx_aps='COLATINA'")
+                     .toString(),
+                 QStringLiteral("E/10"));
+        // Every later store asks again; a refresh drops the change and says so.
+        DB_EXPECT_ERROR_KIND(q->moveTo(0), AppError::Kind::Declined);
+        QCOMPARE(q->currentRow(), 1);
+        DB_TRY(q->refresh());
+        QCOMPARE(conflicts.told,
+                 QStringList({"moved tp_situacao=E", "moved tp_situacao=E", "dropped nr_assinantes=555"}));
+        QCOMPARE(q->asInteger(QStringLiteral("nr_assinantes")), 10);
+    }
+
+    void guardedColumnNeverHidesACollision_data()
+    {
+        QTest::addColumn<bool>("handler");
+        QTest::addColumn<QString>("serverChange");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QVariant>("typed");
+        // clang-format off
+        QTest::newRow("no handler to ask")        << false << "tp_situacao='E'"                 << "nr_assinantes" << QVariant(555);
+        QTest::newRow("the count changed too")    << true  << "tp_situacao='E', nr_assinantes=7" << "nr_assinantes" << QVariant(555);
+        QTest::newRow("situation typed here too") << true  << "tp_situacao='E'"                 << "tp_situacao"   << QVariant("A");
+        // clang-format on
+    }
+
+    void guardedColumnNeverHidesACollision()
+    {
+        QFETCH(bool, handler);
+        QFETCH(QString, serverChange);
+        QFETCH(QString, column);
+        QFETCH(QVariant, typed);
+        auto q = openAll(*m_a);
+        ScriptedConflicts conflicts;
+        conflicts.answers = {true};
+        q->setGuardedColumns({QStringLiteral("tp_situacao")});
+        if (handler)
+            q->setConflictHandler(&conflicts);
+        DB_TRY(q->moveTo(1));
+        DB_TRY(q->edit());
+        DB_TRY(q->setFieldValue(column, typed));
+        DB_TRY(m_b->execute(QStringLiteral("UPDATE pgmq SET %1 WHERE tx_aps='COLATINA'").arg(serverChange)));
+        const QString before = server("select concat(tp_situacao,'/',nr_assinantes) from pgmq where "
+                                      "tx_aps='COLATINA'")
+                                   .toString();
+        DB_EXPECT_ERROR(
+            q->post(), db::messages::prefixed(QStringLiteral("tblPgmq"), db::messages::changedByOtherUser()));
+        QCOMPARE(conflicts.told, QStringList());
+        QVERIFY(q->isPendingStale());
+        QCOMPARE(q->fieldValue(column), typed);
+        QCOMPARE(server("select concat(tp_situacao,'/',nr_assinantes) from pgmq where tx_aps='COLATINA'")
+                     .toString(),
+                 before);
     }
 
     void refreshShowsOtherCopiesChangesAndKeepsTheCurrentRow()

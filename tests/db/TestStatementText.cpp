@@ -76,23 +76,29 @@ private slots:
     void updates_data()
     {
         QTest::addColumn<QStringList>("columns");
+        QTest::addColumn<QStringList>("unchanged");
         QTest::addColumn<QString>("expected");
         // clang-format off
-        QTest::newRow("one column")  << QStringList{"nr_01"}
-                                     << "UPDATE `pgmq` SET `nr_01`=? WHERE `id`=? AND `nr_01` <=> ?";
-        QTest::newRow("two columns") << QStringList{"nr_01", "tp_situacao"}
-                                     << "UPDATE `pgmq` SET `nr_01`=?,`tp_situacao`=? WHERE `id`=? "
-                                        "AND `nr_01` <=> ? AND `tp_situacao` <=> ?";
-        QTest::newRow("name quoted") << QStringList{"x`y"}
-                                     << "UPDATE `pgmq` SET `x``y`=? WHERE `id`=? AND `x``y` <=> ?";
+        QTest::newRow("one column")       << QStringList{"nr_01"} << QStringList{}
+                                          << "UPDATE `pgmq` SET `nr_01`=? WHERE `id`=? AND `nr_01` <=> ?";
+        QTest::newRow("two columns")      << QStringList{"nr_01", "tp_situacao"} << QStringList{}
+                                          << "UPDATE `pgmq` SET `nr_01`=?,`tp_situacao`=? WHERE `id`=? "
+                                             "AND `nr_01` <=> ? AND `tp_situacao` <=> ?";
+        QTest::newRow("name quoted")      << QStringList{"x`y"} << QStringList{}
+                                          << "UPDATE `pgmq` SET `x``y`=? WHERE `id`=? AND `x``y` <=> ?";
+        QTest::newRow("checked, not set") << QStringList{"nr_01"} << QStringList{"tp_situacao", "a`b"}
+                                          << "UPDATE `pgmq` SET `nr_01`=? WHERE `id`=? AND `nr_01` <=> ? "
+                                             "AND `tp_situacao` <=> ? AND `a``b` <=> ?";
         // clang-format on
     }
 
     void updates()
     {
         QFETCH(QStringList, columns);
+        QFETCH(QStringList, unchanged);
         QFETCH(QString, expected);
-        QCOMPARE(StatementText::update(QStringLiteral("`pgmq`"), columns, QStringLiteral("id")), expected);
+        QCOMPARE(StatementText::update(QStringLiteral("`pgmq`"), columns, QStringLiteral("id"), unchanged),
+                 expected);
     }
 };
 

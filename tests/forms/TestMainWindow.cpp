@@ -458,6 +458,64 @@ private slots:
                  5);
     }
 
+    void enterPressesTheFocusedButton_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<QString>("informed"); // what the command pressed says, if one was
+        QTest::addColumn<QString>("error");
+        const Qt::KeyboardModifiers none, keypad(Qt::KeypadModifier), ctrl(Qt::ControlModifier);
+        const QString informe = QStringLiteral("Informe a Data de Início");
+        const QString semCampo = QStringLiteral("tblPgmq: Campo 'nr_assinantes' não encontrado.");
+        const QString date = QStringLiteral("05/03/2024");
+        // clang-format off
+        QTest::newRow("Return on Selecionar Coleta")       << "btnSelecionar"  << ""   << int(Qt::Key_Return) << none   << informe << "";
+        QTest::newRow("keypad Enter on Selecionar Coleta") << "btnSelecionar"  << ""   << int(Qt::Key_Enter)  << keypad << informe << "";
+        QTest::newRow("Return on Emitir Relatório PGMQ")   << "btnRelatorio"   << ""   << int(Qt::Key_Return) << none   << ""      << semCampo;
+        QTest::newRow("Ctrl+Return on Selecionar Coleta")  << "btnSelecionar"  << ""   << int(Qt::Key_Return) << ctrl   << ""      << "";
+        // In a date picker Enter takes the typed date and presses nothing.
+        QTest::newRow("Return in Data de Início")          << "edtDataInicial" << date << int(Qt::Key_Return) << none   << ""      << "";
+        QTest::newRow("keypad Enter in Data de Início")    << "edtDataInicial" << date << int(Qt::Key_Enter)  << keypad << ""      << "";
+        // clang-format on
+    }
+
+    void enterPressesTheFocusedButton()
+    {
+        QFETCH(QString, focus);
+        QFETCH(QString, typed);
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(QString, informed);
+        QFETCH(QString, error);
+        Run run;
+        run.create();
+        TfrmTramelia& w = *run.window;
+        w.QMainWindow::setVisible(true);
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto* target = w.findChild<QWidget*>(focus);
+        QVERIFY(target);
+        if (auto* picker = qobject_cast<DateEdit*>(target))
+            target = picker->lineEdit();
+        target->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(target->hasFocus());
+        QTest::keyClicks(target, typed);
+        // The key goes where the keyboard sends it: to the focused control.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+        QList<Call> expected;
+        if (!informed.isEmpty())
+            expected << Call{Kind::Inform, informed};
+        if (!error.isEmpty())
+            expected << Call{Kind::ShowError, error};
+        QCOMPARE(run.prompter.calls(), expected);
+        if (!typed.isEmpty()) {
+            QCOMPARE(child<DateEdit>(w, "edtDataInicial")->date(), QDate(2024, 3, 5));
+            QCOMPARE(QApplication::focusWidget(), target);
+        }
+    }
+
     void reportAndDoubleClickRunTheSameGuardedCommand()
     {
         Run run;

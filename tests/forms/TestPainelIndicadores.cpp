@@ -161,6 +161,25 @@ private slots:
                     grid->index(r, PanelTableModel::Irs).data(PanelTableModel::SortRole).toDouble());
     }
 
+    void enterPressesOnlyTheFocusedButton()
+    {
+        QTest::mouseClick(child<QPushButton>(m_main, "btnPainel"), Qt::LeftButton);
+        TfrmPainel* panel = newestPanel(m_main.get());
+        QVERIFY(panel);
+        panel->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(panel));
+        // The panel has no default button: Enter in its grid presses none.
+        child<QTableView>(panel, "grdPeriodo")->setFocus();
+        QTRY_VERIFY(child<QTableView>(panel, "grdPeriodo")->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(panel->isVisible());
+        child<QPushButton>(panel, "btnFechar")->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(child<QPushButton>(panel, "btnFechar")->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+        QVERIFY(!panel->isVisible());
+        QCOMPARE(m_prompter.calls(), QList<Call>{});
+    }
+
     void saveButtons_data()
     {
         QTest::addColumn<bool>("pdf");

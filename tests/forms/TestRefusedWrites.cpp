@@ -34,6 +34,13 @@ const Call conflict{
 const QString sairSemGravar =
     QStringLiteral("As alterações do registro atual não foram gravadas. Deseja sair mesmo assim?");
 
+// What a refresh says when it drops COLOMBO's refused change of `values`.
+QString discarded(const QString& values)
+{
+    return QStringLiteral("As alterações de COLOMBO que não puderam ser gravadas foram descartadas: %1.")
+        .arg(values);
+}
+
 enum class MoveBy
 {
     Click,
@@ -222,9 +229,12 @@ private slots:
                  QList<Call>({conflict, {Kind::Ask, sairSemGravar, Prompter::Default::Nao}}));
         QCOMPARE(indicator(2), QStringLiteral("✎"));
 
+        // The refresh drops what was typed, and says so.
         m_prompter.clear();
         QTest::mouseClick(child<QPushButton>(m_main, "btnApagar"), Qt::LeftButton);
-        QCOMPARE(m_prompter.calls(), QList<Call>());
+        QCOMPARE(m_prompter.calls(),
+                 QList<Call>({{Kind::Inform, discarded(QStringLiteral("Assinantes 777"))}}));
+        m_prompter.clear();
         QCOMPARE(m_main->query().state(), State::Browse);
         QCOMPARE(m_main->query().currentRow(), 2);
         QCOMPARE(gridText(2, QStringLiteral("Assinantes")), QStringLiteral("555"));
@@ -361,6 +371,140 @@ private slots:
         QCOMPARE(picker->date(), QDate(2024, 1, 31));
         QVERIFY(picker->lineEdit()->hasFocus());
         QCOMPARE(picker->lineEdit()->accessibleName(), QStringLiteral("Data de Término"));
+    }
+
+    void deletedRowNamesTheTypedValues_data()
+    {
+        QTest::addColumn<QString>("storeBy");
+        QTest::newRow("grid move") << "move";
+        QTest::newRow("OK") << "ok";
+        QTest::newRow("Atualizar Informações") << "refresh";
+    }
+
+    void deletedRowNamesTheTypedValues()
+    {
+        QFETCH(QString, storeBy);
+        child<DataGrid>(m_main, "grdSolicitacoes")->selectRow(2);
+        openEditor(*m_main, [&](TfrmEditar& d) {
+            typeOver(child<DbIntegerEdit>(d, "wwDBEdit1"), QStringLiteral("555"));
+            typeOver(field(d, QStringLiteral("edtNr02A")), QStringLiteral("12"));
+            d.close(); // the close box leaves the change pending
+        });
+        // Another program deletes the period's rows.
+        DB_TRY(m_server->execute(QStringLiteral("DELETE FROM pgmq WHERE dt_inicio = '2024-01-01'")));
+
+        if (storeBy == QLatin1String("move")) {
+            child<DataGrid>(m_main, "grdSolicitacoes")->selectRow(0);
+        } else if (storeBy == QLatin1String("ok")) {
+            QVERIFY(openEditor(*m_main, [&](TfrmEditar& d) {
+                QTest::mouseClick(child<QPushButton>(d, "Button1"), Qt::LeftButton);
+            }));
+        } else {
+            QTest::mouseClick(child<QPushButton>(m_main, "btnApagar"), Qt::LeftButton);
+        }
+        const QString values = QStringLiteral("Assinantes 555, IIS no Prazo 12");
+        QCOMPARE(m_prompter.calls(),
+                 QList<Call>({{Kind::ShowError,
+                               QStringLiteral("O registro de COLOMBO foi excluído por outro usuário; "
+                                              "as alterações não foram gravadas: ") +
+                                   values + QLatin1Char('.')}}));
+        QCOMPARE(m_main->query().state(), State::Edit);
+        QCOMPARE(m_main->query().currentRow(), 2);
+        QCOMPARE(indicator(2), QStringLiteral("✎"));
+        QCOMPARE(gridText(2, QStringLiteral("Assinantes")), QStringLiteral("555"));
+        // Never put back: only February's row is left.
+        QCOMPARE(serverRows().size(), 1);
+
+        m_prompter.clear();
+        QTest::mouseClick(child<QPushButton>(m_main, "btnApagar"), Qt::LeftButton);
+        QCOMPARE(m_prompter.calls(),
+                 QList<Call>(
+                     {{Kind::Inform, QStringLiteral("As alterações de COLOMBO que não puderam ser gravadas "
+                                                    "foram descartadas: ") +
+                                         values + QLatin1Char('.')}}));
+        QCOMPARE(m_main->query().state(), State::Browse);
+        QCOMPARE(m_main->query().recordCount(), 0);
+        QCOMPARE(serverRows().size(), 1);
+    }
+
+    void periodClosedByAnotherCopy_data()
+    {
+        QTest::addColumn<QString>("situation"); // what the other copy made of the row
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("sim");
+        QTest::addColumn<QString>("shown");
+        // clang-format off
+        QTest::newRow("closed, Não")   << "E" << true  << false << "Encerrado";
+        QTest::newRow("closed, Sim")   << "E" << true  << true  << "Encerrado";
+        QTest::newRow("set to adjust") << "A" << false << false << "Ajustar";
+        // clang-format on
+    }
+
+    void periodClosedByAnotherCopy()
+    {
+        QFETCH(QString, situation);
+        QFETCH(bool, asked);
+        QFETCH(bool, sim);
+        QFETCH(QString, shown);
+        std::unique_ptr<TfrmTramelia> other;
+        DB_TRY(other = makeMain());
+        child<DataGrid>(m_main, "grdSolicitacoes")->selectRow(2);
+        openEditor(*m_main, [&](TfrmEditar& d) {
+            typeOver(child<DbIntegerEdit>(d, "wwDBEdit1"), QStringLiteral("555"));
+            d.close();
+        });
+        const int before = serverValue(QStringLiteral("COLOMBO"), QStringLiteral("nr_assinantes")).toInt();
+        if (situation == QLatin1String("E")) {
+            // The other copy answers Sim to closing the period.
+            m_prompter.setNextAnswers({true});
+            QTest::mouseClick(child<QPushButton>(other, "btnAtualizar"), Qt::LeftButton);
+        } else {
+            DB_TRY(m_server->execute(
+                QStringLiteral("UPDATE pgmq SET tp_situacao = '%1' WHERE tx_aps = 'COLOMBO' "
+                               "AND dt_inicio = '2024-01-01'")
+                    .arg(situation)));
+        }
+        QCOMPARE(serverValue(QStringLiteral("COLOMBO"), QStringLiteral("tp_situacao")).toString(), situation);
+        m_prompter.clear();
+        m_prompter.setNextAnswers({sim});
+
+        // What the grid shows while the question is on screen.
+        QString shownWhileAsked;
+        m_prompter.setWhileShown(
+            [&](const Call&) { shownWhileAsked = gridText(2, QStringLiteral("Situação")); });
+        child<DataGrid>(m_main, "grdSolicitacoes")->selectRow(0);
+        m_prompter.setWhileShown({});
+
+        const bool stored = !asked || sim;
+        const QList<Call> question{
+            {Kind::Ask,
+             QStringLiteral("O período foi encerrado por outro usuário. Gravar a alteração "
+                            "mesmo assim?"),
+             Prompter::Default::Nao}};
+        QCOMPARE(m_prompter.calls(), asked ? question : QList<Call>());
+        if (asked)
+            QCOMPARE(shownWhileAsked, shown);
+        QCOMPARE(gridText(2, QStringLiteral("Situação")), shown);
+        QCOMPARE(gridText(2, QStringLiteral("Assinantes")), QStringLiteral("555"));
+        QCOMPARE(serverValue(QStringLiteral("COLOMBO"), QStringLiteral("tp_situacao")).toString(), situation);
+        QCOMPARE(serverValue(QStringLiteral("COLOMBO"), QStringLiteral("nr_assinantes")).toInt(),
+                 stored ? 555 : before);
+        QCOMPARE(m_main->query().currentRow(), stored ? 0 : 2);
+        QCOMPARE(m_main->query().state(), stored ? State::Browse : State::Edit);
+        if (stored)
+            return;
+
+        // Não keeps the row pending: the next store asks again, and Sim stores it then.
+        QCOMPARE(indicator(2), QStringLiteral("✎"));
+        m_prompter.clear();
+        m_prompter.setNextAnswers({true});
+        QVERIFY(!openEditor(*m_main, [&](TfrmEditar& d) {
+            QCOMPARE(child<DbIntegerEdit>(d, "wwDBEdit1")->text(), QStringLiteral("555"));
+            QTest::mouseClick(child<QPushButton>(d, "Button1"), Qt::LeftButton);
+        }));
+        QCOMPARE(m_prompter.calls(), question);
+        QCOMPARE(serverValue(QStringLiteral("COLOMBO"), QStringLiteral("nr_assinantes")).toInt(), 555);
+        QCOMPARE(serverValue(QStringLiteral("COLOMBO"), QStringLiteral("tp_situacao")).toString(), situation);
     }
 
     void typedCountsOutliveAFailedReconnect_data()

@@ -153,6 +153,10 @@ QString kindName(AppError::Kind kind)
         return QStringLiteral("ConnectionLost");
     case AppError::Kind::ChangedByOtherUser:
         return QStringLiteral("ChangedByOtherUser");
+    case AppError::Kind::RowDeleted:
+        return QStringLiteral("RowDeleted");
+    case AppError::Kind::Declined:
+        return QStringLiteral("Declined");
     case AppError::Kind::WriteConflict:
         return QStringLiteral("WriteConflict");
     case AppError::Kind::BadValue:
