@@ -177,8 +177,9 @@ void TfrmPainel::buildControls()
     periodSort->setSourceModel(periodModel);
     periodSort->setSortRole(PanelTableModel::SortRole);
     grdPeriodo = makeGrid(QStringLiteral("grdPeriodo"), periodSort, periodo);
+    // Enabling sorting sorts by the header's indicator: set first, the grid is sorted once.
+    grdPeriodo->horizontalHeader()->setSortIndicator(PanelTableModel::Aps, Qt::AscendingOrder);
     grdPeriodo->setSortingEnabled(true);
-    grdPeriodo->sortByColumn(PanelTableModel::Aps, Qt::AscendingOrder);
     chtIrs = makeChartView(QStringLiteral("chtIrs"),
                            panelCharts::perArea(panelCharts::Indicator::Irs, rows, m_locale), periodo);
     chtIredc = makeChartView(QStringLiteral("chtIredc"),
@@ -200,10 +201,6 @@ void TfrmPainel::buildControls()
     for (const PanelRow& row : rows)
         cmbAps->addItem(row.aps);
     apsLabel->setBuddy(cmbAps);
-    chtHistoricoIrs = new HistoryChartView(panelCharts::Indicator::Irs, m_locale, historico);
-    chtHistoricoIrs->setObjectName(QStringLiteral("chtHistoricoIrs"));
-    chtHistoricoIredc = new HistoryChartView(panelCharts::Indicator::Iredc, m_locale, historico);
-    chtHistoricoIredc->setObjectName(QStringLiteral("chtHistoricoIredc"));
     historyModel = new PanelTableModel(m_locale, PanelTableModel::Label::Period, this);
     auto* areaRow = new QHBoxLayout;
     areaRow->addWidget(apsLabel);
@@ -218,21 +215,18 @@ void TfrmPainel::buildControls()
     lblHistorico->setWordWrap(true);
     stkHistorico->addWidget(lblHistorico);
     auto* shown = new QWidget(stkHistorico);
-    chtHistoricoIrs->setParent(shown);
-    chtHistoricoIredc->setParent(shown);
     grdHistorico = makeGrid(QStringLiteral("grdHistorico"), historyModel, shown);
-    auto* lines = new QHBoxLayout;
-    lines->addWidget(chtHistoricoIrs);
-    lines->addWidget(chtHistoricoIredc);
+    historyLines = new QHBoxLayout; // the charts, once the tab is shown
     auto* shownLayout = new QVBoxLayout(shown);
     shownLayout->setContentsMargins(0, 0, 0, 0);
-    shownLayout->addLayout(lines, 3);
+    shownLayout->addLayout(historyLines, 3);
     shownLayout->addWidget(grdHistorico, 2);
     stkHistorico->addWidget(shown);
     auto* historicoLayout = new QVBoxLayout(historico);
     historicoLayout->addLayout(areaRow);
     historicoLayout->addWidget(stkHistorico, 1);
     pgcPainel->addTab(historico, historicoTabText());
+    historico->installEventFilter(this);
 
     btnSalvarPdf = namedButton(QStringLiteral("btnSalvarPdf"), salvarPdfText(), this);
     connect(btnSalvarPdf, &QPushButton::clicked, this, &TfrmPainel::btnSalvarPdfClick);
@@ -252,6 +246,35 @@ void TfrmPainel::buildControls()
     auto* main = new QVBoxLayout(this);
     main->addWidget(pgcPainel, 1);
     main->addLayout(buttons);
+}
+
+bool TfrmPainel::eventFilter(QObject* watched, QEvent* event)
+{
+    // The tab's page is shown before the tab's change is told, so the charts are there
+    // for the history that change reads.
+    if (event->type() == QEvent::Show && watched == stkHistorico->parentWidget()) {
+        watched->removeEventFilter(this);
+        buildHistoryCharts();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmPainel::buildHistoryCharts()
+{
+    QWidget* page = historyLines->parentWidget();
+    chtHistoricoIrs = new HistoryChartView(panelCharts::Indicator::Irs, m_locale, page);
+    chtHistoricoIrs->setObjectName(QStringLiteral("chtHistoricoIrs"));
+    chtHistoricoIredc = new HistoryChartView(panelCharts::Indicator::Iredc, m_locale, page);
+    chtHistoricoIredc->setObjectName(QStringLiteral("chtHistoricoIredc"));
+    for (HistoryChartView* chart : {chtHistoricoIrs, chtHistoricoIredc}) {
+        historyLines->addWidget(chart);
+        // A history saved in a PDF before the tab was shown is drawn now.
+        if (!historyRows().isEmpty())
+            chart->setRows(historyRows());
+        // Added to a page that may be on the screen already: a layout would show them
+        // only once the event loop runs again.
+        chart->show();
+    }
 }
 
 void TfrmPainel::gridRowChanged()
@@ -313,8 +336,11 @@ void TfrmPainel::loadHistory()
 void TfrmPainel::showHistory(const QString& area, QVector<PanelRow> rows)
 {
     m_area = area;
-    chtHistoricoIrs->setRows(rows);
-    chtHistoricoIredc->setRows(rows);
+    // Before its tab is first shown there are no charts yet; they take the rows when built.
+    if (chtHistoricoIrs) {
+        chtHistoricoIrs->setRows(rows);
+        chtHistoricoIredc->setRows(rows);
+    }
     historyModel->setRows(std::move(rows));
 }
 

@@ -11,6 +11,7 @@ class PanelTableModel;
 class Prompter;
 class QChartView;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QScreen;
@@ -30,7 +31,9 @@ class Connection;
 // of it, which can be many thousands) is read only when it is to be seen: when the
 // Histórico tab is shown, when another area is picked while it shows, or when the PDF that
 // prints it is saved. The tab says so while it reads; a failed read goes to the error box
-// and leaves the last history shown or, with none yet, a message in its place.
+// and leaves the last history shown or, with none yet, a message in its place. The
+// history's two charts are built when its tab is first shown: many openings never show
+// it, and building them was nearly a third of building the window.
 class TfrmPainel : public QDialog
 {
     Q_OBJECT
@@ -54,8 +57,12 @@ public:
     [[nodiscard]] const QVector<PanelRow>& historyRows() const;
     [[nodiscard]] QString historyArea() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void buildControls();
+    void buildHistoryCharts();
     void fitScreen(const QScreen* screen);
     void gridRowChanged();
     void areaChosen(int index);
@@ -83,7 +90,8 @@ private:
     QComboBox* cmbAps = nullptr;
     QStackedWidget* stkHistorico = nullptr; // the message page, then the charts and table
     QLabel* lblHistorico = nullptr;
-    HistoryChartView* chtHistoricoIrs = nullptr;
+    QHBoxLayout* historyLines = nullptr;
+    HistoryChartView* chtHistoricoIrs = nullptr; // both built when the tab is first shown
     HistoryChartView* chtHistoricoIredc = nullptr;
     QTableView* grdHistorico = nullptr;
     PanelTableModel* historyModel = nullptr;

@@ -126,6 +126,8 @@ private slots:
         // The history is read when its tab is shown, not before.
         QCOMPARE(panel->historyArea(), QString());
         QCOMPARE(panel->historyRows().size(), 0);
+        // Nor are its charts built: most openings never show them.
+        QVERIFY(!panel->findChild<HistoryChartView*>());
         child<QTabWidget>(panel, "pgcPainel")->setCurrentIndex(1);
         QCOMPARE(m_prompter.calls(), QList<Call>{});
         QCOMPARE(panel->historyArea(), QStringLiteral("COLOMBO"));
@@ -159,6 +161,35 @@ private slots:
         for (int r = 1; r < grid->rowCount(); ++r)
             QVERIFY(grid->index(r - 1, PanelTableModel::Irs).data(PanelTableModel::SortRole).toDouble() <=
                     grid->index(r, PanelTableModel::Irs).data(PanelTableModel::SortRole).toDouble());
+    }
+
+    // The PDF reads the history before its tab was ever shown; the tab, shown next, draws
+    // that history in both charts without reading it again (the table is gone by then).
+    void historySavedBeforeItsTabIsShown()
+    {
+        child<DataGrid>(m_main, "grdSolicitacoes")->selectRow(2); // COLOMBO, of January and February
+        QTest::mouseClick(child<QPushButton>(m_main, "btnPainel"), Qt::LeftButton);
+        TfrmPainel* panel = newestPanel(m_main.get());
+        QVERIFY(panel);
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("painel.pdf"));
+        panel->askSavePath = [&](const QString&, const QString&, const QString&) { return pdf; };
+        QTest::mouseClick(child<QPushButton>(panel, "btnSalvarPdf"), Qt::LeftButton);
+        QCOMPARE(m_prompter.calls(), QList<Call>{});
+        QVERIFY(PdfText::layoutText(pdf).contains(QStringLiteral("Histórico: COLOMBO")));
+        QCOMPARE(panel->historyRows().size(), 2);
+
+        DB_TRY(m_server->execute(QStringLiteral("RENAME TABLE pgmq TO pgmq_fora")));
+        child<QTabWidget>(panel, "pgcPainel")->setCurrentIndex(1);
+        QCOMPARE(m_prompter.calls(), QList<Call>{});
+        QCOMPARE(panel->historyArea(), QStringLiteral("COLOMBO"));
+        QCOMPARE(child<QStackedWidget>(panel, "stkHistorico")->currentIndex(), 1);
+        QCOMPARE(child<QTableView>(panel, "grdHistorico")->model()->rowCount(), 2);
+        for (const char* name : {"chtHistoricoIrs", "chtHistoricoIredc"}) {
+            QVERIFY2(child<HistoryChartView>(panel, name)->isVisible(), name);
+            QCOMPARE(child<HistoryChartView>(panel, name)->shownPoints(), 2);
+        }
     }
 
     void enterPressesOnlyTheFocusedButton()
