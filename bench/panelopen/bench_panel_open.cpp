@@ -10,6 +10,7 @@
 #include "db/Connection.h"
 #include "forms/ufrmPainel.h"
 #include "tests/support/ScriptedPrompter.h"
+#include "tests/support/TwentyAreas.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -17,26 +18,6 @@
 #include <memory>
 
 namespace {
-
-// Twenty areas of one month, as a full period has them.
-QVector<PanelRow> twentyAreas()
-{
-    QVector<PanelRow> rows;
-    for (int i = 0; i < 20; ++i) {
-        PanelRow row;
-        row.aps = QStringLiteral("ÁREA %1").arg(i + 1, 2, 10, QLatin1Char('0'));
-        row.inicio = QDate(2024, 3, 1);
-        row.termino = QDate(2024, 3, 31);
-        std::array<qint64, pgmqFigureColumnCount> counts{};
-        counts.fill(i + 3);
-        counts[0] = 1000;
-        for (int c = 0; c < pgmqFigureColumnCount; ++c)
-            row.counts.set(c, counts[static_cast<size_t>(c)]);
-        row.figures = pgmqFigures(counts, row.inicio, row.termino);
-        rows << row;
-    }
-    return rows;
-}
 
 std::unique_ptr<TfrmPainel> open(db::Connection& connection, Prompter& prompter,
                                  const QVector<PanelRow>& rows)
@@ -78,7 +59,7 @@ int main(int argc, char** argv)
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     db::Connection connection; // never connected: the history is not read on this tab
     ScriptedPrompter prompter;
-    const QVector<PanelRow> rows = twentyAreas();
+    const QVector<PanelRow> rows = testdata::twentyAreas();
 
     Series first, again;
     first.ms.push_back(timeIt([&] { openFirst(connection, prompter, rows); }));

@@ -2,6 +2,7 @@
 #include "forms/ufrmPainel.h"
 #include "tests/support/Children.h"
 #include "tests/support/ScriptedPrompter.h"
+#include "tests/support/TwentyAreas.h"
 
 #include <QPushButton>
 #include <QScreen>
@@ -9,30 +10,6 @@
 #include <QTest>
 
 using testui::child;
-
-namespace {
-
-// Twenty areas of one month, as a full period has them.
-QVector<PanelRow> twentyAreas()
-{
-    QVector<PanelRow> rows;
-    for (int i = 0; i < 20; ++i) {
-        PanelRow row;
-        row.aps = QStringLiteral("ÁREA %1").arg(i + 1, 2, 10, QLatin1Char('0'));
-        row.inicio = QDate(2024, 3, 1);
-        row.termino = QDate(2024, 3, 31);
-        std::array<qint64, pgmqFigureColumnCount> counts{};
-        counts.fill(i + 3);
-        counts[0] = 1000;
-        for (int c = 0; c < pgmqFigureColumnCount; ++c)
-            row.counts.set(c, counts[static_cast<size_t>(c)]);
-        row.figures = pgmqFigures(counts, row.inicio, row.termino);
-        rows << row;
-    }
-    return rows;
-}
-
-} // namespace
 
 // The panel on a small screen: CTest runs this suite on an 800×600 screen and on a
 // 1280×800 one at 1.5 times the scale (TRAMELIA_SCREEN names the screen's pixels). The
@@ -63,7 +40,7 @@ private slots:
         QFETCH(int, tab);
         db::Connection connection; // never connected: the history is not asked for here
         ScriptedPrompter prompter;
-        TfrmPainel panel(connection, prompter, twentyAreas(), QStringLiteral("ÁREA 01"));
+        TfrmPainel panel(connection, prompter, testdata::twentyAreas(), QStringLiteral("ÁREA 01"));
         {
             // Shown without the history: the tab alone, its read would fail with no server.
             const QSignalBlocker blocker(child<QTabWidget>(&panel, "pgcPainel"));
