@@ -164,15 +164,8 @@ int main(int argc, char** argv)
         const QDate theirCsv = filled::start((i * 1999 + 23 + filled::periods() / 2) % filled::periods());
         const QString ourArea = areas[(2 * i) % filled::areas];
         const QString theirArea = areas[(2 * i + 1) % filled::areas];
-        const bool oursFirst = i % 2 == 0;
-        const auto both = [&](const std::function<void()>& ours, const std::function<void()>& theirs) {
-            if (oursFirst) {
-                ours();
-                theirs();
-            } else {
-                theirs();
-                ours();
-            }
+        const auto both = [i](const std::function<void()>& ours, const std::function<void()>& theirs) {
+            inTurn(i, ours, theirs);
         };
         int n = 0;
 

@@ -138,15 +138,8 @@ int main(int argc, char** argv)
                                    QStringLiteral(";\n") + selection(theirFewest);
 
             // Each operation by both sides, one after the other; who goes first alternates.
-            const bool oursFirst = i % 2 == 0;
-            const auto both = [&](const std::function<void()>& ours, const std::function<void()>& theirs) {
-                if (oursFirst) {
-                    ours();
-                    theirs();
-                } else {
-                    theirs();
-                    ours();
-                }
+            const auto both = [i](const std::function<void()>& ours, const std::function<void()>& theirs) {
+                inTurn(i, ours, theirs);
             };
             int n = 0;
             both([&] { select.ms.push_back(timeIt([&] { commands.select(existing); })); },

@@ -29,6 +29,19 @@ struct Series
     }
 };
 
+// Runs both sides of one round, the side that goes first changing every round, so that
+// neither always pays for a cold cache or profits from the other's warm one.
+inline void inTurn(int round, const std::function<void()>& ours, const std::function<void()>& theirs)
+{
+    if (round % 2 == 0) {
+        ours();
+        theirs();
+    } else {
+        theirs();
+        ours();
+    }
+}
+
 // Milliseconds since `t` started.
 inline double elapsedMs(const QElapsedTimer& t)
 {
