@@ -41,6 +41,29 @@ const QString conectado = QStringLiteral("Conectado ao sistema de Relatórios PG
 const QString semConexao = QStringLiteral("Sem conexão com o servidor desde ");
 const QString reconectadoAs = QStringLiteral("Reconectado às ");
 
+// The program's way of waiting for the server, installed for one test as main() installs it
+// for the program.
+class InstalledWaiter
+{
+public:
+    explicit InstalledWaiter(int showAfterMs = 2000)
+    {
+        indicator.setShowAfter(showAfterMs);
+        db::ServerWait::setWaiter(&indicator);
+    }
+    ~InstalledWaiter() { db::ServerWait::setWaiter(nullptr); }
+    InstalledWaiter(const InstalledWaiter&) = delete;
+    InstalledWaiter& operator=(const InstalledWaiter&) = delete;
+    ServerWaitIndicator indicator;
+};
+
+// Types `text` into `field` with the focus in it, as the user does.
+void typeInto(QWidget* field, const QString& text)
+{
+    field->setFocus();
+    QTest::keyClicks(field, text);
+}
+
 // Where the grid is on screen: the area of its current row.
 QString currentArea(TfrmTramelia& w)
 {
@@ -265,10 +288,8 @@ private slots:
             const auto cleanup = qScopeGuard([d] { d->hide(); });
             auto* nr02a = d->findChild<DbIntegerEdit*>(QStringLiteral("edtNr02A"));
             auto* nr03a = d->findChild<DbIntegerEdit*>(QStringLiteral("edtNr03A"));
-            nr02a->setFocus();
-            QTest::keyClicks(nr02a, QStringLiteral("777"));
-            nr03a->setFocus();
-            QTest::keyClicks(nr03a, QStringLiteral("555"));
+            typeInto(nr02a, QStringLiteral("777"));
+            typeInto(nr03a, QStringLiteral("555"));
 
             server(QStringLiteral("stop"));
             // A failed check below must not leave the server down for the tests after it.
@@ -358,9 +379,8 @@ private slots:
         ScriptedPrompter prompter;
         const auto w = openWindow(prompter);
         QVERIFY(w);
-        ServerWaitIndicator indicator;
-        db::ServerWait::setWaiter(&indicator);
-        const auto noWaiter = qScopeGuard([] { db::ServerWait::setWaiter(nullptr); });
+        InstalledWaiter waiter;
+        ServerWaitIndicator& indicator = waiter.indicator;
         QElapsedTimer clock;
         qint64 shownAt = -1;
         qint64 cancelledAt = -1;
@@ -419,10 +439,8 @@ private slots:
         ScriptedPrompter prompter;
         const auto w = openWindow(prompter);
         QVERIFY(w);
-        ServerWaitIndicator indicator;
-        indicator.setShowAfter(300);
-        db::ServerWait::setWaiter(&indicator);
-        const auto noWaiter = qScopeGuard([] { db::ServerWait::setWaiter(nullptr); });
+        InstalledWaiter waiter(300);
+        ServerWaitIndicator& indicator = waiter.indicator;
         bool driven = false;
         QTimer::singleShot(0, [&] {
             auto* d = qobject_cast<TfrmEditar*>(QApplication::activeModalWidget());
@@ -431,13 +449,10 @@ private slots:
             const auto cleanup = qScopeGuard([d] { d->hide(); });
             auto* nr02a = d->findChild<DbIntegerEdit*>(QStringLiteral("edtNr02A"));
             auto* nr03a = d->findChild<DbIntegerEdit*>(QStringLiteral("edtNr03A"));
-            nr02a->setFocus();
-            QTest::keyClicks(nr02a, QStringLiteral("777"));
-            nr03a->setFocus();
+            typeInto(nr02a, QStringLiteral("777"));
             connect(&indicator, &ServerWaitIndicator::shown, this, [nr03a](QWidget* shown) {
                 // As after a click on a button that leaves the focus where the user types.
-                nr03a->setFocus();
-                QTest::keyClicks(nr03a, QStringLiteral("55"));
+                typeInto(nr03a, QStringLiteral("55"));
                 QTest::mouseClick(shown->findChild<QPushButton*>(QStringLiteral("btnCancelar")),
                                   Qt::LeftButton);
             });
@@ -476,10 +491,8 @@ private slots:
         ScriptedPrompter prompter;
         const auto w = openWindow(prompter);
         QVERIFY(w);
-        ServerWaitIndicator indicator;
-        indicator.setShowAfter(300);
-        db::ServerWait::setWaiter(&indicator);
-        const auto noWaiter = qScopeGuard([] { db::ServerWait::setWaiter(nullptr); });
+        InstalledWaiter waiter(300);
+        ServerWaitIndicator& indicator = waiter.indicator;
         connect(&indicator, &ServerWaitIndicator::shown, this, [](QWidget* shown) {
             QTest::mouseClick(shown->findChild<QPushButton*>(QStringLiteral("btnCancelar")), Qt::LeftButton);
         });
