@@ -674,7 +674,6 @@ AppError::Kind Connection::errorKind(unsigned e)
 
 QString Connection::describeError(unsigned e, const QString& serverText)
 {
-    static_cast<void>(serverText);
     QString what;
     switch (e) {
     case CR_CONNECTION_ERROR:
