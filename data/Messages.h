@@ -64,4 +64,34 @@ inline QString criacaoIncerta()
         "conexão voltar para saber se ele foi criado.");
 }
 
+// The run-time library's floating-point errors, as the user has always seen them for a
+// period whose subscriber count is 0: complaints over no subscribers, and none over none.
+inline QString divisaoPorZero()
+{
+    return QStringLiteral("Floating point division by zero");
+}
+
+inline QString operacaoInvalida()
+{
+    return QStringLiteral("Invalid floating point operation");
+}
+
+// The panel's place of a figure against its target.
+inline QString acima()
+{
+    return QStringLiteral("Acima");
+}
+
+inline QString abaixo()
+{
+    return QStringLiteral("Abaixo");
+}
+
+// In place of the figures of an area whose period has no subscriber count.
+inline QString semAssinantes()
+{
+    return QStringLiteral("Sem assinantes no período (número de assinantes zero ou não informado): os "
+                          "índices não podem ser calculados.");
+}
+
 } // namespace data::messages

@@ -2,12 +2,12 @@
 
 #include "core/AppError.h"
 #include "core/CommandGuard.h"
-#include "forms/HistoryChartView.h"
 #include "forms/Messages.h"
+#include "panel/HistoryChartView.h"
+#include "panel/PanelCharts.h"
+#include "panel/PanelDocument.h"
+#include "panel/PanelTableModel.h"
 #include "report/ExportFileName.h"
-#include "report/PanelCharts.h"
-#include "report/PanelDocument.h"
-#include "report/PanelTableModel.h"
 #include "widgets/DeletionGuard.h"
 #include "widgets/NamedControls.h"
 

@@ -75,15 +75,6 @@ public:
     static void render(const std::vector<PgmqReport*>& reports, QPagedPaintDevice& device);
     // Several reports in one PDF, written whole or not at all, as writePdf above.
     static void writePdf(const std::vector<PgmqReport*>& reports, const QString& path);
-    // Throws when `path` names something other than a regular file (symbolic links
-    // followed): the rename that ends writePdf would turn a device or a FIFO into a plain
-    // file. writePdf checks it too; a caller can check before any work.
-    static void checkPdfTarget(const QString& path);
-    // Writes a file whole or not at all: `write` fills a file beside the target, which is
-    // renamed over it only when every byte handed to `file` is on the disk, so an existing
-    // file is kept on any failure, a disk that fills midway included. A target that is not
-    // a regular file is refused first (checkPdfTarget).
-    static void writeWhole(const QString& path, const std::function<void(QIODevice& file)>& write);
 
 private:
     static void paginateWhereNeeded(const std::vector<PgmqReport*>& reports);

@@ -1,7 +1,7 @@
 #include "tests/forms/MainWindowFixture.h"
 
+#include "data/PanelData.h"
 #include "forms/ufrmEditar.h"
-#include "report/PanelData.h"
 #include "tests/support/Children.h"
 #include "tests/support/TestDb.h"
 #include "widgets/DateEdit.h"

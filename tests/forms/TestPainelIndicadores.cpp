@@ -1,10 +1,10 @@
+#include "core/Messages.h"
 #include "db/Messages.h"
-#include "forms/HistoryChartView.h"
 #include "forms/Messages.h"
 #include "forms/ufrmPainel.h"
 #include "forms/ufrmTramelia.h"
-#include "report/Messages.h"
-#include "report/PanelTableModel.h"
+#include "panel/HistoryChartView.h"
+#include "panel/PanelTableModel.h"
 #include "report/ReportPreviewDialog.h"
 #include "tests/forms/MainWindowFixture.h"
 #include "tests/support/Children.h"
@@ -294,7 +294,7 @@ private slots:
         panel->askSavePath = [&](const QString&, const QString&, const QString&) { return path; };
         QTest::mouseClick(child<QPushButton>(panel, "btnExportarCsv"), Qt::LeftButton);
         const Call expected{Kind::ShowError,
-                            report::messages::naoGravou(path, report::messages::discoCheio()) + "."};
+                            core::messages::naoGravou(path, core::messages::discoCheio()) + "."};
         QCOMPARE(m_prompter.calls(), QList<Call>{expected});
         QFile old(path);
         QVERIFY(old.open(QIODevice::ReadOnly));

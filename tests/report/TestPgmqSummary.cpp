@@ -1,4 +1,5 @@
 #include "core/AppError.h"
+#include "data/DecimalText.h"
 #include "report/PgmqSummary.h"
 #include "tests/report/MapFieldSource.h"
 

@@ -1,5 +1,5 @@
 #include "core/Clock.h"
-#include "report/Messages.h"
+#include "core/Messages.h"
 #include "report/PgmqPipeline.h"
 #include "report/PgmqReport.h"
 #include "report/PgmqSummary.h"
@@ -207,7 +207,7 @@ void TestReportPreviewDialog::printToFileWholeOrNothing()
     click(dialog, "btnImprimir");
     const ScriptedPrompter::Call expected{
         ScriptedPrompter::Kind::ShowError,
-        report::messages::naoGravou(dialog.printPath, report::messages::discoCheio())};
+        core::messages::naoGravou(dialog.printPath, core::messages::discoCheio())};
     QCOMPARE(m_prompter.calls(), {expected});
     QFile old(dialog.printPath);
     QVERIFY(old.open(QIODevice::ReadOnly));

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "report/PanelData.h"
-#include "report/PgmqFigures.h"
+#include "data/PanelData.h"
+#include "data/PgmqFigures.h"
 
 #include <QDate>
 #include <QVector>

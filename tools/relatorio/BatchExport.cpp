@@ -5,13 +5,14 @@
 #include "config/ServerSettings.h"
 #include "config/SettingsError.h"
 #include "core/ErrorText.h"
+#include "core/WholeFile.h"
 #include "data/Messages.h"
+#include "data/PanelData.h"
 #include "data/PeriodCommands.h"
 #include "data/PgmqRow.h"
 #include "db/Connection.h"
 #include "db/Query.h"
-#include "report/PanelData.h"
-#include "report/PanelDocument.h"
+#include "panel/PanelDocument.h"
 #include "report/PgmqPipeline.h"
 #include "report/PgmqReport.h"
 #include "report/PgmqSummary.h"
@@ -63,7 +64,7 @@ QString BatchExport::run()
     const QString target = panel ? m_options.painelPath : csv ? m_options.csvPath : m_options.pdfPath;
     if (!m_options.texto) {
         try {
-            PgmqReport::checkPdfTarget(target);
+            core::checkRegularFileTarget(target);
         } catch (const AppError& e) {
             throw BatchError(BatchError::CannotWrite, e.text());
         }

@@ -1,8 +1,8 @@
+#include "core/Messages.h"
 #include "core/Version.h"
 #include "data/PeriodCommands.h"
 #include "data/ServiceAreas.h"
 #include "db/Query.h"
-#include "report/Messages.h"
 #include "report/PgmqSummary.h"
 #include "tests/support/PdfText.h"
 #include "tests/support/SmallDisk.h"
@@ -672,7 +672,7 @@ void TestBatchExport::diskFillsMidway()
     QVERIFY(disk.leaveFree(size / 2));
     run = runTool(QStringList(arguments) << target);
     QCOMPARE(run.exitCode, 6);
-    QCOMPARE(run.err, report::messages::naoGravou(target, report::messages::discoCheio()) + ".\n");
+    QCOMPARE(run.err, core::messages::naoGravou(target, core::messages::discoCheio()) + ".\n");
     QFile after(target);
     QVERIFY(after.open(QIODevice::ReadOnly));
     QCOMPARE(after.readAll(), before);

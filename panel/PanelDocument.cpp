@@ -1,10 +1,11 @@
-#include "report/PanelDocument.h"
+#include "panel/PanelDocument.h"
 
 #include "core/AppError.h"
 #include "core/Clock.h"
-#include "report/Messages.h"
-#include "report/PanelCharts.h"
-#include "report/PanelTableModel.h"
+#include "core/WholeFile.h"
+#include "data/Messages.h"
+#include "panel/PanelCharts.h"
+#include "panel/PanelTableModel.h"
 #include "report/PgmqReport.h"
 
 #include <QChart>
@@ -247,7 +248,7 @@ void PanelDocument::paintTable(QPainter& painter, const QVector<PanelRow>& rows,
         painter.setFont(font(7.5));
         const qreal top = tableTop + static_cast<qreal>(count) * rowHeight + 2;
         painter.drawText(QRectF(0, d(top), d(contentWidth), d(5)), Qt::AlignLeft | Qt::AlignTop,
-                         PanelData::dash() + QStringLiteral(" ") + report::messages::semAssinantes());
+                         PanelData::dash() + QStringLiteral(" ") + data::messages::semAssinantes());
     }
 }
 
@@ -333,7 +334,7 @@ void PanelDocument::render(QPagedPaintDevice& device)
 void PanelDocument::writePdf(const QString& path)
 {
     paginate();
-    PgmqReport::writeWhole(path, [this](QIODevice& file) {
+    core::writeWholeFile(path, [this](QIODevice& file) {
         QPdfWriter writer(&file);
         writer.setTitle(documentName());
         writer.setCreator(QStringLiteral("Tramelia"));

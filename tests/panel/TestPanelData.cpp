@@ -1,12 +1,13 @@
 #include "core/AppError.h"
 #include "core/Clock.h"
+#include "core/Messages.h"
+#include "data/Messages.h"
+#include "data/PanelData.h"
 #include "data/PeriodCommands.h"
 #include "db/Query.h"
-#include "report/Messages.h"
-#include "report/MinMaxDecimation.h"
-#include "report/PanelData.h"
-#include "report/PanelDocument.h"
-#include "report/PanelTableModel.h"
+#include "panel/MinMaxDecimation.h"
+#include "panel/PanelDocument.h"
+#include "panel/PanelTableModel.h"
 #include "report/PgmqReport.h"
 #include "report/PgmqSummary.h"
 #include "tests/support/PdfText.h"
@@ -192,7 +193,7 @@ void TestPanelData::figuresAreTheSummarys()
             for (int c = PanelTableModel::Irs; c < model.columnCount(); ++c) {
                 QCOMPARE(cell(c), QStringLiteral("—"));
                 QCOMPARE(model.data(model.index(r, c), Qt::ToolTipRole).toString(),
-                         report::messages::semAssinantes());
+                         data::messages::semAssinantes());
             }
             continue;
         }
@@ -482,7 +483,7 @@ void TestPanelData::diskFillsMidway()
     } catch (const AppError& e) {
         error = e.text();
     }
-    QCOMPARE(error, report::messages::naoGravou(path, report::messages::discoCheio()));
+    QCOMPARE(error, core::messages::naoGravou(path, core::messages::discoCheio()));
     QFile old(path);
     QVERIFY(old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), before);
@@ -518,7 +519,7 @@ void TestPanelData::panelPdf()
         QVERIFY2(lines.contains(cells.join(QLatin1Char(' '))), qPrintable(cells.join(QLatin1Char(' '))));
     }
     QVERIFY(pages[0].contains(QStringLiteral("Período: 01/03/2024 a 31/03/2024")));
-    QVERIFY(pages[0].contains(report::messages::semAssinantes().left(40)));
+    QVERIFY(pages[0].contains(data::messages::semAssinantes().left(40)));
     for (const QString& target : {QStringLiteral("Meta 2%"), QStringLiteral("Meta 2‰")}) {
         QVERIFY2(pages[1].contains(target), qPrintable(pages[1]));
         QVERIFY2(pages[2].contains(target), qPrintable(pages[2]));

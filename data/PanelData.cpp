@@ -1,13 +1,13 @@
-#include "report/PanelData.h"
+#include "data/PanelData.h"
 
 #include "core/LocaleDates.h"
+#include "core/WholeFile.h"
+#include "data/DecimalText.h"
+#include "data/Messages.h"
 #include "data/PgmqRow.h"
 #include "db/Connection.h"
 #include "db/PreparedSelect.h"
 #include "db/Query.h"
-#include "report/Messages.h"
-#include "report/PgmqReport.h"
-#include "report/PgmqSummary.h"
 
 #include <QDateTime>
 #include <QIODevice>
@@ -209,14 +209,14 @@ QString PanelData::irsTargetText(const PanelRow& row)
 {
     if (!row.figures)
         return dash();
-    return row.figures->irsAbove() ? report::messages::acima() : report::messages::abaixo();
+    return row.figures->irsAbove() ? data::messages::acima() : data::messages::abaixo();
 }
 
 QString PanelData::iredcTargetText(const PanelRow& row)
 {
     if (!row.figures)
         return dash();
-    return row.figures->iredcAbove() ? report::messages::acima() : report::messages::abaixo();
+    return row.figures->iredcAbove() ? data::messages::acima() : data::messages::abaixo();
 }
 
 QVector<QPointF> PanelData::irsPoints(const QVector<PanelRow>& rows)
@@ -262,7 +262,7 @@ QString PanelData::csvText(const QVector<PanelRow>& rows, const QLocale& locale)
         }
         const auto value = [&](double v) { return row.figures ? formatTwoDecimals(v, locale) : QString(); };
         const auto target = [&](bool above) {
-            return row.figures ? (above ? report::messages::acima() : report::messages::abaixo()) : QString();
+            return row.figures ? (above ? data::messages::acima() : data::messages::abaixo()) : QString();
         };
         fields << value(row.figures ? row.figures->irs : 0) << target(row.figures && row.figures->irsAbove())
                << value(row.figures ? row.figures->iredc : 0)
@@ -282,5 +282,5 @@ void PanelData::writeCsv(const QVector<PanelRow>& rows, const QLocale& locale, c
 {
     // The byte-order mark tells a spreadsheet that the file is UTF-8.
     const QByteArray bytes = QByteArrayLiteral("\xEF\xBB\xBF") + csvText(rows, locale).toUtf8();
-    PgmqReport::writeWhole(path, [&bytes](QIODevice& file) { file.write(bytes); });
+    core::writeWholeFile(path, [&bytes](QIODevice& file) { file.write(bytes); });
 }

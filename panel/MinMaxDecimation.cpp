@@ -1,4 +1,4 @@
-#include "report/MinMaxDecimation.h"
+#include "panel/MinMaxDecimation.h"
 
 #include <algorithm>
 #include <cmath>

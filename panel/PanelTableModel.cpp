@@ -1,6 +1,6 @@
-#include "report/PanelTableModel.h"
+#include "panel/PanelTableModel.h"
 
-#include "report/Messages.h"
+#include "data/Messages.h"
 
 #include <QColor>
 
@@ -104,7 +104,7 @@ QVariant PanelTableModel::data(const QModelIndex& index, int role) const
     case Qt::ForegroundRole:
         return cellColor(index.row(), column);
     case Qt::ToolTipRole:
-        return r.figures ? QVariant() : QVariant(report::messages::semAssinantes());
+        return r.figures ? QVariant() : QVariant(data::messages::semAssinantes());
     case Qt::TextAlignmentRole:
         return column == Aps ? QVariant() : QVariant(int(Qt::AlignRight | Qt::AlignVCenter));
     case SortRole:

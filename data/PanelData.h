@@ -1,6 +1,6 @@
 #pragma once
 
-#include "report/PgmqFigures.h"
+#include "data/PgmqFigures.h"
 
 #include <QDate>
 #include <QLocale>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "report/PanelCharts.h"
+#include "panel/PanelCharts.h"
 
 #include <QChartView>
 #include <QLocale>

@@ -1,4 +1,4 @@
-#include "forms/HistoryChartView.h"
+#include "panel/HistoryChartView.h"
 
 #include <QChart>
 #include <QHelpEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "report/PanelData.h"
+#include "data/PanelData.h"
 
 #include <QAbstractTableModel>
 #include <QLocale>
@@ -42,7 +42,8 @@ public:
     [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
     [[nodiscard]] int columnCount(const QModelIndex& parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    [[nodiscard]] QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    [[nodiscard]] QVariant headerData(int section, Qt::Orientation orientation,
+                                      int role = Qt::DisplayRole) const override;
 
     // The text of a cell as the grid and the printed panel show it.
     [[nodiscard]] QString cellText(int row, int column) const;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "report/PanelData.h"
+#include "data/PanelData.h"
 
 #include <QVector>
 

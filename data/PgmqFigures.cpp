@@ -1,9 +1,9 @@
-#include "report/PgmqFigures.h"
+#include "data/PgmqFigures.h"
 
 #include "core/AppError.h"
+#include "data/Messages.h"
 #include "data/PgmqRow.h"
 #include "db/FieldSource.h"
-#include "report/Messages.h"
 
 namespace {
 
@@ -28,8 +28,8 @@ static_assert(End == pgmqFigureColumnCount);
 void checkSubscribers(qint64 assinantes, qint64 reclamacoes)
 {
     if (assinantes == 0)
-        throw AppError(reclamacoes == 0 ? report::messages::operacaoInvalida()
-                                        : report::messages::divisaoPorZero());
+        throw AppError(reclamacoes == 0 ? data::messages::operacaoInvalida()
+                                        : data::messages::divisaoPorZero());
 }
 
 IndicatorParts parts(const std::array<qint64, pgmqFigureColumnCount>& counts, int first, int size)

@@ -1,8 +1,8 @@
-#include "report/PanelCharts.h"
+#include "panel/PanelCharts.h"
 
 #include "core/LocaleDates.h"
-#include "report/MinMaxDecimation.h"
-#include "report/PgmqSummary.h"
+#include "data/DecimalText.h"
+#include "panel/MinMaxDecimation.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
