@@ -42,7 +42,7 @@ jobs=$(nproc)
 periods=${BENCH_PERIODS:-100000}
 export BENCH_PERIODS=$periods
 build="$root/build-bench"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release > /dev/null
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTRAMELIA_BENCHMARKS=ON > /dev/null
 ninja -C "$build" -j"$jobs" bench_periods bench_cluster
 dbdir="$build/benchdb"
 scripts/dbserver.sh start "$dbdir"
