@@ -20,7 +20,7 @@ scripts/deps.sh
 install_missing() {
   local missing=() p
   for p in "$@"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    dpkg-query -W -f='${db:Status-Status}\n' "$p" 2>/dev/null | grep -qx installed || missing+=("$p")
   done
   [ ${#missing[@]} -gt 0 ] || return 0
   local sudo_cmd=()
@@ -42,7 +42,7 @@ jobs=$(nproc)
 periods=${BENCH_PERIODS:-100000}
 export BENCH_PERIODS=$periods
 build="$root/build-bench"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release > /dev/null
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTRAMELIA_BENCHMARKS=ON > /dev/null
 ninja -C "$build" -j"$jobs" bench_periods bench_cluster
 dbdir="$build/benchdb"
 scripts/dbserver.sh start "$dbdir"

@@ -11,9 +11,11 @@ packages=(
   xvfb xauth imagemagick
   debhelper lintian desktop-file-utils appstream
 )
+# Installed is the package's state, whatever is wanted of it: a package held at its version
+# (apt-mark hold, "hold ok installed") counts, so that apt runs only when one is missing.
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  dpkg-query -W -f='${db:Status-Status}\n' "$p" 2>/dev/null | grep -qx installed || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "A instalar pacotes: ${missing[*]}"

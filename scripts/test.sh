@@ -7,7 +7,9 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 build="$root/build-test"
 scripts/deps.sh
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTRAMELIA_WERROR=ON
+# The benchmarks are no tests: left out unless TRAMELIA_BENCHMARKS=ON (CI builds them too).
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTRAMELIA_WERROR=ON \
+  -DTRAMELIA_BENCHMARKS="${TRAMELIA_BENCHMARKS:-OFF}"
 ninja -C "$build" -j2
 cd "$build"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 "$@"
