@@ -2,6 +2,7 @@
 
 #include "core/AppError.h"
 #include "db/ClientApi.h"
+#include "db/Messages.h"
 
 #include <QHash>
 #include <QLibrary>
@@ -15,8 +16,7 @@ template <typename F> void resolve(QLibrary& lib, F& target, const char* name)
 {
     target = reinterpret_cast<F>(lib.resolve(name));
     if (!target)
-        throw AppError(QStringLiteral("A biblioteca cliente do banco de dados \"%1\" não tem a função %2")
-                           .arg(lib.fileName(), QString::fromLatin1(name)),
+        throw AppError(messages::libraryLacksFunction(lib.fileName(), QString::fromLatin1(name)),
                        AppError::Kind::BadSetting);
 }
 
@@ -37,10 +37,7 @@ std::shared_ptr<const ClientLibrary> ClientLibrary::load(const QString& path)
     auto lib = std::make_unique<QLibrary>(path);
     if (!lib->load()) {
         const QString reason = lib->errorString();
-        throw AppError(
-            QStringLiteral("Não foi possível carregar a biblioteca cliente do banco de dados \"%1\" (%2)")
-                .arg(path, reason),
-            AppError::Kind::BadSetting);
+        throw AppError(messages::libraryNotLoaded(path, reason), AppError::Kind::BadSetting);
     }
     auto api = std::make_unique<ClientApi>();
     resolve(*lib, api->server_init, "mysql_server_init");
@@ -82,9 +79,7 @@ std::shared_ptr<const ClientLibrary> ClientLibrary::load(const QString& path)
     api->get_socket = reinterpret_cast<decltype(api->get_socket)>(lib->resolve("mysql_get_socket"));
 
     if (api->server_init(0, nullptr, nullptr) != 0)
-        throw AppError(
-            QStringLiteral("A biblioteca cliente do banco de dados \"%1\" não pôde ser iniciada").arg(path),
-            AppError::Kind::BadSetting);
+        throw AppError(messages::libraryNotStarted(path), AppError::Kind::BadSetting);
 
     std::shared_ptr<ClientLibrary> library(new ClientLibrary);
     library->m_path = path;

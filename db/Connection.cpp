@@ -4,15 +4,18 @@
 #include "db/BusyScope.h"
 #include "db/ClientApi.h"
 #include "db/ClientLibrary.h"
+#include "db/ClusterDetection.h"
+#include "db/HostFailover.h"
 #include "db/Messages.h"
 #include "db/NodeState.h"
 #include "db/ParameterBindings.h"
+#include "db/ServerErrors.h"
 #include "db/ServerWait.h"
 
 #include <QMutex>
-#include <QStringList>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 #include <errmsg.h>
 #include <string_view>
 #include <sys/socket.h>
@@ -45,9 +48,6 @@ struct CallEnd
     QMutex mutex;
     bool done = false;
 };
-// What a Galera node out of its group answers to a statement ("WSREP has not yet prepared
-// node for application use").
-constexpr unsigned NodeNotReadyError = 1047;
 
 bool runStatement(const ClientApi& a, MYSQL* m, const char* sql)
 {
@@ -56,22 +56,6 @@ bool runStatement(const ClientApi& a, MYSQL* m, const char* sql)
     if (MYSQL_RES* r = a.store_result(m))
         a.free_result(r);
     return true;
-}
-
-// A Galera node says so in @@wsrep_on; a plain MariaDB server has the variable set to 0,
-// other servers do not have it, which is no error here.
-bool isGaleraNode(const ClientApi& a, MYSQL* m)
-{
-    static constexpr std::string_view sql = "SELECT @@wsrep_on";
-    if (a.real_query(m, sql.data(), static_cast<unsigned long>(sql.size())) != 0)
-        return false;
-    MYSQL_RES* r = a.store_result(m);
-    if (!r)
-        return false;
-    MYSQL_ROW row = a.fetch_row(r);
-    const bool on = row && row[0] && qstrcmp(row[0], "1") == 0;
-    a.free_result(r);
-    return on;
 }
 
 } // namespace
@@ -106,7 +90,7 @@ Connection::~Connection()
 const ClientApi& Connection::api() const
 {
     if (!m_library)
-        throw AppError(QStringLiteral("Não há conexão com o servidor"), AppError::Kind::Closed);
+        throw AppError(messages::noConnection(), AppError::Kind::Closed);
     return m_library->api();
 }
 
@@ -143,53 +127,30 @@ QString Connection::serverName() const
 
 Connection::Settings Connection::settings(bool failover) const
 {
-    Settings s{{}, {}, {}, m_database.toUtf8(), m_user.toUtf8(), m_password.toUtf8()};
+    Settings s{
+        {}, failover ? m_currentHost : -1, {}, m_database.toUtf8(), m_user.toUtf8(), m_password.toUtf8()};
     try {
         s.hosts = parseHostList(m_hostName);
     } catch (const AppError& e) {
-        s.hostError = e.text();
-        return s;
+        s.hostError = e;
     }
-    const int count = static_cast<int>(s.hosts.size());
-    s.order = failoverOrder(failover && m_currentHost >= 0 ? m_currentHost : count - 1, count);
     return s;
-}
-
-Connection::Outcome Connection::failedOutcome(unsigned errorNumber, const QString& serverText)
-{
-    const AppError error = errorFor(errorNumber, serverText);
-    return {.error = error.text(),
-            .errorKind = error.kind(),
-            .errorNumber = error.nativeCode(),
-            .details = error.details()};
 }
 
 Connection::Outcome Connection::openHandle(const ClientApi& a, const Settings& s)
 {
-    if (!s.hostError.isEmpty())
-        return {.error = s.hostError, .errorKind = AppError::Kind::BadSetting, .details = {}, .skipped = {}};
-    QStringList errors, details;
-    QList<SkippedHost> skipped;
-    for (const int i : s.order) {
-        Outcome opened = openHost(a, s, s.hosts[i]);
-        if (opened.ok) {
-            opened.host = i;
-            opened.skipped = skipped;
-            return opened;
-        }
-        skipped << SkippedHost{s.hosts[i].text(), skipReason(opened.errorNumber, opened.error)};
-        // A single host fails with its own message, as it always has.
-        if (s.hosts.size() == 1) {
-            opened.skipped = skipped;
-            return opened;
-        }
-        errors << QStringLiteral("%1: %2").arg(s.hosts[i].text(), opened.error);
-        details << QStringLiteral("%1: %2").arg(s.hosts[i].text(), opened.details);
-    }
-    return {.error = messages::nenhumServidor() + QLatin1Char('\n') + errors.join(QLatin1Char('\n')),
-            .errorKind = AppError::Kind::CannotConnect,
-            .details = details.join(QLatin1Char('\n')),
-            .skipped = skipped};
+    if (s.hostError)
+        return {.error = s.hostError};
+    // The last host tried is the one that took the connection, when one did.
+    Outcome opened;
+    const HostFailover::Result tried = HostFailover(s.hosts, s.current).run([&](const HostAddress& host) {
+        opened = openHost(a, s, host);
+        return opened.error;
+    });
+    opened.host = tried.host;
+    opened.error = tried.error;
+    opened.skipped = tried.skipped;
+    return opened;
 }
 
 Connection::Outcome Connection::openHost(const ClientApi& a, const Settings& s, const HostAddress& host,
@@ -197,7 +158,7 @@ Connection::Outcome Connection::openHost(const ClientApi& a, const Settings& s, 
 {
     MYSQL* m = a.init(nullptr);
     if (!m)
-        return {.error = QStringLiteral("Memória insuficiente para a conexão com o servidor"), .details = {}};
+        return {.error = AppError(messages::outOfMemory())};
     const unsigned connectTimeout = timeoutSeconds ? timeoutSeconds : ConnectTimeoutSeconds;
     const unsigned readWriteTimeout = timeoutSeconds ? timeoutSeconds : ReadWriteTimeoutSeconds;
     a.options(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
@@ -224,37 +185,27 @@ Connection::Outcome Connection::openHost(const ClientApi& a, const Settings& s, 
     // must not look like a row that another user changed.
     if (!a.real_connect(m, orNull(hostName), orNull(s.user), orNull(s.password), orNull(s.database),
                         host.port, nullptr, CLIENT_FOUND_ROWS)) {
-        Outcome failed = failedOutcome(a.errnum(m), QString::fromUtf8(a.error(m)));
+        const Outcome failed{.error = errorFor(a.errnum(m), QString::fromUtf8(a.error(m)))};
         a.close(m);
         return failed;
     }
     a.autocommit(m, 1);
-    const bool clusterNode = isGaleraNode(a, m);
-    // A node out of its group completes the handshake but refuses every statement.
-    if (clusterNode) {
-        const NodeState state = NodeState::read(a, m);
-        if (!state.ready) {
-            Outcome failed = state.answered ? Outcome{.error = messages::noNaoPronto(state.why),
-                                                      .errorKind = AppError::Kind::CannotConnect,
-                                                      .errorNumber = NodeNotReadyError,
-                                                      .details = state.why,
-                                                      .skipped = {}}
-                                            : failedOutcome(state.errorNumber, state.why);
-            a.close(m);
-            return failed;
-        }
+    const ClusterDetection cluster = ClusterDetection::ask(a, m);
+    if (cluster.refusal) {
+        a.close(m);
+        return {.error = cluster.refusal};
     }
     // A node applies the others' commits a moment after they are made: without this a
     // selection or refresh through it could miss a commit made through another node.
-    if (clusterNode && !runStatement(a, m, "SET SESSION wsrep_sync_wait = 1")) {
-        Outcome failed = failedOutcome(a.errnum(m), QString::fromUtf8(a.error(m)));
+    if (cluster.clusterNode && !runStatement(a, m, "SET SESSION wsrep_sync_wait = 1")) {
+        const Outcome failed{.error = errorFor(a.errnum(m), QString::fromUtf8(a.error(m)))};
         a.close(m);
         return failed;
     }
     Outcome opened;
     opened.handle = m;
     opened.ok = true;
-    opened.clusterNode = clusterNode;
+    opened.clusterNode = cluster.clusterNode;
     return opened;
 }
 
@@ -292,8 +243,8 @@ void Connection::open(bool failover)
     const Outcome opened = opening->outcome;
     lock.unlock();
     m_skippedHosts = opened.skipped;
-    if (!opened.ok)
-        throw AppError(opened.error, opened.errorKind, opened.errorNumber).withDetails(opened.details);
+    if (opened.error)
+        throw *opened.error;
     takeHandle(opened);
 }
 
@@ -317,14 +268,13 @@ void Connection::call(const std::function<void()>& blockingCall)
             QMutexLocker lock(&end->mutex);
             end->done = true;
         },
-        [this, shut, library = m_library, s = settings(false), threadId = a.thread_id(m)]() mutable {
+        [this, shut, library = m_library, s = settings(false), threadId = a.thread_id(m)] {
             // The order matters: a killed statement is never carried out later.
-            if (m_currentHost >= 0)
-                s.order = {m_currentHost};
-            static_cast<void>(QtConcurrent::run([library, s, threadId, shut] {
-                killOnServer(library->api(), s, threadId);
-                shut();
-            }));
+            static_cast<void>(
+                QtConcurrent::run([library, s, host = std::max(m_currentHost, 0), threadId, shut] {
+                    killOnServer(library->api(), s, host, threadId);
+                    shut();
+                }));
             QTimer::singleShot(KillGraceMilliseconds, this, shut);
             return false;
         });
@@ -336,11 +286,11 @@ void Connection::call(const std::function<void()>& blockingCall)
     }
 }
 
-void Connection::killOnServer(const ClientApi& a, const Settings& s, unsigned long threadId)
+void Connection::killOnServer(const ClientApi& a, const Settings& s, int host, unsigned long threadId)
 {
-    if (s.order.isEmpty())
+    if (host >= s.hosts.size())
         return;
-    const Outcome opened = openHost(a, s, s.hosts[s.order.first()], KillTimeoutSeconds);
+    const Outcome opened = openHost(a, s, s.hosts[host], KillTimeoutSeconds);
     if (!opened.ok)
         return;
     const QByteArray kill = "KILL CONNECTION " + QByteArray::number(static_cast<qulonglong>(threadId));
@@ -511,11 +461,11 @@ void Connection::workFinished()
     if (m_work == Work::Reconnect) {
         m_work = Work::None;
         const Outcome opened = m_future.result();
-        if (opened.ok) {
+        if (!opened.error) {
             takeHandle(opened);
         } else {
-            m_reconnectError = opened.error;
-            m_reconnectDetails = opened.details;
+            m_reconnectError = opened.error->text();
+            m_reconnectDetails = opened.error->details();
             emit serverChanged({});
             emit closedAfterFailure();
         }
@@ -537,7 +487,7 @@ MYSQL* Connection::handle()
     waitForCheck();
     if (!m_handle || m_closed) {
         m_lastErrorNumber = CR_SERVER_GONE_ERROR;
-        throw errorFor(CR_SERVER_GONE_ERROR, QStringLiteral("não conectado"));
+        throw errorFor(CR_SERVER_GONE_ERROR, messages::notConnected());
     }
     return m_handle;
 }
@@ -639,101 +589,7 @@ void Connection::throwLastError(const QString& context)
     const AppError error = failure(e, text);
     if (context.isEmpty())
         throw error;
-    throw error.withText(context + QStringLiteral(": ") + error.text());
-}
-
-AppError::Kind Connection::errorKind(unsigned e)
-{
-    switch (e) {
-    case CR_CONNECTION_ERROR:
-    case CR_CONN_HOST_ERROR:
-    case CR_UNKNOWN_HOST:
-    case 1044:
-    case 1045:
-    case 1049:
-        return AppError::Kind::CannotConnect;
-    case CR_SERVER_GONE_ERROR:
-    case CR_SERVER_LOST:
-    case CR_SERVER_LOST_EXTENDED:
-    case 4031: // disconnected by the server for inactivity
-    // A cluster node that lost its group: as good as gone until it is back, so the watch
-    // moves on to another node.
-    case NodeNotReadyError:
-        return AppError::Kind::ConnectionLost;
-    case 1213:
-        return AppError::Kind::WriteConflict;
-    case 1264:
-    case 1690:
-        return AppError::Kind::BadValue;
-    default:
-        // The client library numbers its own failures from 2000 up; the server's are its
-        // refusals.
-        return e >= 2000 && e < 3000 ? AppError::Kind::Other : AppError::Kind::RefusedByServer;
-    }
-}
-
-QString Connection::describeError(unsigned e, const QString& serverText)
-{
-    QString what;
-    switch (e) {
-    case CR_CONNECTION_ERROR:
-    case CR_CONN_HOST_ERROR:
-        what = messages::servidorNaoAtende();
-        break;
-    case CR_UNKNOWN_HOST:
-        what = messages::servidorDesconhecido();
-        break;
-    case CR_SERVER_GONE_ERROR:
-    case CR_SERVER_LOST:
-    case CR_SERVER_LOST_EXTENDED:
-    case 4031:
-        what = messages::conexaoPerdida();
-        break;
-    case 1044:
-    case 1045:
-        what = messages::acessoRecusado();
-        break;
-    case 1049:
-        what = messages::bancoInexistente();
-        break;
-    case 1047:
-        what = messages::noIndisponivel();
-        break;
-    case 1062:
-        what = messages::registroDuplicado();
-        break;
-    case 1205:
-        what = messages::registroBloqueado();
-        break;
-    case 1264:
-    case 1690:
-        what = messages::valorForaDoIntervalo();
-        break;
-    case 1406:
-        what = messages::textoLongoDemais();
-        break;
-    case 1146:
-        what = messages::tabelaInexistente();
-        break;
-    case 1213:
-        what = messages::gravacaoColidiu();
-        break;
-    case 1290:
-    case 1836:
-        what = messages::somenteLeitura();
-        break;
-    default:
-        // A refusal of the server's own (a trigger's or a check's message, say) is told in
-        // its words: nothing else says what was wrong.
-        return messages::comTextoDoServidor(messages::erroDoServidor(), e, serverText);
-    }
-    return messages::comNumero(what, e);
-}
-
-AppError Connection::errorFor(unsigned e, const QString& serverText)
-{
-    return AppError(describeError(e, serverText), errorKind(e), e)
-        .withDetails(messages::detalhes(e, serverText));
+    throw error.withText(messages::prefixed(context, error.text()));
 }
 
 Transaction::Transaction(Connection& connection) : m_connection(connection)

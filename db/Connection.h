@@ -11,6 +11,7 @@
 #include <QVariantList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 struct ClientApi;
 struct st_mysql;
@@ -115,17 +116,9 @@ public:
     // Throws the error that the last call on the handle left, after marking the connection
     // closed when the error says the server is gone.
     [[noreturn]] void throwLastError(const QString& context = {});
-    // Marks the connection closed when `errorNumber` is a lost-connection error.
+    // Marks the connection closed when `errorNumber` is a lost-connection error (see
+    // ServerErrors).
     void noteError(unsigned errorNumber);
-
-    static QString describeError(unsigned errorNumber, const QString& serverText);
-    // What kind of failure the server's or client library's `errorNumber` is. A deadlock
-    // on one server and, on a cluster, a write that lost to another node's write of the
-    // same row (certification failure) are both a WriteConflict: either way the
-    // transaction was rolled back.
-    static AppError::Kind errorKind(unsigned errorNumber);
-    // The error the server's or client library's `errorNumber` and `serverText` make.
-    static AppError errorFor(unsigned errorNumber, const QString& serverText);
 
 signals:
     // Emitted when a reconnect failed: the queries close themselves.
@@ -141,8 +134,10 @@ private:
     struct Settings
     {
         QList<HostAddress> hosts;
-        QList<int> order;  // the hosts to try, by index, first to last
-        QString hostError; // why the host setting cannot be read; empty when it can
+        // The host to fail over from, by index; -1 to start at the first.
+        int current = -1;
+        // Why the host setting cannot be read; none when it can.
+        std::optional<AppError> hostError;
         QByteArray database, user, password;
     };
     // What a piece of work found: for a check, whether the server answered; for an open,
@@ -151,12 +146,9 @@ private:
     {
         st_mysql* handle = nullptr;
         bool ok = false;
-        QString error;
+        std::optional<AppError> error{}; // why an open failed
         int host = -1;
         bool clusterNode = false;
-        AppError::Kind errorKind = AppError::Kind::Other;
-        unsigned errorNumber = 0;
-        QString details;
         QList<SkippedHost> skipped{}; // by an open: the hosts tried before, and why each failed
     };
     enum class Work
@@ -170,11 +162,12 @@ private:
     Settings settings(bool failover) const;
     // Touches nothing but its arguments, so that it can run on a worker thread.
     static Outcome openHandle(const ClientApi& api, const Settings& settings);
-    static Outcome failedOutcome(unsigned errorNumber, const QString& serverText);
     static Outcome openHost(const ClientApi& api, const Settings& settings, const HostAddress& host,
                             unsigned timeoutSeconds = 0);
-    // Ends connection `threadId` on the open connection's server, as a cancelled wait asks.
-    static void killOnServer(const ClientApi& api, const Settings& settings, unsigned long threadId);
+    // Ends connection `threadId` on the server of `settings`' host `host`, the open
+    // connection's, as a cancelled wait asks.
+    static void killOnServer(const ClientApi& api, const Settings& settings, int host,
+                             unsigned long threadId);
     // The error to throw for the server's `errorNumber`: the cancellation instead, when the
     // user cancelled the call that failed.
     AppError failure(unsigned errorNumber, const QString& serverText);

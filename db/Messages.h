@@ -2,10 +2,12 @@
 
 #include <QString>
 
-// The data layer's own messages. Each reaches the user prefixed with the name of the
-// query that raised it: "<name>: <message>".
+// Every text of the data layer that can reach the user. Statement texts (SQL) stay with
+// the code that runs them.
 namespace db::messages {
 
+// A data set's failures. Each reaches the user prefixed with the name of the query that
+// raised it: "<name>: <message>".
 inline QString closedDataSet()
 {
     return QStringLiteral("Não é possível realizar esta operação em um arquivo fechado");
@@ -33,10 +35,62 @@ inline QString notStored()
 {
     return QStringLiteral("A alteração não foi gravada");
 }
+inline QString noRows()
+{
+    return QStringLiteral("O comando não devolveu registros");
+}
+inline QString noRowToEdit()
+{
+    return QStringLiteral("Não há registro para editar");
+}
+inline QString noTableToStore()
+{
+    return QStringLiteral("Não é possível gravar: o comando não indica a tabela");
+}
+inline QString noPrimaryKey()
+{
+    return QStringLiteral("Não é possível gravar: a tabela não tem chave primária");
+}
+inline QString columnCountMismatch(unsigned got, qsizetype expected)
+{
+    return QStringLiteral("A instrução devolveu %1 colunas, esperadas %2").arg(got).arg(expected);
+}
 inline QString connectionLost()
 {
     return QStringLiteral("A conexão com o servidor do banco de dados foi perdida");
 }
+
+// The client library, which the program loads itself (see ClientLibrary).
+inline QString libraryNotLoaded(const QString& path, const QString& reason)
+{
+    return QStringLiteral("Não foi possível carregar a biblioteca cliente do banco de dados \"%1\" (%2)")
+        .arg(path, reason);
+}
+inline QString libraryLacksFunction(const QString& path, const QString& function)
+{
+    return QStringLiteral("A biblioteca cliente do banco de dados \"%1\" não tem a função %2")
+        .arg(path, function);
+}
+inline QString libraryNotStarted(const QString& path)
+{
+    return QStringLiteral("A biblioteca cliente do banco de dados \"%1\" não pôde ser iniciada").arg(path);
+}
+
+// The connection itself, before any server has a say.
+inline QString noConnection()
+{
+    return QStringLiteral("Não há conexão com o servidor");
+}
+inline QString outOfMemory()
+{
+    return QStringLiteral("Memória insuficiente para a conexão com o servidor");
+}
+// Stands for the server's own words when there is no open connection to have any.
+inline QString notConnected()
+{
+    return QStringLiteral("não conectado");
+}
+
 // The server's and client library's failures, told as their cause and what to do; the
 // server's own words go to the details of the box.
 inline QString servidorNaoAtende()
@@ -160,6 +214,8 @@ inline QString noNaoPronto(const QString& why)
     return QStringLiteral("O nó do cluster não está pronto para uso (%1)").arg(why);
 }
 
+// A message preceded by what it concerns: the query that raised it, the host entry that
+// failed, or the caller's context.
 inline QString prefixed(const QString& owner, const QString& message)
 {
     return QStringLiteral("%1: %2").arg(owner, message);

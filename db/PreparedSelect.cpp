@@ -92,9 +92,7 @@ void PreparedSelect::run(const QVariantList& values, const std::function<void()>
         }
     };
     if (a.stmt_field_count(st) != static_cast<unsigned>(m_columns.size()))
-        throw failed(AppError(QStringLiteral("A instrução devolveu %1 colunas, esperadas %2")
-                                  .arg(a.stmt_field_count(st))
-                                  .arg(m_columns.size())));
+        throw failed(AppError(messages::columnCountMismatch(a.stmt_field_count(st), m_columns.size())));
     if (a.stmt_bind_result(st, m_buffers->binds.data()) != 0)
         statementFailed();
     int stored = 0;

@@ -100,7 +100,7 @@ void Query::fetch()
     if (!result) {
         if (a.field_count(m) != 0)
             c.throwLastError(objectName());
-        fail(QStringLiteral("O comando não devolveu registros"), AppError::Kind::Other);
+        fail(messages::noRows(), AppError::Kind::Other);
     }
     const unsigned n = a.num_fields(result);
     const MYSQL_FIELD* fields = a.fetch_fields(result);
@@ -311,7 +311,7 @@ void Query::edit()
     if (m_state == State::Edit || m_state == State::Insert)
         return;
     if (m_current < 0)
-        fail(QStringLiteral("Não há registro para editar"), AppError::Kind::NotFound);
+        fail(messages::noRowToEdit(), AppError::Kind::NotFound);
     m_pending = PendingRow::update(m_rows[m_current]);
     setState(State::Edit);
 }
@@ -376,7 +376,7 @@ QString Query::tableName() const
         if (!c.table.isEmpty())
             return StatementText::table(c.database, c.table);
     }
-    fail(QStringLiteral("Não é possível gravar: o comando não indica a tabela"), AppError::Kind::Other);
+    fail(messages::noTableToStore(), AppError::Kind::Other);
 }
 
 int Query::keyColumnOrMinus() const
@@ -392,7 +392,7 @@ int Query::keyColumn() const
 {
     const int k = keyColumnOrMinus();
     if (k < 0)
-        fail(QStringLiteral("Não é possível gravar: a tabela não tem chave primária"), AppError::Kind::Other);
+        fail(messages::noPrimaryKey(), AppError::Kind::Other);
     return k;
 }
 

@@ -1,5 +1,6 @@
 #include "db/Connection.h"
 #include "db/Query.h"
+#include "db/ServerErrors.h"
 #include "tests/support/TestDb.h"
 
 #include <QTest>
@@ -67,7 +68,7 @@ private slots:
         QFETCH(unsigned, number);
         QFETCH(QString, serverText);
         QFETCH(QString, start);
-        const AppError e = db::Connection::errorFor(number, serverText);
+        const AppError e = db::errorFor(number, serverText);
         QVERIFY2(e.text().startsWith(start), qPrintable(e.text()));
         QVERIFY2(e.text().endsWith(QStringLiteral("(erro %1)").arg(number)), qPrintable(e.text()));
         QCOMPARE(e.nativeCode(), number);
@@ -77,7 +78,7 @@ private slots:
     // A refusal the program has no words for (a trigger's message, say) keeps the server's.
     void unknownRefusalKeepsTheServerText()
     {
-        const AppError e = db::Connection::errorFor(1644, QStringLiteral("recusado pela regra X"));
+        const AppError e = db::errorFor(1644, QStringLiteral("recusado pela regra X"));
         QCOMPARE(e.text(),
                  QStringLiteral(
                      "O servidor do banco de dados informou um erro (erro 1644: recusado pela regra X)"));
