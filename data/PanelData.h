@@ -80,8 +80,8 @@ public:
     static QVector<PanelRow> readRows(db::Query& query);
 
     // Every period of one area, oldest first: the dates and the counts that the figures
-    // are made of, through the index that holds them all (sql/pgmq.sql). The area is a
-    // placeholder, for the prepared statement that readHistory runs.
+    // are made of, through the index that holds them all (sql/002-historico-index.sql).
+    // The area is a placeholder, for the prepared statement that readHistory runs.
     static QString historyStatement();
     // The same statement with the area written in, quoted by the connection's own escaping,
     // as another client would send it.

@@ -2,7 +2,7 @@
 
 #include <QLatin1StringView>
 
-// The columns of table pgmq (sql/pgmq.sql), each named once, as the table names it. Every
+// The columns of table pgmq (the steps of sql/), each named once, as the table names it. Every
 // piece of the program that reads, writes or shows a column names it from here, so that a
 // renamed or added column is one edit. The data layer matches names without regard to
 // letter case, and the statements it writes use the server's own spelling of each name.

@@ -49,17 +49,23 @@ scripts/dbserver.sh start "$dbdir"
 trap 'scripts/dbserver.sh stop "$dbdir"' EXIT
 sql() { mariadb --defaults-file="$dbdir/root.cnf" "$@"; }
 expected=$((periods * 20))
-# fill SQL...: the table of $periods periods in database bench, through the client command
-# given, unless it is there already; periods an earlier run created (from 2400) go first.
+# The schema's steps that database bench lacks, through the administrator's command with
+# the options given (which server, as whom).
+schema() { tools/banco/tramelia-banco esquema --banco bench "$@"; }
+# fill ESQUEMA SQL...: the table of $periods periods in database bench, through the client
+# command given, its schema by the function ESQUEMA, unless it is there already; periods an
+# earlier run created (from 2400) go first.
 fill() {
+  local esquema=$1
+  shift
   if [ "$("$@" -N -e "select count(*) from information_schema.tables where table_schema='bench' and table_name='pgmq'")" = 1 ]; then
     "$@" bench -e "DELETE FROM pgmq WHERE dt_inicio >= '2400-01-01'"
   fi
   if [ "$("$@" -N -e "select count(*) from information_schema.tables where table_schema='bench' and table_name='pgmq'")" = 0 ] ||
     [ "$("$@" -N bench -e "select count(*) from pgmq")" != "$expected" ]; then
     echo "Enchendo a tabela ($periods períodos de 20 APS, $expected linhas)..."
-    "$@" -e "DROP DATABASE IF EXISTS bench; CREATE DATABASE bench"
-    "$@" bench < sql/pgmq.sql
+    "$@" -e "DROP DATABASE IF EXISTS bench"
+    "$esquema"
     areas="'APUCARANA','COLATINA','COLOMBO','CURITIBA','FRANCISCO BELTRAO','FRIBURGO','GUARAPARI','ITAPERUNA','LAURO DE FREITAS','LINHARES','PARAIBA DO SUL','PARANAVAI','PATY DO ALFERES','PETROPOLIS','SAO MATEUS','SARANDI','TANGARA DA SERRA','TERESOPOLIS','TRES RIOS','VITORIA'"
     # One period a day from 2000-01-01 (the last starts in 2273), each a week long; in
     # slices of 10,000 periods, so that a cluster replicates no huge transaction.
@@ -75,9 +81,9 @@ fill() {
     done
     "$@" bench -e "ANALYZE TABLE pgmq"
   fi
-  # The table's indexes as the program's own file gives them now (the file is idempotent
-  # and keeps the rows), so that a table filled by an earlier run is measured with them too.
-  "$@" bench < sql/pgmq.sql
+  # The table's indexes as the schema's steps give them now (steps keep the rows), so that a
+  # table filled by an earlier run is measured with them too.
+  "$esquema"
   rows=$("$@" -N bench -e "select count(*) from pgmq")
   echo "Linhas na tabela: $rows"
   if [ "$rows" != "$expected" ]; then
@@ -85,7 +91,8 @@ fill() {
     exit 1
   fi
 }
-fill sql
+esquema() { schema --opcoes "$dbdir/root.cnf"; }
+fill esquema sql
 
 # The durability the servers start with: scripts/dbserver.sh and cluster.sh relax syncing
 # (innodb_flush_log_at_trx_commit=2); bench_periods runs its rounds at the default (1) too.
@@ -100,7 +107,8 @@ bench_cluster() {
   scripts/cluster.sh start "$clusterdir" --innodb-buffer-pool-size=64M
   trap 'scripts/cluster.sh stop "$clusterdir"; scripts/dbserver.sh stop "$dbdir"' EXIT
   csql() { mariadb --defaults-file="$clusterdir/root.cnf" --socket="$(cat "$clusterdir/node1.socket")" "$@"; }
-  fill csql
+  cesquema() { schema --opcoes "$clusterdir/root.cnf" --servidor "$(cat "$clusterdir/hosts")"; }
+  fill cesquema csql
   echo "Cluster: innodb_flush_log_at_trx_commit=$(csql -N -e 'select @@innodb_flush_log_at_trx_commit') em cada nó" \
     "(sincronização relaxada, como o servidor único nesta comparação)"
   "$build/bin/bench_cluster" "127.0.0.1:$(cat "$dbdir/port")" "$dbdir/root.cnf" "$(cat "$clusterdir/hosts")" \

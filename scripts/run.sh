@@ -39,7 +39,7 @@ mkdir -p "$root/.local"
 if [ "${1:-}" = "--cluster" ]; then
   echo "Iniciando o cluster de três nós (uns 10 s na primeira vez)..."
   scripts/cluster.sh start "$clusterdir"
-  csql() { mariadb --defaults-file="$clusterdir/root.cnf" --socket="$(cat "$clusterdir/node1.socket")" "$@"; }
+  csql() { mariadb --defaults-file="$clusterdir/root.cnf" --socket="$(cat "$clusterdir/node1.socket")"; }
   if [ ! -f "$clusterdir/tramelia.pw" ]; then
     pw=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')
     # The program reaches the nodes over TCP on loopback; the group copies the login to all.
@@ -51,7 +51,8 @@ GRANT SELECT, INSERT, UPDATE, DELETE ON pgmq.* TO 'tramelia'@'127.0.0.1';
 SQL
     (umask 077; printf '%s\n' "$pw" > "$clusterdir/tramelia.pw")
   fi
-  csql pgmq < sql/pgmq.sql
+  # The schema's steps that the database lacks, through the first node (the group copies them).
+  tools/banco/tramelia-banco esquema --opcoes "$clusterdir/root.cnf" --servidor "$(cat "$clusterdir/hosts")" --banco pgmq
   # The program reads pgmq.ini from its own folder: a copy of it of its own, beside the
   # client library, with the three nodes in HostName.
   bin="$clusterdir/bin"
@@ -70,7 +71,7 @@ SQL
 fi
 
 scripts/dbserver.sh start "$dbdir"
-sql() { mariadb --defaults-file="$dbdir/root.cnf" "$@"; }
+sql() { mariadb --defaults-file="$dbdir/root.cnf"; }
 
 # First use: the database and a login of its own with a generated password.
 if [ ! -f "$dbdir/tramelia.pw" ]; then
@@ -83,7 +84,8 @@ GRANT SELECT, INSERT, UPDATE, DELETE ON pgmq.* TO 'tramelia'@'localhost';
 SQL
   (umask 077; printf '%s\n' "$pw" > "$dbdir/tramelia.pw")
 fi
-sql pgmq < sql/pgmq.sql
+# The schema's steps that the database lacks, as the administrator's command applies them.
+tools/banco/tramelia-banco esquema --opcoes "$dbdir/root.cnf" --banco pgmq
 
 ini="$build/bin/pgmq.ini"
 if [ ! -f "$ini" ]; then

@@ -46,7 +46,7 @@ CREATE USER IF NOT EXISTS 'tramelia'@'localhost' IDENTIFIED BY '$pw';
 ALTER USER 'tramelia'@'localhost' IDENTIFIED BY '$pw';
 GRANT SELECT, INSERT, UPDATE, DELETE ON pgmq.* TO 'tramelia'@'localhost';
 SQL
-sql pgmq < sql/pgmq.sql
+tools/banco/tramelia-banco esquema --opcoes "$dbdir/root.cnf" --banco pgmq
 sql pgmq <<'SQL'
 CREATE TEMPORARY TABLE areas (a INT PRIMARY KEY, n VARCHAR(40));
 INSERT INTO areas VALUES (1,'APUCARANA'),(2,'COLATINA'),(3,'COLOMBO'),(4,'CURITIBA'),

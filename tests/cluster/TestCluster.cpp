@@ -209,23 +209,12 @@ void updateAsACopy(const Server& server, int retryAutocommit, CountChange change
     }
 }
 
+// The database made afresh through node 1, its schema by the administrator's command.
 void loadTable(db::Connection& c)
 {
     c.execute(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(database));
-    c.execute(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4").arg(database));
-    c.execute(QStringLiteral("USE `%1`").arg(database));
-    QFile f(qEnvironmentVariable("TRAMELIA_SOURCE_DIR") + QStringLiteral("/sql/pgmq.sql"));
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QString statement;
-    for (const QString& line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
-        if (line.trimmed().startsWith(QStringLiteral("--")))
-            continue;
-        statement += line + QLatin1Char('\n');
-        if (line.trimmed().endsWith(QLatin1Char(';'))) {
-            c.execute(statement);
-            statement.clear();
-        }
-    }
+    testdb::applySchema(database, {QStringLiteral("--opcoes"), clusterDir() + QStringLiteral("/root.cnf"),
+                                   QStringLiteral("--servidor"), nodeHost(1)});
 }
 
 // One status of a node, as SHOW reports it: a node out of its group still answers SHOW.

@@ -155,14 +155,15 @@ private slots:
         m_script = qEnvironmentVariable("TRAMELIA_SOURCE_DIR") + QStringLiteral("/scripts/dbserver.sh");
         server(QStringLiteral("start"));
         qputenv("MYSQL_UNIX_PORT", serverFile(QStringLiteral("socket")).toLocal8Bit());
+        DB_TRY(
+            testdb::applySchema(QStringLiteral("pgmq"), {QStringLiteral("--opcoes"),
+                                                         m_serverDir.filePath(QStringLiteral("root.cnf"))}));
         QProcess sql;
         sql.start(QStringLiteral("mariadb"),
                   {QStringLiteral("--defaults-file=") + m_serverDir.filePath(QStringLiteral("root.cnf")),
-                   QStringLiteral("-e"),
-                   QStringLiteral("CREATE DATABASE pgmq; USE pgmq; SOURCE %1/sql/pgmq.sql; "
-                                  "INSERT INTO pgmq (tx_aps, dt_inicio, dt_termino, nr_assinantes) "
-                                  "VALUES ('A','2024-01-01','2024-01-31', 5);")
-                       .arg(qEnvironmentVariable("TRAMELIA_SOURCE_DIR"))});
+                   QStringLiteral("pgmq"), QStringLiteral("-e"),
+                   QStringLiteral("INSERT INTO pgmq (tx_aps, dt_inicio, dt_termino, nr_assinantes) "
+                                  "VALUES ('A','2024-01-01','2024-01-31', 5);")});
         QVERIFY(sql.waitForFinished(30000));
         QCOMPARE(sql.exitCode(), 0);
         m_folder.addLibrary(ProgramFiles::preferredLibraryName());

@@ -32,7 +32,7 @@ root=$(cd "$root" && pwd -P)
 
 arquivos=(
   usr/lib/tramelia/tramelia usr/lib/tramelia/tramelia-relatorio usr/lib/tramelia/tramelia-senha
-  usr/bin/tramelia-banco usr/share/tramelia/pgmq.sql
+  usr/bin/tramelia-banco
   usr/share/applications/br.com.ostrevo.tramelia.desktop
   usr/share/icons/hicolor/48x48/apps/tramelia.png usr/share/icons/hicolor/scalable/apps/tramelia.svg
   usr/share/metainfo/br.com.ostrevo.tramelia.metainfo.xml
@@ -43,6 +43,14 @@ arquivos=(
 )
 for f in "${arquivos[@]}"; do
   [ -f "$root/$f" ] || falha "falta $f"
+done
+# The schema's steps, each as in sql/, and no others.
+passos=$(cd "$src/sql" && ls [0-9][0-9][0-9]-*.sql)
+[ -n "$passos" ] || falha "nenhum passo do esquema em sql/"
+[ "$(cd "$root/usr/share/tramelia/esquema" && ls)" = "$passos" ] ||
+  falha "usr/share/tramelia/esquema tem $(ls "$root/usr/share/tramelia/esquema" | tr '\n' ' '), sql/ tem $(tr '\n' ' ' <<< "$passos")"
+for p in $passos; do
+  cmp -s "$src/sql/$p" "$root/usr/share/tramelia/esquema/$p" || falha "usr/share/tramelia/esquema/$p difere de sql/$p"
 done
 for c in tramelia tramelia-relatorio tramelia-senha; do
   [ "$(readlink "$root/usr/bin/$c")" = "../lib/tramelia/$c" ] || falha "usr/bin/$c não leva a usr/lib/tramelia/$c"
@@ -82,14 +90,16 @@ for c in tramelia tramelia-relatorio tramelia-senha tramelia-banco; do
   done
 done
 
-# The unpacked administrator's command sets up a database with its installed table
-# definition; the unpacked batch command reports from it with the lines it printed.
+# The unpacked administrator's command sets up a database with its installed schema steps,
+# every one recorded; the unpacked batch command reports from it with the lines it printed.
 port=$(cat "$dbdir/port")
 senha=$work/senha
 (umask 077; sed -n 's/^password=//p' "$dbdir/root.cnf" > "$senha")
 mariadb --defaults-file="$dbdir/root.cnf" -e "DROP DATABASE IF EXISTS tst_pacote; DROP USER IF EXISTS 'tst_pacote'@'%'"
 "$root/usr/bin/tramelia-banco" instalar --servidor "127.0.0.1:$port" --admin root --senha-arquivo "$senha" \
   --banco tst_pacote --usuario tst_pacote > "$work/pgmq.ini"
+[ "$(mariadb --defaults-file="$dbdir/root.cnf" -N tst_pacote -e "SELECT COUNT(*) FROM tramelia_esquema")" = \
+  "$(wc -w <<< "$passos")" ] || falha "tramelia-banco instalar não registrou todos os passos do esquema"
 mariadb --defaults-file="$dbdir/root.cnf" tst_pacote -e "INSERT INTO pgmq (tx_aps, dt_inicio, dt_termino,
   tp_situacao, nr_assinantes, nr_01, nr_02_a, nr_02_b) VALUES ('COLATINA', '2024-03-01', '2024-03-31', 'C', 1000, 10, 4, 2)"
 texto=$(LC_ALL=C.UTF-8 "$root/usr/bin/tramelia-relatorio" --ini "$work/pgmq.ini" --inicio 01/03/2024 \

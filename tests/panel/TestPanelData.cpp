@@ -122,7 +122,7 @@ private slots:
     void historyInDateOrder();
     void decimationKeepsEndsAndExtremes_data();
     void decimationKeepsEndsAndExtremes();
-    void tableScriptRunsAgainOverRows();
+    void stepsRunAgainOverRows();
 
 private:
     std::unique_ptr<db::Connection> m_server;
@@ -888,24 +888,14 @@ void TestPanelData::decimationKeepsEndsAndExtremes()
         QVERIFY(p.y() >= low[columnOf(p)] && p.y() <= high[columnOf(p)]);
 }
 
-void TestPanelData::tableScriptRunsAgainOverRows()
+void TestPanelData::stepsRunAgainOverRows()
 {
-    // The run command applies the script on every start, to a table that holds rows; one
-    // made by an earlier build has the history's first index.
+    // A table that holds rows, made by an earlier build's single file with the history's
+    // first index and no record of steps: every step runs again over it.
     DB_TRY(m_server->execute(QStringLiteral("CREATE INDEX ix_pgmq_aps_inicio ON pgmq (tx_aps, dt_inicio)")));
-    QFile file(qEnvironmentVariable("TRAMELIA_SOURCE_DIR") + QStringLiteral("/sql/pgmq.sql"));
-    QVERIFY(file.open(QIODevice::ReadOnly));
+    DB_TRY(m_server->execute(QStringLiteral("DROP TABLE tramelia_esquema")));
     const QVariant before = testdb::scalar(*m_server, QStringLiteral("select count(*) from pgmq"));
-    QString statement;
-    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
-        if (line.trimmed().startsWith(QStringLiteral("--")))
-            continue;
-        statement += line + QLatin1Char('\n');
-        if (line.trimmed().endsWith(QLatin1Char(';'))) {
-            DB_TRY(m_server->execute(statement));
-            statement.clear();
-        }
-    }
+    DB_TRY(testdb::applySchema(database));
     QCOMPARE(testdb::scalar(*m_server, QStringLiteral("select count(*) from pgmq")), before);
     const auto indexColumns = [&](const QString& index) {
         return testdb::scalar(*m_server,

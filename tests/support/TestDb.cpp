@@ -3,6 +3,7 @@
 #include "db/Query.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 
 namespace testdb {
@@ -73,24 +74,32 @@ std::unique_ptr<db::Connection> connectRoot(const QString& database)
     return c;
 }
 
+QString schemaCommand()
+{
+    return qEnvironmentVariable("TRAMELIA_SOURCE_DIR") + QStringLiteral("/tools/banco/tramelia-banco");
+}
+
+void applySchema(const QString& database, const QStringList& connection)
+{
+    const QStringList options = connection.isEmpty() ? QStringList{QStringLiteral("--opcoes"),
+                                                                   serverDir() + QStringLiteral("/root.cnf")}
+                                                     : connection;
+    QProcess command;
+    // Not a terminal: the command never waits for a typed password.
+    command.setStandardInputFile(QProcess::nullDevice());
+    command.start(schemaCommand(),
+                  QStringList{QStringLiteral("esquema"), QStringLiteral("--banco"), database} + options);
+    if (!command.waitForFinished(120000) || command.exitStatus() != QProcess::NormalExit ||
+        command.exitCode() != 0)
+        throw AppError(QStringLiteral("tramelia-banco esquema --banco %1 (saída %2): %3")
+                           .arg(database, QString::number(command.exitCode()),
+                                QString::fromUtf8(command.readAllStandardError()).trimmed()));
+}
+
 void recreateDatabase(const QString& database)
 {
-    auto c = connectRoot();
-    c->execute(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(database));
-    c->execute(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4").arg(database));
-    c->execute(QStringLiteral("USE `%1`").arg(database));
-    const QString script =
-        readFile(qEnvironmentVariable("TRAMELIA_SOURCE_DIR") + QStringLiteral("/sql/pgmq.sql"));
-    QString statement;
-    for (const QString& line : script.split(QLatin1Char('\n'))) {
-        if (line.trimmed().startsWith(QStringLiteral("--")))
-            continue;
-        statement += line + QLatin1Char('\n');
-        if (line.trimmed().endsWith(QLatin1Char(';'))) {
-            c->execute(statement);
-            statement.clear();
-        }
-    }
+    connectRoot()->execute(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(database));
+    applySchema(database);
 }
 
 std::unique_ptr<db::Connection> freshDatabase(const QString& database)

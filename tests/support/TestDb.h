@@ -4,6 +4,7 @@
 #include "db/Connection.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTest>
 #include <memory>
 #include <optional>
@@ -74,7 +75,17 @@ void pointClientAtServer();
 // A connection as the server's root user to `database` (none when empty).
 std::unique_ptr<db::Connection> connectRoot(const QString& database = {});
 
-// Drops and creates `database` with the program's table in it, as sql/pgmq.sql defines it.
+// The administrator's command of the source tree, tools/banco/tramelia-banco.
+QString schemaCommand();
+
+// Applies the schema's steps (sql/) that `database` lacks, creating it when missing, the way
+// the run scripts do: through `tramelia-banco esquema`, reaching the server with
+// `connection`, the command's options (by default root of the private server, through its
+// option file). Throws an AppError with what the command said when it fails.
+void applySchema(const QString& database, const QStringList& connection = {});
+
+// Drops and creates `database` with the program's table in it, every step of the schema
+// applied by applySchema.
 void recreateDatabase(const QString& database);
 
 enum class ErrorMatch

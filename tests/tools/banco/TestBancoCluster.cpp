@@ -105,6 +105,22 @@ void TestBancoCluster::instalarThroughTheListServesEveryNode()
             testdb::errorOf([&] { program.execute(QStringLiteral("DELETE FROM pgmq")); });
         QVERIFY2(refused && refused->nativeCode() == 1142, qPrintable(node));
     }
+    // The schema's steps went through the first node; the group copied them and their record.
+    for (const QString& node : all) {
+        db::Connection root;
+        root.setLibraryLocation(testdb::systemClientLibrary());
+        ServerSettings{node, database, QStringLiteral("root"), m_rootPassword}.applyTo(root);
+        DB_TRY(root.connect());
+        QCOMPARE(testdb::scalar(
+                     root, QStringLiteral("SELECT GROUP_CONCAT(passo ORDER BY passo) FROM tramelia_esquema"))
+                     .toString(),
+                 QStringLiteral("1,2"));
+        QVERIFY(
+            testdb::scalar(
+                root, QStringLiteral("SELECT COUNT(*) FROM information_schema.STATISTICS WHERE"
+                                     " TABLE_SCHEMA = DATABASE() AND INDEX_NAME = 'ix_pgmq_aps_historico'"))
+                .toInt() > 0);
+    }
 }
 
 void TestBancoCluster::verificarShowsEachNodeAndHowToBringTheGroupBack()
