@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Benchmarks against real servers: the period commands on a table of 100,000 periods
 # (2,000,000 rows, counted before measuring; BENCH_PERIODS=N fills N periods instead, to try
-# the benchmarks out quickly), at the server's default durability and with syncing relaxed;
+# the benchmarks out quickly; `encher` only fills it), at the server's default durability and with syncing relaxed;
 # the same on a three-node Galera cluster beside one server (`scripts/bench.sh cluster` runs
 # only that); start-up and memory beside a bare window; the access password beside
 # libcrypto; the report, and the batch command as whole processes beside their peers. Each
@@ -93,6 +93,11 @@ fill() {
 }
 esquema() { schema --opcoes "$dbdir/root.cnf"; }
 fill esquema sql
+# `scripts/bench.sh encher` stops here: the table is filled (an hour's work on a busy
+# machine) once, ahead of the measuring runs, which then only count it.
+if [ "${1:-}" = encher ]; then
+  exit 0
+fi
 
 # The durability the servers start with: scripts/dbserver.sh and cluster.sh relax syncing
 # (innodb_flush_log_at_trx_commit=2); bench_periods runs its rounds at the default (1) too.
