@@ -17,8 +17,8 @@ public:
 
     void addReport(const PgmqPipeline& pipeline, const QString& text) override;
     void writeReports(const QString& path) override;
-    void writePanel(const QVector<PanelRow>& rows, const QString& historyArea, const QVector<PanelRow>& history,
-                    const QLocale& locale, const QString& path) override;
+    void writePanel(const QVector<PanelRow>& rows, const QString& historyArea,
+                    const QVector<PanelRow>& history, const QLocale& locale, const QString& path) override;
 
 private:
     std::vector<std::unique_ptr<PgmqReport>> m_reports;

@@ -49,7 +49,8 @@ int drawPages([[maybe_unused]] const std::vector<char*>& given)
     std::fflush(stderr);
     execv(path.constData(), arguments.data());
 #endif
-    return relatorio::fail(BatchError::OtherFailure, relatorio::messages::semPaginas(QDir::toNativeSeparators(program)));
+    return relatorio::fail(BatchError::OtherFailure,
+                           relatorio::messages::semPaginas(QDir::toNativeSeparators(program)));
 }
 
 } // namespace
