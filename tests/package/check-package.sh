@@ -31,7 +31,8 @@ dpkg -x "$deb" "$root"
 root=$(cd "$root" && pwd -P)
 
 arquivos=(
-  usr/lib/tramelia/tramelia usr/lib/tramelia/tramelia-relatorio usr/lib/tramelia/tramelia-senha
+  usr/lib/tramelia/tramelia usr/lib/tramelia/tramelia-relatorio usr/lib/tramelia/tramelia-relatorio-paginas
+  usr/lib/tramelia/tramelia-senha
   usr/bin/tramelia-banco
   usr/share/applications/br.com.ostrevo.tramelia.desktop
   usr/share/icons/hicolor/48x48/apps/tramelia.png usr/share/icons/hicolor/scalable/apps/tramelia.svg
@@ -55,6 +56,12 @@ done
 for c in tramelia tramelia-relatorio tramelia-senha; do
   [ "$(readlink "$root/usr/bin/$c")" = "../lib/tramelia/$c" ] || falha "usr/bin/$c não leva a usr/lib/tramelia/$c"
 done
+# The pages' program is run by tramelia-relatorio from its folder, never by hand.
+[ ! -e "$root/usr/bin/tramelia-relatorio-paginas" ] || falha "usr/bin/tramelia-relatorio-paginas não deveria existir"
+# The batch command's text and CSV load no graphics libraries: those are the pages' program's.
+if ldd "$root/usr/lib/tramelia/tramelia-relatorio" | grep -E 'libQt6(Gui|Widgets|Charts|OpenGL|PrintSupport)'; then
+  falha "usr/lib/tramelia/tramelia-relatorio carrega bibliotecas gráficas"
+fi
 lib=$(readlink "$root/usr/lib/tramelia/libmariadb.so.3")
 [[ "$lib" == */x86_64-linux-gnu/libmariadb.so.3 || "$lib" == */"$(dpkg-architecture -qDEB_HOST_MULTIARCH)"/libmariadb.so.3 ]] ||
   falha "usr/lib/tramelia/libmariadb.so.3 leva a $lib"
@@ -105,5 +112,10 @@ mariadb --defaults-file="$dbdir/root.cnf" tst_pacote -e "INSERT INTO pgmq (tx_ap
 texto=$(LC_ALL=C.UTF-8 "$root/usr/bin/tramelia-relatorio" --ini "$work/pgmq.ini" --inicio 01/03/2024 \
   --termino 31/03/2024 --aps COLATINA --texto)
 [ "$(head -n 1 <<< "$texto")" = "Período: 01/03/2024 a 31/03/2024" ] || falha "tramelia-relatorio: $(head -n 3 <<< "$texto")"
+# The pages through the installed pages' program, started by the command from usr/bin.
+rm -f "$work/colatina.pdf"
+LC_ALL=C.UTF-8 "$root/usr/bin/tramelia-relatorio" --ini "$work/pgmq.ini" --inicio 01/03/2024 \
+  --termino 31/03/2024 --aps COLATINA --pdf "$work/colatina.pdf" || falha "tramelia-relatorio --pdf"
+pdftotext "$work/colatina.pdf" - | grep -q COLATINA || falha "tramelia-relatorio --pdf: o PDF não traz a APS"
 mariadb --defaults-file="$dbdir/root.cnf" -e "DROP DATABASE tst_pacote; DROP USER 'tst_pacote'@'%'"
 echo "Pacote conferido: $deb"

@@ -12,14 +12,13 @@
 #include "data/PgmqRow.h"
 #include "db/Connection.h"
 #include "db/Query.h"
-#include "panel/PanelDocument.h"
 #include "report/PgmqPipeline.h"
-#include "report/PgmqReport.h"
 #include "report/PgmqSummary.h"
 #include "tools/ConsoleOutput.h"
 #include "tools/relatorio/BatchError.h"
+#include "tools/relatorio/Messages.h"
+#include "tools/relatorio/PageOutput.h"
 
-#include <memory>
 #include <vector>
 
 namespace {
@@ -51,13 +50,18 @@ void tellSkippedHosts(const db::Connection& connection)
 
 } // namespace
 
-BatchExport::BatchExport(BatchOptions options, QString programFolder)
-    : m_options(std::move(options)), m_programFolder(std::move(programFolder))
+BatchExport::BatchExport(BatchOptions options, QString programFolder, PageOutput* pages)
+    : m_options(std::move(options)), m_programFolder(std::move(programFolder)), m_pages(pages)
 {
 }
 
 QString BatchExport::run()
 {
+    // Asked for pages with nothing to draw them: said before anything is touched.
+    const bool drawsPages = !m_options.pdfPath.isEmpty() || !m_options.painelPath.isEmpty();
+    if (drawsPages && !m_pages)
+        throw BatchError(BatchError::OtherFailure, relatorio::messages::semPaginas(pagesProgramName()));
+
     // A target that cannot be written is found before the server is asked for anything.
     const bool panel = !m_options.painelPath.isEmpty();
     const bool csv = !m_options.csvPath.isEmpty();
@@ -112,7 +116,6 @@ QString BatchExport::run()
     PgmqPipeline pplConfiguracao;
     pplConfiguracao.setValueHandler(
         [&](const QString& name) { return pgmqPipelineValue(name, strPeriodo, tblPgmq); });
-    std::vector<std::unique_ptr<PgmqReport>> reports;
     QStringList blocks;
     const int count = static_cast<int>(rows.size());
     for (int i = 0; i < count; ++i) {
@@ -131,24 +134,16 @@ QString BatchExport::run()
             blocks << textBlock(summary);
             continue;
         }
-        // Paginated now, while this row is current: the header takes its area and period
-        // from the pipeline at this moment, as the preview does.
-        auto report = std::make_unique<PgmqReport>();
-        report->setPipeline(&pplConfiguracao);
-        report->setText(pgmqSummaryText(summary.lines));
-        report->paginate();
-        reports.push_back(std::move(report));
+        // Laid out now, while this row is current: the header takes its area and period
+        // from the pipeline at this moment.
+        m_pages->addReport(pplConfiguracao, pgmqSummaryText(summary.lines));
     }
 
     if (m_options.texto)
         return blocks.join(rowSeparator());
 
-    std::vector<PgmqReport*> all;
-    all.reserve(reports.size());
-    for (const auto& report : reports)
-        all.push_back(report.get());
     try {
-        PgmqReport::writePdf(all, m_options.pdfPath);
+        m_pages->writeReports(m_options.pdfPath);
     } catch (const AppError& e) {
         throw BatchError(BatchError::CannotWrite, e.text());
     }
@@ -170,7 +165,7 @@ void BatchExport::writePanel(db::Query& period, const QString& path)
         if (!m_options.csvPath.isEmpty())
             PanelData::writeCsv(rows, QLocale::system(), path);
         else
-            PanelDocument(rows, area, history, QLocale::system()).writePdf(path);
+            m_pages->writePanel(rows, area, history, QLocale::system(), path);
     } catch (const AppError& e) {
         throw BatchError(BatchError::CannotWrite, e.text());
     }

@@ -8,6 +8,7 @@
 namespace db {
 class Query;
 }
+class PageOutput;
 
 // The reports of a period (or of one area), made without a window: connects as the program
 // does, selects the period with the program's own statement and composes every row's
@@ -20,8 +21,9 @@ public:
     using Progress = std::function<void(int place, int count, const QString& aps)>;
 
     // `programFolder` is where pgmq.ini (unless the options name another) and the client
-    // library are looked for.
-    BatchExport(BatchOptions options, QString programFolder);
+    // library are looked for. `pages` (not owned) draws the reports' PDF and the panel;
+    // without it, only the text and the CSV can be made.
+    BatchExport(BatchOptions options, QString programFolder, PageOutput* pages = nullptr);
     void setProgress(Progress progress) { m_progress = std::move(progress); }
 
     // Writes the PDF and returns nothing, or returns the text for standard output. Throws
@@ -35,5 +37,6 @@ private:
 
     BatchOptions m_options;
     QString m_programFolder;
+    PageOutput* m_pages;
     Progress m_progress;
 };

@@ -52,6 +52,15 @@ inline QString iniInexistente(const QString& path)
     return QStringLiteral("Arquivo de configuração não encontrado: \"%1\"").arg(citado(path));
 }
 
+// The pages (--pdf, --painel) are drawn by a program of their own beside the command; a
+// package installed in part lacks it.
+inline QString semPaginas(const QString& program)
+{
+    return QStringLiteral("Não foi possível desenhar as páginas: o programa \"%1\", que as desenha, não foi "
+                          "encontrado ou não pode ser executado. Reinstale o Tramelia.")
+        .arg(program);
+}
+
 inline QString useHelp()
 {
     return QStringLiteral("Use --help para ver como usar o comando.");

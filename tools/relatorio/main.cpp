@@ -1,133 +1,74 @@
 // The batch report command: the reports of a period, or of one area, as one PDF or as text
 // on standard output, without a window. See BatchOptions::usage() for the interface.
+//
+// This executable links only Qt Core: the text, the CSV, --help and a bad argument need no
+// platform, fonts or widgets, whose libraries took most of a short run's start. The pages
+// (--pdf, --painel) are drawn by tramelia-relatorio-paginas, beside it in the same folder,
+// which is run in its place with the same arguments.
 
-#include "config/ServerSettings.h"
-#include "core/ErrorText.h"
 #include "core/QtTranslation.h"
-#include "tools/ConsoleOutput.h"
+#include "tools/relatorio/BatchCommand.h"
 #include "tools/relatorio/BatchError.h"
-#include "tools/relatorio/BatchExport.h"
-#include "tools/relatorio/BatchOptions.h"
 #include "tools/relatorio/Messages.h"
+#include "tools/relatorio/PageOutput.h"
 
-#include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QTranslator>
 
 #include <cstdio>
-#include <memory>
+#include <vector>
 
 #ifdef Q_OS_WIN
-#include <io.h>
+#include <QProcess>
 #else
+#include <QFile>
 #include <unistd.h>
 #endif
 
 namespace {
 
-bool stderrIsTerminal()
+// Hands the run over to the program that draws the pages. On Unix it replaces this
+// process, so its exit status, its output and its error output (and whether that is a
+// terminal) are the command's own; returns only when it cannot be started.
+int drawPages([[maybe_unused]] const std::vector<char*>& given)
 {
+    const QString program = QCoreApplication::applicationDirPath() + QLatin1Char('/') + pagesProgramName();
 #ifdef Q_OS_WIN
-    return _isatty(_fileno(stderr)) != 0;
+    const int code = QProcess::execute(program, QCoreApplication::arguments().mid(1));
+    if (code >= 0)
+        return code;
+    if (code == -1) // it crashed; whatever it said is on the error output already
+        return BatchError::OtherFailure;
 #else
-    return isatty(STDERR_FILENO) != 0;
+    const QByteArray path = QFile::encodeName(program);
+    std::vector<char*> arguments(given);
+    arguments[0] = const_cast<char*>(path.constData());
+    arguments.push_back(nullptr);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    execv(path.constData(), arguments.data());
 #endif
-}
-
-// The command never shows a window: on Linux it draws on Qt's offscreen platform, so it
-// runs on a server without a display and is not stopped by a stale DISPLAY either. A
-// platform chosen in the environment is kept.
-void chooseOffscreenPlatform()
-{
-#if defined(Q_OS_LINUX) || defined(Q_OS_FREEBSD)
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-#endif
-}
-
-QtMessageHandler defaultHandler = nullptr;
-
-// Only errors pass while the application starts.
-void startupMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if ((type == QtCriticalMsg || type == QtFatalMsg) && defaultHandler)
-        defaultHandler(type, context, message);
-}
-
-// Only the reports' PDF and the panel draw pages (fonts, and Qt Charts' widgets for the
-// panel): they get a widget application. The CSV, the text, --help and a bad argument need
-// no platform, fonts or widgets, which take most of a short run's start.
-bool drawsPages(int argc, char** argv)
-{
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    try {
-        const BatchOptions options = BatchOptions::parse(arguments);
-        return options.action == BatchOptions::Action::Export &&
-               (!options.pdfPath.isEmpty() || !options.painelPath.isEmpty());
-    } catch (const std::exception&) {
-        return false; // told once the application is made, as any other bad argument
-    }
-}
-
-int fail(const BatchError& error)
-{
-    QString text = errorBoxText(error.text()) + QLatin1Char('\n');
-    if (error.exitCode() == BatchError::BadArguments)
-        text += relatorio::messages::useHelp() + QLatin1Char('\n');
-    console::write(stderr, text);
-    return error.exitCode();
+    return relatorio::fail(BatchError::OtherFailure,
+                           relatorio::messages::semPaginas(QDir::toNativeSeparators(program)));
 }
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    std::unique_ptr<QCoreApplication> app;
-    if (drawsPages(argc, argv)) {
-        chooseOffscreenPlatform();
-        // The platform's start-up warnings about the desktop session (such as no
-        // XDG_RUNTIME_DIR under a scheduler) say nothing about the reports and would fill
-        // the log of every scheduled run.
-        defaultHandler = qInstallMessageHandler(startupMessages);
-        app = std::make_unique<QApplication>(argc, argv);
-        qInstallMessageHandler(defaultHandler);
-    } else {
-        app = std::make_unique<QCoreApplication>(argc, argv);
-    }
-    // The reason Qt gives when the PDF cannot be written, in Portuguese like the rest.
+    // The arguments as given, for the pages' program.
+    const std::vector<char*> given(argv, argv + argc);
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+
+    QCoreApplication app(argc, argv);
+    if (relatorio::drawsPages(arguments))
+        return drawPages(given);
+
+    // The reason Qt gives when a file cannot be written, in Portuguese like the rest.
     QTranslator qtTranslator;
     installQtTranslation(qtTranslator);
-
-    try {
-        const BatchOptions options = BatchOptions::parse(QCoreApplication::arguments().mid(1));
-        if (options.action != BatchOptions::Action::Export) {
-            const QString settings = ProgramFiles::settingsFile(QCoreApplication::applicationDirPath());
-            const QString text = options.action == BatchOptions::Action::Help
-                                     ? BatchOptions::usage() + QLatin1Char('\n') +
-                                           ProgramFiles::settingsNote(settings) + QLatin1Char('\n')
-                                     : BatchOptions::version() + QLatin1Char('\n');
-            if (!console::write(stdout, text))
-                throw BatchError(BatchError::CannotWrite, console::saidaPadraoFalhou());
-            return BatchError::Success;
-        }
-
-        BatchExport batch(options, QCoreApplication::applicationDirPath());
-        if (stderrIsTerminal()) {
-            batch.setProgress([](int place, int count, const QString& aps) {
-                console::write(stderr, relatorio::messages::progresso(place, count, aps) + QLatin1Char('\n'));
-            });
-        }
-        const QString text = batch.run();
-        if (options.texto && !console::write(stdout, text))
-            throw BatchError(BatchError::CannotWrite, console::saidaPadraoFalhou());
-        return BatchError::Success;
-    } catch (const BatchError& e) {
-        return fail(e);
-    } catch (const AppError& e) {
-        return fail(BatchError(BatchError::OtherFailure, e.text()));
-    } catch (const std::exception& e) {
-        return fail(BatchError(BatchError::OtherFailure, QString::fromUtf8(e.what())));
-    }
+    return relatorio::runCommand(nullptr);
 }

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -51,6 +52,9 @@ QString toolPath()
     return qEnvironmentVariable("TRAMELIA_BIN_DIR") + QStringLiteral("/tramelia-relatorio");
 }
 
+// The program that draws the command's pages, found in the command's folder.
+const QString pagesProgram = QStringLiteral("tramelia-relatorio-paginas");
+
 struct ToolRun
 {
     int exitCode = -1;
@@ -66,6 +70,8 @@ struct RunSetup
     QString stderrFile;
     // Bytes any one file of the command may hold; more fail as on a full disk. 0: no limit.
     rlim_t fileSizeLimit = 0;
+    // Variables set for the command besides the usual ones.
+    QHash<QString, QString> environment;
 };
 
 // Runs the command as a scheduler would: no display, the server's socket for "localhost".
@@ -77,6 +83,8 @@ ToolRun runTool(const QStringList& arguments, const RunSetup& setup = {})
         env.remove(QString::fromLatin1(name));
     env.insert(QStringLiteral("LC_ALL"), setup.locale);
     env.insert(QStringLiteral("MYSQL_UNIX_PORT"), testdb::socketPath());
+    for (auto it = setup.environment.cbegin(); it != setup.environment.cend(); ++it)
+        env.insert(it.key(), it.value());
     QProcess tool;
     tool.setProcessEnvironment(env);
     if (const rlim_t limit = setup.fileSizeLimit) {
@@ -188,6 +196,10 @@ private slots:
     void helpToAFullOutput();
     void longArgumentIsCutInItsMessage_data();
     void longArgumentIsCutInItsMessage();
+    void pagesFromTheCommandsFolder_data();
+    void pagesFromTheCommandsFolder();
+    void textAndCsvLoadNoGraphics_data();
+    void textAndCsvLoadNoGraphics();
 
 private:
     QString writeIni(const QString& fileName, const QString& databaseName, const QString& password,
@@ -926,6 +938,102 @@ void TestBatchExport::longArgumentIsCutInItsMessage()
     const ToolRun run = runTool(arguments);
     QCOMPARE(run.exitCode, 2);
     QCOMPARE(run.err, message + QStringLiteral("\nUse --help para ver como usar o comando.\n"));
+}
+
+void TestBatchExport::pagesFromTheCommandsFolder_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<bool>("withPages"); // the pages' program beside the command
+    QTest::addColumn<int>("exitCode");
+
+    // clang-format off
+    QTest::newRow("reports, pages' program there")  << "--pdf"    << true  << 0;
+    QTest::newRow("panel, pages' program there")    << "--painel" << true  << 0;
+    QTest::newRow("reports, pages' program absent") << "--pdf"    << false << 1;
+    QTest::newRow("panel, pages' program absent")   << "--painel" << false << 1;
+    // clang-format on
+}
+
+// The pages are drawn by a program of their own, looked for beside the command (where the
+// package installs both): a copy of the command is run from a folder laid out that way,
+// with or without it. Without it nothing is written and the user is told what to do.
+void TestBatchExport::pagesFromTheCommandsFolder()
+{
+    QFETCH(QString, option);
+    QFETCH(bool, withPages);
+    QFETCH(int, exitCode);
+    QTemporaryDir folder;
+    RunSetup setup;
+    setup.program = folder.filePath(QStringLiteral("tramelia-relatorio"));
+    QVERIFY(QFile::copy(toolPath(), setup.program));
+    QVERIFY(QFile::link(testdb::systemClientLibrary(), folder.filePath(QStringLiteral("libmariadb.so.3"))));
+    const QString pages = folder.filePath(pagesProgram);
+    if (withPages)
+        QVERIFY(QFile::copy(QFileInfo(toolPath()).dir().filePath(pagesProgram), pages));
+
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("saída.pdf"));
+    const ToolRun run = runTool(
+        withIni(periodArguments(marchStart, marchEnd) + QStringList{"--aps", "COLATINA", option, pdf}),
+        setup);
+    QCOMPARE(run.exitCode, exitCode);
+    if (exitCode == 0) {
+        QCOMPARE(run.err, QString());
+        QVERIFY(PdfText::layoutText(pdf).contains(QStringLiteral("COLATINA")));
+        return;
+    }
+    QCOMPARE(run.err,
+             QStringLiteral("Não foi possível desenhar as páginas: o programa \"%1\", que as desenha, "
+                            "não foi encontrado ou não pode ser executado. Reinstale o Tramelia.\n")
+                 .arg(pages));
+    QCOMPARE(entries(out.path()), QStringList());
+}
+
+void TestBatchExport::textAndCsvLoadNoGraphics_data()
+{
+    QTest::addColumn<QStringList>("output");
+    QTest::newRow("text") << QStringList{QStringLiteral("--texto")};
+    QTest::newRow("CSV") << QStringList{QStringLiteral("--csv"), QStringLiteral("{out}/periodo.csv")};
+}
+
+// A text or CSV run, short and often scheduled, loads Qt Core and the client library but
+// nothing that draws: loading those libraries took most of such a run. Told by the dynamic
+// linker itself, so a library opened at run time counts too.
+void TestBatchExport::textAndCsvLoadNoGraphics()
+{
+    QFETCH(QStringList, output);
+    QTemporaryDir out;
+    output.replaceInStrings(QStringLiteral("{out}"), out.path());
+    RunSetup setup;
+    setup.environment.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("libs"));
+    setup.environment.insert(QStringLiteral("LD_DEBUG_OUTPUT"), out.filePath(QStringLiteral("ld")));
+    setup.stdoutFile = out.filePath(QStringLiteral("saida.txt"));
+    const ToolRun run = runTool(withIni(periodArguments(marchStart, marchEnd) + output), setup);
+    QCOMPARE(run.exitCode, 0);
+    if (output.size() > 1)
+        QVERIFY(QFileInfo(output[1]).size() > 0);
+    else
+        QVERIFY(QFileInfo(setup.stdoutFile).size() > 0);
+
+    QStringList loaded;
+    for (const QString& name : QDir(out.path()).entryList({QStringLiteral("ld.*")}, QDir::Files)) {
+        QFile log(out.filePath(name));
+        QVERIFY(log.open(QIODevice::ReadOnly | QIODevice::Text));
+        for (const QString& line : QString::fromLocal8Bit(log.readAll()).split(QLatin1Char('\n'))) {
+            const qsizetype at = line.indexOf(QStringLiteral("calling init: "));
+            if (at >= 0)
+                loaded << QFileInfo(line.mid(at + 14)).fileName();
+        }
+    }
+    const auto has = [&](const QString& prefix) {
+        return std::any_of(loaded.cbegin(), loaded.cend(),
+                           [&](const QString& l) { return l.startsWith(prefix); });
+    };
+    QVERIFY2(has(QStringLiteral("libQt6Core.")) && has(QStringLiteral("libmariadb.")),
+             qPrintable(loaded.join(' ')));
+    for (const char* graphics : {"libQt6Gui.", "libQt6Widgets.", "libQt6Charts.", "libQt6OpenGL.",
+                                 "libQt6PrintSupport.", "libGL", "libEGL", "libfontconfig."})
+        QVERIFY2(!has(QString::fromLatin1(graphics)), qPrintable(loaded.join(' ')));
 }
 
 QTEST_MAIN(TestBatchExport)
