@@ -257,8 +257,8 @@ QString PanelData::csvText(const QVector<PanelRow>& rows, const QLocale& locale)
     for (const pgmq::IndicatorId ratio : ratios()) {
         const pgmq::Indicator& indicator = pgmq::indicator(ratio);
         // The spreadsheet's header says "por mil" where the panel writes the sign.
-        const QString unit = indicator.unit == pgmq::Unit::Percent ? pgmq::unitSign(indicator.unit)
-                                                                   : data::messages::porMil();
+        const QString unit =
+            indicator.unit == pgmq::Unit::Percent ? pgmq::unitSign(indicator.unit) : data::messages::porMil();
         header << data::messages::csvValor(indicator.name.toString(), unit)
                << data::messages::csvMeta(indicator.name.toString());
     }
@@ -286,8 +286,10 @@ QString PanelData::csvText(const QVector<PanelRow>& rows, const QLocale& locale)
         }
         for (const Share share : shares()) {
             for (int i = 0; i < pgmq::indicator(share).countCount; ++i)
-                fields << (row.figures ? formatTwoDecimals(parts(*row.figures, share).shares[static_cast<size_t>(i)], locale)
-                                       : QString());
+                fields << (row.figures
+                               ? formatTwoDecimals(parts(*row.figures, share).shares[static_cast<size_t>(i)],
+                                                   locale)
+                               : QString());
         }
         text += fields.join(QLatin1Char(';')) + QStringLiteral("\r\n");
     }

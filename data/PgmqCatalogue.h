@@ -32,10 +32,10 @@ enum class Kind
 enum Place : unsigned
 {
     Nowhere = 0,
-    Grid = 1,                    // a column of the main window's grid
-    GridReadOnly = 2 | Grid,     // shown there, never typed into
-    Dialog = 4,                  // a field of the edit dialog
-    Csv = 8                      // a column of the panel's CSV
+    Grid = 1,                // a column of the main window's grid
+    GridReadOnly = 2 | Grid, // shown there, never typed into
+    Dialog = 4,              // a field of the edit dialog
+    Csv = 8                  // a column of the panel's CSV
 };
 
 struct Column
@@ -55,7 +55,7 @@ struct Column
 
 // In table order, which is also the order of the grid, of the CSV and of the counts.
 inline constexpr std::array columns = {
-    // name          kind              caption                   grid  places
+    // {name, kind, caption, characters wide in the grid, where it is shown, CSV header}
     Column{Id, Kind::Key, u"", 0, Nowhere},
     Column{TxAps, Kind::Area, u"A.P.S.", 20, GridReadOnly | Csv, u"APS"},
     Column{DtInicio, Kind::Date, u"Início", 10, Grid | Csv, u"Início"},
@@ -261,7 +261,8 @@ constexpr bool catalogueIsWhole()
         }
     }
     for (std::size_t i = 0; i < columns.size(); ++i) {
-        if (columnIndex(columns[i].name) != static_cast<int>(i) || (columns[i].in(Grid) && columns[i].gridWidth <= 0))
+        if (columnIndex(columns[i].name) != static_cast<int>(i) ||
+            (columns[i].in(Grid) && columns[i].gridWidth <= 0))
             return false;
     }
     return true;

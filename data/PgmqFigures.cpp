@@ -27,7 +27,8 @@ qint64 countOf(const std::array<qint64, pgmqFigureColumnCount>& counts, QLatin1S
     return counts[static_cast<size_t>(pgmq::figureIndex(column))];
 }
 
-IndicatorParts partsOf(const std::array<qint64, pgmqFigureColumnCount>& counts, const pgmq::Indicator& indicator)
+IndicatorParts partsOf(const std::array<qint64, pgmqFigureColumnCount>& counts,
+                       const pgmq::Indicator& indicator)
 {
     IndicatorParts p;
     p.size = indicator.countCount;

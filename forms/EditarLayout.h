@@ -38,10 +38,15 @@ struct Field
 inline constexpr std::array boxes = {
     Box{QLatin1StringView("GroupBox2"), u" 2 - Índice de Instalação de Serviço (IIS)", {24, 72, 209, 81}},
     Box{QLatin1StringView("GroupBox1"), u" 3 - Índice de Cessação de Cobrança (ICCo)", {240, 72, 289, 81}},
-    Box{QLatin1StringView("GroupBox3"), u" 4 - Índice de Correspondências Recebidas (ICR) ", {24, 160, 289, 81}},
+    Box{QLatin1StringView("GroupBox3"),
+        u" 4 - Índice de Correspondências Recebidas (ICR) ",
+        {24, 160, 289, 81}},
     Box{QLatin1StringView("GroupBox4"), u" 5 - Índice de Atendimento Pessoal ", {320, 160, 209, 81}},
-    Box{QLatin1StringView("GroupBox5"), u" 9 - Índice de Interrupções Solucionadas (IITS) ", {240, 248, 289, 81}},
-    Box{QLatin1StringView("GroupBox6"), u" 10 - Índice de Solicitações de Reparos Atendidas (ISRA)  ",
+    Box{QLatin1StringView("GroupBox5"),
+        u" 9 - Índice de Interrupções Solucionadas (IITS) ",
+        {240, 248, 289, 81}},
+    Box{QLatin1StringView("GroupBox6"),
+        u" 10 - Índice de Solicitações de Reparos Atendidas (ISRA)  ",
         {24, 336, 289, 81}},
     Box{QLatin1StringView("GroupBox7"), u" 8 - Índice Erro Cobrança (IREDC) ", {24, 248, 209, 81}},
 };

@@ -37,7 +37,8 @@ QString defaultPath(const QVector<PanelRow>& rows, const QString& extension)
 {
     const PanelRow first = rows.value(0);
     return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-        .filePath(exportFileName(forms::messages::painelArquivo(), {}, first.inicio, first.termino, extension));
+        .filePath(
+            exportFileName(forms::messages::painelArquivo(), {}, first.inicio, first.termino, extension));
 }
 
 QTableView* makeGrid(const QString& name, QAbstractItemModel* model, QWidget* parent)
@@ -198,7 +199,8 @@ void TfrmPainel::buildControls()
 
     btnSalvarPdf = namedButton(QStringLiteral("btnSalvarPdf"), forms::messages::painelSalvarPdf(), this);
     connect(btnSalvarPdf, &QPushButton::clicked, this, &TfrmPainel::btnSalvarPdfClick);
-    btnExportarCsv = namedButton(QStringLiteral("btnExportarCsv"), forms::messages::painelExportarCsv(), this);
+    btnExportarCsv =
+        namedButton(QStringLiteral("btnExportarCsv"), forms::messages::painelExportarCsv(), this);
     connect(btnExportarCsv, &QPushButton::clicked, this, &TfrmPainel::btnExportarCsvClick);
     btnFechar = namedButton(QStringLiteral("btnFechar"), forms::messages::painelFechar(), this);
     connect(btnFechar, &QPushButton::clicked, this, &QDialog::close);

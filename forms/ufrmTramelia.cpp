@@ -71,7 +71,8 @@ QList<QueryTableModel::ColumnSpec> gridColumns()
     for (const pgmq::Column& c : pgmq::columns) {
         if (!c.in(pgmq::Grid))
             continue;
-        QueryTableModel::ColumnSpec spec{c.name, c.caption.toString(), c.gridWidth, c.in(pgmq::GridReadOnly), {}};
+        QueryTableModel::ColumnSpec spec{
+            c.name, c.caption.toString(), c.gridWidth, c.in(pgmq::GridReadOnly), {}};
         if (c.kind == pgmq::Kind::Situation)
             spec.display = situacaoName;
         columns << spec;
