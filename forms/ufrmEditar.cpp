@@ -25,11 +25,6 @@ QPointer<TfrmEditar> frmEditar;
 
 namespace {
 
-QString textOf(QLatin1StringView text)
-{
-    return QString(text);
-}
-
 // The catalogue's row of a column that the layout places (which it checks at compile time).
 const pgmq::Column& columnOf(const editarLayout::Field& field)
 {
@@ -102,7 +97,7 @@ TfrmEditar::TfrmEditar(db::DataSource& dataSource, Prompter& prompter, QWidget* 
     QList<QGroupBox*> boxes;
     for (const editarLayout::Box& spec : editarLayout::boxes) {
         auto* box = new QGroupBox(spec.caption.toString(), this);
-        box->setObjectName(textOf(spec.name));
+        box->setObjectName(QString(spec.name));
         box->setGeometry(spec.geometry);
         boxes << box;
     }
@@ -116,17 +111,17 @@ TfrmEditar::TfrmEditar(db::DataSource& dataSource, Prompter& prompter, QWidget* 
         QWidget* field = nullptr;
         if (column.kind == pgmq::Kind::Situation) {
             auto* combo = new DbComboBox(m_prompter, parent);
-            combo->setObjectName(textOf(f.name));
+            combo->setObjectName(QString(f.name));
             combo->setGeometry(f.geometry);
             QList<QPair<QString, QString>> situacoes;
             for (const Situacao& s : Situacao::all())
                 situacoes.append({s.name, s.code});
             combo->setItems(situacoes);
             combo->setAutoDropDown(true);
-            combo->setDataSource(&m_dataSource, textOf(column.name));
+            combo->setDataSource(&m_dataSource, QString(column.name));
             field = combo;
         } else {
-            DbIntegerEdit* edit = countField(textOf(f.name), textOf(column.name), parent, f.geometry);
+            DbIntegerEdit* edit = countField(QString(f.name), QString(column.name), parent, f.geometry);
             sayRefusals(edit, caption);
             field = edit;
         }
