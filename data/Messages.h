@@ -87,6 +87,25 @@ inline QString abaixo()
     return QStringLiteral("Abaixo");
 }
 
+// The panel's CSV header: an indicator's value in its unit, its place against the target,
+// and the share of one of its parts.
+inline QString csvValor(const QString& indicator, const QString& unit)
+{
+    return QStringLiteral("%1 (%2)").arg(indicator, unit);
+}
+inline QString porMil()
+{
+    return QStringLiteral("por mil");
+}
+inline QString csvMeta(const QString& indicator)
+{
+    return QStringLiteral("%1 meta").arg(indicator);
+}
+inline QString csvParte(const QString& indicator, int part)
+{
+    return QStringLiteral("%1 parte %2 (%)").arg(indicator).arg(part);
+}
+
 // In place of the figures of an area whose period has no subscriber count.
 inline QString semAssinantes()
 {

@@ -4,7 +4,7 @@
 #include "core/WholeFile.h"
 #include "data/DecimalText.h"
 #include "data/Messages.h"
-#include "data/PgmqRow.h"
+#include "data/PgmqCatalogue.h"
 #include "db/Connection.h"
 #include "db/PreparedSelect.h"
 #include "db/Query.h"
@@ -36,6 +36,23 @@ QString csvField(const QString& text)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
+// A column other than a count as the CSV writes it: the area as text, the dates as dates.
+QString csvCell(const PanelRow& row, const pgmq::Column& column, const QLocale& locale)
+{
+    switch (column.kind) {
+    case pgmq::Kind::Area:
+        return csvField(row.aps);
+    case pgmq::Kind::Date:
+        return dateText(pgmq::sameName(column.name, pgmq::DtTermino) ? row.termino : row.inicio, locale);
+    default:
+        // The row holds no other column.
+        return {};
+    }
+}
+
+// Where the subscriber count is among the counts the figures are made of.
+constexpr size_t subscribersAt = static_cast<size_t>(pgmq::figureIndex(pgmq::NrAssinantes));
+
 // The start of the day in the system's zone. The zone's rules are read once per line: the C
 // library's local time asks the file system again on every call, once per period.
 qint64 pointX(const QDate& date, const QTimeZone& zone)
@@ -47,57 +64,48 @@ qint64 pointX(const QDate& date, const QTimeZone& zone)
 
 const QVector<PanelData::Share>& PanelData::shares()
 {
-    static const QVector<Share> all = {Share::Iis, Share::Icco, Share::Icr,
-                                       Share::Iap, Share::Iits, Share::Isra};
+    static const QVector<Share> all = [] {
+        QVector<Share> parts;
+        for (const pgmq::Indicator& indicator : pgmq::indicators) {
+            if (!indicator.isRatio())
+                parts << indicator.id;
+        }
+        return parts;
+    }();
+    return all;
+}
+
+const QVector<pgmq::IndicatorId>& PanelData::ratios()
+{
+    static const QVector<pgmq::IndicatorId> all = [] {
+        QVector<pgmq::IndicatorId> ratios;
+        for (const pgmq::Indicator& indicator : pgmq::indicators) {
+            if (indicator.isRatio())
+                ratios << indicator.id;
+        }
+        return ratios;
+    }();
     return all;
 }
 
 QString PanelData::shareName(Share share)
 {
-    switch (share) {
-    case Share::Iis:
-        return QStringLiteral("IIS");
-    case Share::Icco:
-        return QStringLiteral("ICCo");
-    case Share::Icr:
-        return QStringLiteral("ICR");
-    case Share::Iap:
-        return QStringLiteral("IAP");
-    case Share::Iits:
-        return QStringLiteral("IITS");
-    case Share::Isra:
-        return QStringLiteral("ISRA");
-    }
-    return {};
+    return pgmq::indicator(share).name.toString();
 }
 
 const IndicatorParts& PanelData::parts(const PgmqFigures& figures, Share share)
 {
-    switch (share) {
-    case Share::Iis:
-        return figures.iis;
-    case Share::Icco:
-        return figures.icco;
-    case Share::Icr:
-        return figures.icr;
-    case Share::Iap:
-        return figures.iap;
-    case Share::Iits:
-        return figures.iits;
-    case Share::Isra:
-        break;
-    }
-    return figures.isra;
+    return figures.parts(share);
 }
 
 const QStringList& PanelData::countColumns()
 {
-    static const QStringList columns = {
-        pgmq::NrAssinantes, pgmq::Nr01,    pgmq::Nr02A,         pgmq::Nr02B,        pgmq::Nr03A, pgmq::Nr03B,
-        pgmq::Nr03C,        pgmq::Nr04A,   pgmq::Nr04B,         pgmq::Nr04C,        pgmq::Nr05A, pgmq::Nr05B,
-        pgmq::Nr08A,        pgmq::Nr09A,   pgmq::Nr09B,         pgmq::Nr09C,        pgmq::Nr10A, pgmq::Nr10B,
-        pgmq::Nr10C,        pgmq::NrPrazo, pgmq::NrInstalacoes, pgmq::NrDesconexoes};
-    Q_ASSERT(columns.size() == PanelCounts::size);
+    static const QStringList columns = [] {
+        QStringList names;
+        for (const QLatin1StringView name : pgmq::countColumns)
+            names << name;
+        return names;
+    }();
     return columns;
 }
 
@@ -129,7 +137,7 @@ namespace {
 QString historyStatementFor(const QString& area)
 {
     QStringList columns = {pgmq::DtInicio, pgmq::DtTermino};
-    for (const QLatin1StringView column : pgmqFigureColumns())
+    for (const QLatin1StringView column : pgmq::figureColumns)
         columns << column;
     return QStringLiteral("select ") + columns.join(QStringLiteral(", ")) +
            QStringLiteral(" from pgmq where ") + pgmq::TxAps + QStringLiteral(" = ") + area +
@@ -164,12 +172,13 @@ QVector<PanelRow> PanelData::readHistory(db::Connection& connection, const QStri
         row.inicio = select.date(0);
         row.termino = select.date(1);
         for (int i = 0; i < pgmqFigureColumnCount; ++i) {
-            counts[static_cast<size_t>(i)] = select.integer(2 + i);
+            const auto at = static_cast<size_t>(i);
+            counts[at] = select.integer(2 + i);
             if (!select.isNull(2 + i))
-                row.counts.set(i, counts[static_cast<size_t>(i)]);
+                row.counts.set(pgmq::figureCountIndex[at], counts[at]);
         }
         // As readRows: an area without subscribers in a period has no figures for it.
-        if (counts[0] != 0)
+        if (counts[subscribersAt] != 0)
             row.figures = pgmqFigures(counts, row.inicio, row.termino);
     });
     return rows;
@@ -190,14 +199,19 @@ QString PanelData::periodLine(const QVector<PanelRow>& rows, const QLocale& loca
     return rows.isEmpty() ? QString() : QStringLiteral("Período: ") + periodText(rows.first(), locale);
 }
 
+QString PanelData::valueText(const PanelRow& row, pgmq::IndicatorId ratio, const QLocale& locale)
+{
+    return row.figures ? formatTwoDecimals(row.figures->value(ratio), locale) : dash();
+}
+
 QString PanelData::irsText(const PanelRow& row, const QLocale& locale)
 {
-    return row.figures ? formatTwoDecimals(row.figures->irs, locale) : dash();
+    return valueText(row, pgmq::IndicatorId::Irs, locale);
 }
 
 QString PanelData::iredcText(const PanelRow& row, const QLocale& locale)
 {
-    return row.figures ? formatTwoDecimals(row.figures->iredc, locale) : dash();
+    return valueText(row, pgmq::IndicatorId::Iredc, locale);
 }
 
 QString PanelData::shareText(const PanelRow& row, Share share, const QLocale& locale)
@@ -205,73 +219,77 @@ QString PanelData::shareText(const PanelRow& row, Share share, const QLocale& lo
     return row.figures ? formatTwoDecimals(parts(*row.figures, share).shares[0], locale) : dash();
 }
 
-QString PanelData::irsTargetText(const PanelRow& row)
+QString PanelData::targetPlaceText(const PanelRow& row, pgmq::IndicatorId ratio)
 {
     if (!row.figures)
         return dash();
-    return row.figures->irsAbove() ? data::messages::acima() : data::messages::abaixo();
+    return row.figures->above(ratio) ? data::messages::acima() : data::messages::abaixo();
 }
 
-QString PanelData::iredcTargetText(const PanelRow& row)
+QVector<QPointF> PanelData::points(const QVector<PanelRow>& rows, pgmq::IndicatorId ratio)
 {
-    if (!row.figures)
-        return dash();
-    return row.figures->iredcAbove() ? data::messages::acima() : data::messages::abaixo();
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    QVector<QPointF> points;
+    for (const PanelRow& row : rows) {
+        if (row.figures)
+            points << QPointF(static_cast<qreal>(pointX(row.inicio, zone)), row.figures->value(ratio));
+    }
+    return points;
 }
 
 QVector<QPointF> PanelData::irsPoints(const QVector<PanelRow>& rows)
 {
-    const QTimeZone zone = QTimeZone::systemTimeZone();
-    QVector<QPointF> points;
-    for (const PanelRow& row : rows) {
-        if (row.figures)
-            points << QPointF(static_cast<qreal>(pointX(row.inicio, zone)), row.figures->irs);
-    }
-    return points;
+    return points(rows, pgmq::IndicatorId::Irs);
 }
 
 QVector<QPointF> PanelData::iredcPoints(const QVector<PanelRow>& rows)
 {
-    const QTimeZone zone = QTimeZone::systemTimeZone();
-    QVector<QPointF> points;
-    for (const PanelRow& row : rows) {
-        if (row.figures)
-            points << QPointF(static_cast<qreal>(pointX(row.inicio, zone)), row.figures->iredc);
-    }
-    return points;
+    return points(rows, pgmq::IndicatorId::Iredc);
 }
 
 QString PanelData::csvText(const QVector<PanelRow>& rows, const QLocale& locale)
 {
-    QStringList header = {QStringLiteral("APS"), QStringLiteral("Início"), QStringLiteral("Término")};
-    header << countColumns();
-    header << QStringLiteral("IRS (%)") << QStringLiteral("IRS meta") << QStringLiteral("IREDC (por mil)")
-           << QStringLiteral("IREDC meta");
+    QStringList header;
+    for (const pgmq::Column& column : pgmq::columns) {
+        if (column.in(pgmq::Csv))
+            header << (column.csvHeader.isEmpty() ? QString(column.name) : column.csvHeader.toString());
+    }
+    for (const pgmq::IndicatorId ratio : ratios()) {
+        const pgmq::Indicator& indicator = pgmq::indicator(ratio);
+        // The spreadsheet's header says "por mil" where the panel writes the sign.
+        const QString unit =
+            indicator.unit == pgmq::Unit::Percent ? pgmq::unitSign(indicator.unit) : data::messages::porMil();
+        header << data::messages::csvValor(indicator.name.toString(), unit)
+               << data::messages::csvMeta(indicator.name.toString());
+    }
     for (const Share share : shares()) {
-        const int count = share == Share::Iis || share == Share::Iap ? 2 : 3;
-        for (int i = 0; i < count; ++i)
-            header << QStringLiteral("%1 parte %2 (%)").arg(shareName(share)).arg(i + 1);
+        for (int i = 0; i < pgmq::indicator(share).countCount; ++i)
+            header << data::messages::csvParte(shareName(share), i + 1);
     }
 
     QString text = header.join(QLatin1Char(';')) + QStringLiteral("\r\n");
     for (const PanelRow& row : rows) {
-        QStringList fields = {csvField(row.aps), dateText(row.inicio, locale), dateText(row.termino, locale)};
-        for (int i = 0; i < PanelCounts::size; ++i) {
-            const std::optional<qint64> count = row.counts[i];
-            fields << (count ? QString::number(*count) : QString());
+        QStringList fields;
+        int count = 0;
+        for (const pgmq::Column& column : pgmq::columns) {
+            if (column.kind == pgmq::Kind::Count) {
+                const std::optional<qint64> value = row.counts[count++];
+                if (column.in(pgmq::Csv))
+                    fields << (value ? QString::number(*value) : QString());
+            } else if (column.in(pgmq::Csv)) {
+                fields << csvCell(row, column, locale);
+            }
         }
-        const auto value = [&](double v) { return row.figures ? formatTwoDecimals(v, locale) : QString(); };
-        const auto target = [&](bool above) {
-            return row.figures ? (above ? data::messages::acima() : data::messages::abaixo()) : QString();
-        };
-        fields << value(row.figures ? row.figures->irs : 0) << target(row.figures && row.figures->irsAbove())
-               << value(row.figures ? row.figures->iredc : 0)
-               << target(row.figures && row.figures->iredcAbove());
+        for (const pgmq::IndicatorId ratio : ratios()) {
+            fields << (row.figures ? formatTwoDecimals(row.figures->value(ratio), locale) : QString());
+            fields << (row.figures ? targetPlaceText(row, ratio) : QString());
+        }
         for (const Share share : shares()) {
-            const int count = share == Share::Iis || share == Share::Iap ? 2 : 3;
-            for (int i = 0; i < count; ++i)
-                fields << (row.figures ? formatTwoDecimals(parts(*row.figures, share).shares[i], locale)
-                                       : QString());
+            for (int i = 0; i < pgmq::indicator(share).countCount; ++i)
+                fields << (row.figures
+                               ? formatTwoDecimals(parts(*row.figures, share).shares[static_cast<size_t>(i)],
+                                                   locale)
+                               : QString());
         }
         text += fields.join(QLatin1Char(';')) + QStringLiteral("\r\n");
     }

@@ -22,7 +22,8 @@ class Query;
 class PanelCounts
 {
 public:
-    static constexpr int size = 22;
+    static constexpr int size = pgmq::countColumnCount;
+    static_assert(size <= 32, "which counts are given is kept in 32 bits");
     std::optional<qint64> operator[](int i) const
     {
         return (m_given >> i) & 1u ? std::optional<qint64>(m_values[static_cast<size_t>(i)]) : std::nullopt;
@@ -44,8 +45,8 @@ struct PanelRow
     QString aps;
     QDate inicio;
     QDate termino;
-    // A row of a history holds only the counts its figures are made of, the first
-    // pgmqFigureColumnCount.
+    // A row of a history holds only the counts its figures are made of
+    // (pgmq::figureColumns), the others empty.
     PanelCounts counts;
     // Empty when the summary cannot be made: the area has no subscribers.
     std::optional<PgmqFigures> figures;
@@ -58,21 +59,15 @@ class PanelData
 {
 public:
     // The indicators that are shown as the share of their first count (within the time
-    // limit), in the order the report prints them.
-    enum class Share
-    {
-        Iis,
-        Icco,
-        Icr,
-        Iap,
-        Iits,
-        Isra
-    };
+    // limit), in the order the report prints them: those of the catalogue made of parts.
+    using Share = pgmq::IndicatorId;
     static const QVector<Share>& shares();
+    // The indicators compared with a target (IRS, IREDC), in the catalogue's order.
+    static const QVector<pgmq::IndicatorId>& ratios();
     static QString shareName(Share share);
     static const IndicatorParts& parts(const PgmqFigures& figures, Share share);
 
-    // Every count column of the table, in table order.
+    // Every count column of the table, in table order (pgmq::countColumns).
     static const QStringList& countColumns();
 
     // The rows of an open query, in its order. An area with no subscribers (0 or empty)
@@ -90,14 +85,13 @@ public:
     // into typed values; figures as readRows makes them. The data layer's errors pass through.
     static QVector<PanelRow> readHistory(db::Connection& connection, const QString& aps);
 
-    // Why a row has no figures.
     // Two decimals in the locale's separator; "—" for a row without figures.
+    static QString valueText(const PanelRow& row, pgmq::IndicatorId ratio, const QLocale& locale);
     static QString irsText(const PanelRow& row, const QLocale& locale);
     static QString iredcText(const PanelRow& row, const QLocale& locale);
     static QString shareText(const PanelRow& row, Share share, const QLocale& locale);
-    // "Acima" above the target, "Abaixo" at or below it; "—" without figures.
-    static QString irsTargetText(const PanelRow& row);
-    static QString iredcTargetText(const PanelRow& row);
+    // "Acima" above the indicator's target, "Abaixo" at or below it; "—" without figures.
+    static QString targetPlaceText(const PanelRow& row, pgmq::IndicatorId ratio);
     static QString dash();
     // "dd/mm/yyyy a dd/mm/yyyy"
     static QString periodText(const PanelRow& row, const QLocale& locale);
@@ -106,6 +100,7 @@ public:
 
     // IRS (or IREDC) of the rows that have figures, x being the start of the period in
     // milliseconds since the epoch.
+    static QVector<QPointF> points(const QVector<PanelRow>& rows, pgmq::IndicatorId ratio);
     static QVector<QPointF> irsPoints(const QVector<PanelRow>& rows);
     static QVector<QPointF> iredcPoints(const QVector<PanelRow>& rows);
 

@@ -2,26 +2,16 @@
 
 #include "core/AppError.h"
 #include "data/Messages.h"
-#include "data/PgmqRow.h"
 #include "db/FieldSource.h"
 
 namespace {
 
-// Where each count sits in pgmqFigureColumns().
-enum : int
-{
-    Assinantes,
-    Reclamacoes,
-    Iis,
-    Icco = Iis + 2,
-    Icr = Icco + 3,
-    Iap = Icr + 3,
-    ErrosCobranca = Iap + 2,
-    Iits,
-    Isra = Iits + 3,
-    End = Isra + 3
-};
-static_assert(End == pgmqFigureColumnCount);
+// The subscribers and the complaints over them, read before the other counts.
+constexpr int assinantesIndex = pgmq::figureIndex(pgmq::NrAssinantes);
+constexpr int reclamacoesIndex = pgmq::figureIndex(pgmq::indicator(pgmq::IndicatorId::Irs).counts[0]);
+static_assert(assinantesIndex >= 0 && reclamacoesIndex >= 0);
+constexpr auto assinantesAt = static_cast<size_t>(assinantesIndex);
+constexpr auto reclamacoesAt = static_cast<size_t>(reclamacoesIndex);
 
 // The ratio is taken at once and unguarded: a subscriber count of 0 ends the command with
 // the arithmetic error.
@@ -32,43 +22,85 @@ void checkSubscribers(qint64 assinantes, qint64 reclamacoes)
                                         : data::messages::divisaoPorZero());
 }
 
-IndicatorParts parts(const std::array<qint64, pgmqFigureColumnCount>& counts, int first, int size)
+qint64 countOf(const std::array<qint64, pgmqFigureColumnCount>& counts, QLatin1StringView column)
+{
+    return counts[static_cast<size_t>(pgmq::figureIndex(column))];
+}
+
+IndicatorParts partsOf(const std::array<qint64, pgmqFigureColumnCount>& counts,
+                       const pgmq::Indicator& indicator)
 {
     IndicatorParts p;
-    p.size = size;
-    for (int i = 0; i < size; ++i) {
-        p.counts[static_cast<size_t>(i)] = counts[static_cast<size_t>(first) + static_cast<size_t>(i)];
-        p.total += p.counts[static_cast<size_t>(i)];
+    p.size = indicator.countCount;
+    for (size_t i = 0; i < static_cast<size_t>(p.size); ++i) {
+        p.counts[i] = countOf(counts, indicator.counts[i]);
+        p.total += p.counts[i];
     }
-    for (int i = 0; i < size; ++i)
-        p.shares[static_cast<size_t>(i)] =
-            p.total > 0
-                ? static_cast<double>(p.counts[static_cast<size_t>(i)]) / static_cast<double>(p.total) * 100.0
-                : 0.0;
+    for (size_t i = 0; i < static_cast<size_t>(p.size); ++i)
+        p.shares[i] =
+            p.total > 0 ? static_cast<double>(p.counts[i]) / static_cast<double>(p.total) * 100.0 : 0.0;
     return p;
+}
+
+double ratioOf(const std::array<qint64, pgmqFigureColumnCount>& counts, const pgmq::Indicator& indicator)
+{
+    const double scale = indicator.unit == pgmq::Unit::Percent ? 100.0 : 1000.0;
+    return static_cast<double>(countOf(counts, indicator.counts[0])) /
+           static_cast<double>(countOf(counts, indicator.per)) * scale;
+}
+
+template <typename Figures> auto& valueIn(Figures& f, pgmq::IndicatorId id)
+{
+    return id == pgmq::IndicatorId::Irs ? f.irs : f.iredc;
+}
+
+template <typename Figures> auto& partsIn(Figures& f, pgmq::IndicatorId id)
+{
+    switch (id) {
+    case pgmq::IndicatorId::Iis:
+        return f.iis;
+    case pgmq::IndicatorId::Icco:
+        return f.icco;
+    case pgmq::IndicatorId::Icr:
+        return f.icr;
+    case pgmq::IndicatorId::Iap:
+        return f.iap;
+    case pgmq::IndicatorId::Iits:
+        return f.iits;
+    default:
+        return f.isra;
+    }
 }
 
 } // namespace
 
 const std::array<QLatin1StringView, pgmqFigureColumnCount>& pgmqFigureColumns()
 {
-    static constexpr std::array<QLatin1StringView, pgmqFigureColumnCount> columns = {
-        pgmq::NrAssinantes, pgmq::Nr01,  pgmq::Nr02A, pgmq::Nr02B, pgmq::Nr03A, pgmq::Nr03B, pgmq::Nr03C,
-        pgmq::Nr04A,        pgmq::Nr04B, pgmq::Nr04C, pgmq::Nr05A, pgmq::Nr05B, pgmq::Nr08A, pgmq::Nr09A,
-        pgmq::Nr09B,        pgmq::Nr09C, pgmq::Nr10A, pgmq::Nr10B, pgmq::Nr10C};
-    return columns;
+    return pgmq::figureColumns;
+}
+
+double PgmqFigures::value(pgmq::IndicatorId id) const
+{
+    return valueIn(*this, id);
+}
+
+const IndicatorParts& PgmqFigures::parts(pgmq::IndicatorId id) const
+{
+    return partsIn(*this, id);
 }
 
 PgmqFigures readPgmqFigures(const db::FieldSource& row)
 {
     std::array<qint64, pgmqFigureColumnCount> counts{};
     const auto& columns = pgmqFigureColumns();
-    counts[Assinantes] = row.asInteger(columns[Assinantes]);
-    counts[Reclamacoes] = row.asInteger(columns[Reclamacoes]);
+    counts[assinantesAt] = row.asInteger(columns[assinantesAt]);
+    counts[reclamacoesAt] = row.asInteger(columns[reclamacoesAt]);
     // Before any other column is read, as the summary has always failed.
-    checkSubscribers(counts[Assinantes], counts[Reclamacoes]);
-    for (int i = Iis; i < End; ++i)
-        counts[static_cast<size_t>(i)] = row.asInteger(columns[static_cast<size_t>(i)]);
+    checkSubscribers(counts[assinantesAt], counts[reclamacoesAt]);
+    for (size_t i = 0; i < counts.size(); ++i) {
+        if (i != assinantesAt && i != reclamacoesAt)
+            counts[i] = row.asInteger(columns[i]);
+    }
     const QDate inicio = row.asDate(pgmq::DtInicio);
     const QDate termino = row.asDate(pgmq::DtTermino);
     return pgmqFigures(counts, inicio, termino);
@@ -77,19 +109,18 @@ PgmqFigures readPgmqFigures(const db::FieldSource& row)
 PgmqFigures pgmqFigures(const std::array<qint64, pgmqFigureColumnCount>& counts, const QDate& inicio,
                         const QDate& termino)
 {
+    using pgmq::IndicatorId;
     PgmqFigures f;
-    f.assinantes = counts[Assinantes];
-    f.reclamacoes = counts[Reclamacoes];
+    f.assinantes = counts[assinantesAt];
+    f.reclamacoes = counts[reclamacoesAt];
     checkSubscribers(f.assinantes, f.reclamacoes);
-    f.irs = static_cast<double>(f.reclamacoes) / static_cast<double>(f.assinantes) * 100.0;
-    f.iis = parts(counts, Iis, 2);
-    f.icco = parts(counts, Icco, 3);
-    f.icr = parts(counts, Icr, 3);
-    f.iap = parts(counts, Iap, 2);
-    f.errosCobranca = counts[ErrosCobranca];
-    f.iredc = static_cast<double>(f.errosCobranca) / static_cast<double>(f.assinantes) * 1000.0;
-    f.iits = parts(counts, Iits, 3);
-    f.isra = parts(counts, Isra, 3);
+    for (const pgmq::Indicator& indicator : pgmq::indicators) {
+        if (indicator.isRatio())
+            valueIn(f, indicator.id) = ratioOf(counts, indicator);
+        else
+            partsIn(f, indicator.id) = partsOf(counts, indicator);
+    }
+    f.errosCobranca = countOf(counts, pgmq::indicator(IndicatorId::Iredc).counts[0]);
     f.inicio = inicio;
     f.termino = termino;
     return f;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/PgmqCatalogue.h"
+
 #include <QDate>
 #include <QLatin1StringView>
 #include <QtGlobal>
@@ -21,8 +23,8 @@ struct IndicatorParts
 };
 
 // The count columns that the figures are made of, in the order they are read: the
-// subscribers and complaints first, then the parts of each indicator.
-inline constexpr int pgmqFigureColumnCount = 19;
+// subscribers and complaints first, then the parts of each indicator (pgmq::figureColumns).
+inline constexpr int pgmqFigureColumnCount = pgmq::figureColumnCount;
 const std::array<QLatin1StringView, pgmqFigureColumnCount>& pgmqFigureColumns();
 
 // Every figure of one PGMQ row that the summary prints. The summary text, the panel, its
@@ -43,11 +45,13 @@ struct PgmqFigures
     QDate inicio;
     QDate termino;
 
-    // The targets: above 2 % and above 2 per thousand; exactly 2 is not above.
-    static constexpr double irsTarget = 2.0;
-    static constexpr double iredcTarget = 2.0;
-    [[nodiscard]] bool irsAbove() const { return irs > irsTarget; }
-    [[nodiscard]] bool iredcAbove() const { return iredc > iredcTarget; }
+    // The value of a ratio indicator (IRS, IREDC), the parts of the others.
+    [[nodiscard]] double value(pgmq::IndicatorId id) const;
+    [[nodiscard]] const IndicatorParts& parts(pgmq::IndicatorId id) const;
+    // Above the catalogue's target; exactly the target is not above.
+    [[nodiscard]] bool above(pgmq::IndicatorId id) const { return pgmq::indicator(id).above(value(id)); }
+    [[nodiscard]] bool irsAbove() const { return above(pgmq::IndicatorId::Irs); }
+    [[nodiscard]] bool iredcAbove() const { return above(pgmq::IndicatorId::Iredc); }
 };
 
 // Reads the counts and dates of the current row. Fails with the row's field-not-found

@@ -109,4 +109,43 @@ inline QString historicoNaoLido(const QString& area)
         .arg(area);
 }
 
+// The panel window's tabs, labels, buttons and file dialogs.
+inline QString painelAbaPeriodo()
+{
+    return QStringLiteral("Período");
+}
+inline QString painelAbaHistorico()
+{
+    return QStringLiteral("Histórico");
+}
+inline QString painelAps()
+{
+    return QStringLiteral("A.P.S.:");
+}
+inline QString painelFechar()
+{
+    return QStringLiteral("Fechar");
+}
+inline QString painelSalvarPdf()
+{
+    return QStringLiteral("Salvar como PDF...");
+}
+inline QString painelExportarCsv()
+{
+    return QStringLiteral("Exportar CSV...");
+}
+inline QString filtroPdf()
+{
+    return QStringLiteral("Arquivos PDF (*.pdf)");
+}
+inline QString filtroCsv()
+{
+    return QStringLiteral("Arquivos CSV (*.csv)");
+}
+// The start of the name a saved panel is offered under: "Painel PGMQ 2024-03.csv".
+inline QString painelArquivo()
+{
+    return QStringLiteral("Painel PGMQ");
+}
+
 } // namespace forms::messages

@@ -2,10 +2,11 @@
 
 #include "core/CommandGuard.h"
 #include "core/Prompter.h"
-#include "data/PgmqRow.h"
+#include "data/PgmqCatalogue.h"
 #include "data/Situacao.h"
 #include "db/DataSource.h"
 #include "db/Query.h"
+#include "forms/EditarLayout.h"
 #include "forms/Messages.h"
 #include "widgets/DbComboBox.h"
 #include "widgets/DbIntegerEdit.h"
@@ -24,86 +25,10 @@ QPointer<TfrmEditar> frmEditar;
 
 namespace {
 
-struct FieldSpec
+// The catalogue's row of a column that the layout places (which it checks at compile time).
+const pgmq::Column& columnOf(const editarLayout::Field& field)
 {
-    QString name;
-    QString column;
-    QString caption;
-    int left;
-    int width;
-};
-
-struct BoxSpec
-{
-    QString name;
-    QString caption;
-    QRect geometry;
-    int fieldTop;
-    QList<FieldSpec> fields;
-};
-
-// The boxes in the order the Tab key visits them.
-QList<BoxSpec> boxes()
-{
-    const QString prazo24 = QStringLiteral("Prazo de 24h");
-    const QString entre24e48 = QStringLiteral("Entre 24h e 48h");
-    const QString acima48 = QStringLiteral("Acima de 48h");
-    return {
-        {QStringLiteral("GroupBox2"),
-         QStringLiteral(" 2 - Índice de Instalação de Serviço (IIS)"),
-         {24, 72, 209, 81},
-         40,
-         {{QStringLiteral("edtNr02A"), pgmq::Nr02A, QStringLiteral("no Prazo"), 24, 73},
-          {QStringLiteral("edtNr02B"), pgmq::Nr02B, QStringLiteral("Fora do Prazo"), 112, 73}}},
-        {QStringLiteral("GroupBox1"),
-         QStringLiteral(" 3 - Índice de Cessação de Cobrança (ICCo)"),
-         {240, 72, 289, 81},
-         40,
-         {{QStringLiteral("edtNr03A"), pgmq::Nr03A, prazo24, 16, 81},
-          {QStringLiteral("edtNr03B"), pgmq::Nr03B, entre24e48, 104, 81},
-          {QStringLiteral("edtNr03C"), pgmq::Nr03C, acima48, 192, 81}}},
-        {QStringLiteral("GroupBox3"),
-         QStringLiteral(" 4 - Índice de Correspondências Recebidas (ICR) "),
-         {24, 160, 289, 81},
-         40,
-         {{QStringLiteral("edtNr04A"), pgmq::Nr04A, QStringLiteral("Prazo de 7 dias"), 16, 81},
-          {QStringLiteral("edtNr04B"), pgmq::Nr04B, QStringLiteral("Entre 7 e 10 dias"), 104, 81},
-          {QStringLiteral("edtNr04C"), pgmq::Nr04C, QStringLiteral("Acima de 10 dias"), 192, 81}}},
-        {QStringLiteral("GroupBox4"),
-         QStringLiteral(" 5 - Índice de Atendimento Pessoal "),
-         {320, 160, 209, 81},
-         40,
-         {{QStringLiteral("edtNr05A"), pgmq::Nr05A, QStringLiteral("até 20 minutos"), 24, 73},
-          {QStringLiteral("edtNr05B"), pgmq::Nr05B, QStringLiteral("mais de 20 min"), 112, 73}}},
-        {QStringLiteral("GroupBox5"),
-         QStringLiteral(" 9 - Índice de Interrupções Solucionadas (IITS) "),
-         {240, 248, 289, 81},
-         40,
-         {{QStringLiteral("edtNr09A"), pgmq::Nr09A, prazo24, 16, 81},
-          {QStringLiteral("edtNr09B"), pgmq::Nr09B, entre24e48, 104, 81},
-          {QStringLiteral("edtNr09C"), pgmq::Nr09C, acima48, 192, 81}}},
-        {QStringLiteral("GroupBox6"),
-         QStringLiteral(" 10 - Índice de Solicitações de Reparos Atendidas (ISRA)  "),
-         {24, 336, 289, 81},
-         40,
-         {{QStringLiteral("edtNr10A"), pgmq::Nr10A, prazo24, 16, 81},
-          {QStringLiteral("edtNr10B"), pgmq::Nr10B, entre24e48, 104, 81},
-          {QStringLiteral("edtNr10C"), pgmq::Nr10C, acima48, 192, 81}}},
-        {QStringLiteral("GroupBox7"),
-         QStringLiteral(" 8 - Índice Erro Cobrança (IREDC) "),
-         {24, 248, 209, 81},
-         42,
-         {{QStringLiteral("edtNr08A"), pgmq::Nr08A, QStringLiteral("Reclamações Recebidas"), 46, 121}}},
-    };
-}
-
-QString assinantesCaption()
-{
-    return QStringLiteral("Assinantes");
-}
-QString situacaoCaption()
-{
-    return QStringLiteral("Situação");
+    return pgmq::columns[static_cast<std::size_t>(pgmq::columnIndex(field.column))];
 }
 
 // What a box is called for short: the index's abbreviation in its caption, or else the
@@ -169,53 +94,53 @@ TfrmEditar::TfrmEditar(db::DataSource& dataSource, Prompter& prompter, QWidget* 
     warning.setColor(QPalette::WindowText, Qt::darkRed);
     lblAviso->setPalette(warning);
 
-    wwDBEdit1 = countField(QStringLiteral("wwDBEdit1"), pgmq::NrAssinantes, this, {24, 32, 73, 21});
-    Label1 = label(QStringLiteral("Label1"), assinantesCaption(), this, {24, 16}, wwDBEdit1);
-    sayRefusals(wwDBEdit1, assinantesCaption());
-
-    edtSituacao = new DbComboBox(m_prompter, this);
-    edtSituacao->setObjectName(QStringLiteral("edtSituacao"));
-    edtSituacao->setGeometry(109, 32, 76, 21);
-    QList<QPair<QString, QString>> situacoes;
-    for (const Situacao& s : Situacao::all())
-        situacoes.append({s.name, s.code});
-    edtSituacao->setItems(situacoes);
-    edtSituacao->setAutoDropDown(true);
-    edtSituacao->setDataSource(&m_dataSource, pgmq::TpSituacao);
-    Label2 = label(QStringLiteral("Label2"), situacaoCaption(), this, {110, 16}, edtSituacao);
-
-    setTabOrder(Button1, Button2);
-    setTabOrder(Button2, wwDBEdit1);
-    setTabOrder(wwDBEdit1, edtSituacao);
-    QWidget* previous = edtSituacao;
-    int labelNumber = 2;
-    for (const BoxSpec& spec : boxes()) {
-        auto* box = new QGroupBox(spec.caption, this);
-        box->setObjectName(spec.name);
+    QList<QGroupBox*> boxes;
+    for (const editarLayout::Box& spec : editarLayout::boxes) {
+        auto* box = new QGroupBox(spec.caption.toString(), this);
+        box->setObjectName(QString(spec.name));
         box->setGeometry(spec.geometry);
-        for (const FieldSpec& f : spec.fields) {
-            DbIntegerEdit* edit = countField(f.name, f.column, box, {f.left, spec.fieldTop, f.width, 21});
-            sayRefusals(edit, f.caption);
-            // Each label stands 16 pixels above its field.
-            label(QStringLiteral("Label%1").arg(++labelNumber), f.caption, box, {f.left, spec.fieldTop - 16},
-                  edit);
-            setTabOrder(previous, edit);
-            previous = edit;
+        boxes << box;
+    }
+    setTabOrder(Button1, Button2);
+    QWidget* previous = Button2;
+    int labelNumber = 0;
+    for (const editarLayout::Field& f : editarLayout::fields) {
+        const pgmq::Column& column = columnOf(f);
+        const QString caption = column.caption.toString();
+        QWidget* parent = f.box == editarLayout::noBox ? static_cast<QWidget*>(this) : boxes[f.box];
+        QWidget* field = nullptr;
+        if (column.kind == pgmq::Kind::Situation) {
+            auto* combo = new DbComboBox(m_prompter, parent);
+            combo->setObjectName(QString(f.name));
+            combo->setGeometry(f.geometry);
+            QList<QPair<QString, QString>> situacoes;
+            for (const Situacao& s : Situacao::all())
+                situacoes.append({s.name, s.code});
+            combo->setItems(situacoes);
+            combo->setAutoDropDown(true);
+            combo->setDataSource(&m_dataSource, QString(column.name));
+            field = combo;
+        } else {
+            DbIntegerEdit* edit = countField(QString(f.name), QString(column.name), parent, f.geometry);
+            sayRefusals(edit, caption);
+            field = edit;
         }
+        label(QStringLiteral("Label%1").arg(++labelNumber), caption, parent, f.label, field);
+        setTabOrder(previous, field);
+        previous = field;
     }
 }
 
 QString TfrmEditar::fieldCaption(const QString& column)
 {
-    if (column.compare(pgmq::NrAssinantes, Qt::CaseInsensitive) == 0)
-        return assinantesCaption();
-    if (column.compare(pgmq::TpSituacao, Qt::CaseInsensitive) == 0)
-        return situacaoCaption();
-    for (const BoxSpec& box : boxes()) {
-        for (const FieldSpec& f : box.fields) {
-            if (column.compare(f.column, Qt::CaseInsensitive) == 0)
-                return shortName(box.caption) + QLatin1Char(' ') + f.caption;
-        }
+    for (const editarLayout::Field& f : editarLayout::fields) {
+        if (column.compare(f.column, Qt::CaseInsensitive) != 0)
+            continue;
+        const QString caption = columnOf(f).caption.toString();
+        if (f.box == editarLayout::noBox)
+            return caption;
+        return shortName(editarLayout::boxes[static_cast<std::size_t>(f.box)].caption.toString()) +
+               QLatin1Char(' ') + caption;
     }
     return column;
 }

@@ -3,7 +3,6 @@
 #include <QDialog>
 #include <QPointer>
 
-class DbComboBox;
 class DbIntegerEdit;
 class Prompter;
 class QLabel;
@@ -52,14 +51,10 @@ private:
     bool m_centred = false;
     bool m_storeRefused = false;
 
-    // Controls, by the names the program has always used; tests find them, the seven group
-    // boxes and their count fields by these names.
+    // Controls, by the names the program has always used; tests find them, the group boxes
+    // and the fields (forms/EditarLayout) by these names.
     QPushButton* Button1 = nullptr;
     QPushButton* Button2 = nullptr;
-    QLabel* Label1 = nullptr;
-    DbIntegerEdit* wwDBEdit1 = nullptr;
-    QLabel* Label2 = nullptr;
-    DbComboBox* edtSituacao = nullptr;
     // Says why a count field refused what was typed or pasted, until the next change.
     QLabel* lblAviso = nullptr;
 };

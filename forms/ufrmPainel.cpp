@@ -32,44 +32,13 @@
 
 namespace {
 
-QString periodoTabText()
-{
-    return QStringLiteral("Período");
-}
-QString historicoTabText()
-{
-    return QStringLiteral("Histórico");
-}
-QString apsLabelText()
-{
-    return QStringLiteral("A.P.S.:");
-}
-QString fecharText()
-{
-    return QStringLiteral("Fechar");
-}
-QString salvarPdfText()
-{
-    return QStringLiteral("Salvar como PDF...");
-}
-QString exportarCsvText()
-{
-    return QStringLiteral("Exportar CSV...");
-}
-QString pdfFilter()
-{
-    return QStringLiteral("Arquivos PDF (*.pdf)");
-}
-QString csvFilter()
-{
-    return QStringLiteral("Arquivos CSV (*.csv)");
-}
 // The documents folder and "Painel PGMQ 2024-03.csv" for the period's rows.
 QString defaultPath(const QVector<PanelRow>& rows, const QString& extension)
 {
     const PanelRow first = rows.value(0);
     return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-        .filePath(exportFileName(QStringLiteral("Painel PGMQ"), {}, first.inicio, first.termino, extension));
+        .filePath(
+            exportFileName(forms::messages::painelArquivo(), {}, first.inicio, first.termino, extension));
 }
 
 QTableView* makeGrid(const QString& name, QAbstractItemModel* model, QWidget* parent)
@@ -191,11 +160,11 @@ void TfrmPainel::buildControls()
     periodoLayout->addWidget(lblPeriodo);
     periodoLayout->addWidget(grdPeriodo, 1);
     periodoLayout->addLayout(charts, 1);
-    pgcPainel->addTab(periodo, periodoTabText());
+    pgcPainel->addTab(periodo, forms::messages::painelAbaPeriodo());
 
     // Histórico: the area, its two lines, the table of every period.
     auto* historico = new QWidget(pgcPainel);
-    auto* apsLabel = new QLabel(apsLabelText(), historico);
+    auto* apsLabel = new QLabel(forms::messages::painelAps(), historico);
     cmbAps = new QComboBox(historico);
     cmbAps->setObjectName(QStringLiteral("cmbAps"));
     for (const PanelRow& row : rows)
@@ -225,14 +194,15 @@ void TfrmPainel::buildControls()
     auto* historicoLayout = new QVBoxLayout(historico);
     historicoLayout->addLayout(areaRow);
     historicoLayout->addWidget(stkHistorico, 1);
-    pgcPainel->addTab(historico, historicoTabText());
+    pgcPainel->addTab(historico, forms::messages::painelAbaHistorico());
     historico->installEventFilter(this);
 
-    btnSalvarPdf = namedButton(QStringLiteral("btnSalvarPdf"), salvarPdfText(), this);
+    btnSalvarPdf = namedButton(QStringLiteral("btnSalvarPdf"), forms::messages::painelSalvarPdf(), this);
     connect(btnSalvarPdf, &QPushButton::clicked, this, &TfrmPainel::btnSalvarPdfClick);
-    btnExportarCsv = namedButton(QStringLiteral("btnExportarCsv"), exportarCsvText(), this);
+    btnExportarCsv =
+        namedButton(QStringLiteral("btnExportarCsv"), forms::messages::painelExportarCsv(), this);
     connect(btnExportarCsv, &QPushButton::clicked, this, &TfrmPainel::btnExportarCsvClick);
-    btnFechar = namedButton(QStringLiteral("btnFechar"), fecharText(), this);
+    btnFechar = namedButton(QStringLiteral("btnFechar"), forms::messages::painelFechar(), this);
     connect(btnFechar, &QPushButton::clicked, this, &QDialog::close);
     // No default button here: Enter presses the button that has the focus, and only that.
     for (QPushButton* b : {btnSalvarPdf, btnExportarCsv, btnFechar})
@@ -359,7 +329,8 @@ void TfrmPainel::btnSalvarPdfClick()
 {
     const DeletionGuard::Busy busy(this);
     const QString path =
-        askSavePath(salvarPdfText(), defaultPath(periodRows(), QStringLiteral("pdf")), pdfFilter());
+        askSavePath(forms::messages::painelSalvarPdf(), defaultPath(periodRows(), QStringLiteral("pdf")),
+                    forms::messages::filtroPdf());
     if (!path.isEmpty())
         runGuarded(m_prompter, [&] { savePdf(path); });
 }
@@ -368,7 +339,8 @@ void TfrmPainel::btnExportarCsvClick()
 {
     const DeletionGuard::Busy busy(this);
     const QString path =
-        askSavePath(exportarCsvText(), defaultPath(periodRows(), QStringLiteral("csv")), csvFilter());
+        askSavePath(forms::messages::painelExportarCsv(), defaultPath(periodRows(), QStringLiteral("csv")),
+                    forms::messages::filtroCsv());
     if (!path.isEmpty())
         runGuarded(m_prompter, [&] { exportCsv(path); });
 }

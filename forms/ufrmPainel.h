@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/PanelData.h"
+#include "panel/Messages.h"
 
 #include <QDialog>
 #include <QLocale>
@@ -42,7 +43,7 @@ public:
     TfrmPainel(db::Connection& connection, Prompter& prompter, QVector<PanelRow> periodRows,
                const QString& area, QWidget* parent = nullptr);
 
-    static QString title() { return QStringLiteral("Painel de Indicadores"); }
+    static QString title() { return panel::messages::painelIndicadores(); }
     // Writes the panel as a PDF (with the history of the area in the combo, read first if
     // it is not the one shown) or the period's rows as CSV, each whole or not at all;
     // failures are thrown.

@@ -13,7 +13,7 @@
 #include "core/Version.h"
 #include "data/Messages.h"
 #include "data/PeriodCommands.h"
-#include "data/PgmqRow.h"
+#include "data/PgmqCatalogue.h"
 #include "data/ServiceAreas.h"
 #include "data/Situacao.h"
 #include "db/ServerWait.h"
@@ -63,20 +63,21 @@ QPushButton* makeButton(const QString& name, const QString& caption, int width, 
     return b;
 }
 
+// The catalogue's grid columns, in its order; the situation is shown by name.
 QList<QueryTableModel::ColumnSpec> gridColumns()
 {
     const auto situacaoName = [](const QVariant& v) { return Situacao::nameOf(v.toString()); };
-    return {
-        {pgmq::TxAps, QStringLiteral("A.P.S."), 20, true, {}},
-        {pgmq::DtInicio, QStringLiteral("Início"), 10, false, {}},
-        {pgmq::DtTermino, QStringLiteral("Término"), 10, false, {}},
-        {pgmq::TpSituacao, QStringLiteral("Situação"), 12, false, situacaoName},
-        {pgmq::NrAssinantes, QStringLiteral("Assinantes"), 15, false, {}},
-        {pgmq::NrPrazo, QStringLiteral("Prazo"), 15, false, {}},
-        {pgmq::NrInstalacoes, QStringLiteral("Instalações"), 15, false, {}},
-        {pgmq::NrDesconexoes, QStringLiteral("Desconexões"), 15, false, {}},
-        {pgmq::DtAtualizacao, QStringLiteral("Atualização"), 18, true, {}},
-    };
+    QList<QueryTableModel::ColumnSpec> columns;
+    for (const pgmq::Column& c : pgmq::columns) {
+        if (!c.in(pgmq::Grid))
+            continue;
+        QueryTableModel::ColumnSpec spec{
+            c.name, c.caption.toString(), c.gridWidth, c.in(pgmq::GridReadOnly), {}};
+        if (c.kind == pgmq::Kind::Situation)
+            spec.display = situacaoName;
+        columns << spec;
+    }
+    return columns;
 }
 
 } // namespace

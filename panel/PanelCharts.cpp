@@ -2,6 +2,7 @@
 
 #include "core/LocaleDates.h"
 #include "data/DecimalText.h"
+#include "panel/Messages.h"
 #include "panel/MinMaxDecimation.h"
 
 #include <QBarCategoryAxis>
@@ -20,30 +21,33 @@ namespace panelCharts {
 
 namespace {
 
+const pgmq::Indicator& catalogued(Indicator i)
+{
+    return pgmq::indicator(i);
+}
+QString nameOf(Indicator i)
+{
+    return catalogued(i).name.toString();
+}
 QString perAreaTitle(Indicator i)
 {
-    return i == Indicator::Irs ? QStringLiteral("IRS por área (%)") : QStringLiteral("IREDC por área (‰)");
+    return panel::messages::porArea(nameOf(i), pgmq::unitSign(catalogued(i).unit));
 }
 QString historyTitle(Indicator i)
 {
-    return i == Indicator::Irs ? QStringLiteral("IRS por período (%)")
-                               : QStringLiteral("IREDC por período (‰)");
-}
-QString seriesName(Indicator i)
-{
-    return i == Indicator::Irs ? QStringLiteral("IRS") : QStringLiteral("IREDC");
+    return panel::messages::porPeriodo(nameOf(i), pgmq::unitSign(catalogued(i).unit));
 }
 QString targetName(Indicator i)
 {
-    return i == Indicator::Irs ? QStringLiteral("Meta 2%") : QStringLiteral("Meta 2‰");
+    return panel::messages::meta(pgmq::targetText(catalogued(i)));
 }
 double target(Indicator i)
 {
-    return i == Indicator::Irs ? PgmqFigures::irsTarget : PgmqFigures::iredcTarget;
+    return catalogued(i).target;
 }
 double valueOf(Indicator i, const PgmqFigures& f)
 {
-    return i == Indicator::Irs ? f.irs : f.iredc;
+    return f.value(i);
 }
 
 QPen targetPen()
@@ -112,7 +116,7 @@ QChart* newChart(const QString& title, const QLocale& locale)
 QChart* perArea(Indicator indicator, const QVector<PanelRow>& rows, const QLocale& locale)
 {
     QChart* chart = newChart(perAreaTitle(indicator), locale);
-    auto* set = new QBarSet(seriesName(indicator));
+    auto* set = new QBarSet(nameOf(indicator));
     QStringList areas;
     double low = 0;
     double high = 0;
@@ -158,7 +162,7 @@ QChart* perArea(Indicator indicator, const QVector<PanelRow>& rows, const QLocal
 
 QVector<QPointF> points(Indicator indicator, const QVector<PanelRow>& rows)
 {
-    return indicator == Indicator::Irs ? PanelData::irsPoints(rows) : PanelData::iredcPoints(rows);
+    return PanelData::points(rows, indicator);
 }
 
 QChart* history(Indicator indicator, const QVector<PanelRow>& rows, int columns, const QLocale& locale)
@@ -170,7 +174,7 @@ QChart* history(Indicator indicator, const QVector<QPointF>& all, int columns, c
 {
     QChart* chart = newChart(historyTitle(indicator), locale);
     auto* line = new QLineSeries;
-    line->setName(seriesName(indicator));
+    line->setName(nameOf(indicator));
     chart->addSeries(line);
     auto* goal = new QLineSeries;
     goal->setName(targetName(indicator));
@@ -245,11 +249,10 @@ QString pointText(Indicator indicator, const QVector<PanelRow>& rows, qreal x, c
     if (!nearest)
         return {};
     const QString pattern = QStringLiteral("dd/MM/yyyy");
-    const QString unit = indicator == Indicator::Irs ? QStringLiteral("%") : QStringLiteral("‰");
-    return QStringLiteral("%1 a %2: %3%4")
-        .arg(LocaleDates::format(nearest->inicio, pattern, locale),
-             LocaleDates::format(nearest->termino, pattern, locale),
-             formatTwoDecimals(valueOf(indicator, *nearest->figures), locale), unit);
+    return panel::messages::pontoHistorico(LocaleDates::format(nearest->inicio, pattern, locale),
+                                           LocaleDates::format(nearest->termino, pattern, locale),
+                                           formatTwoDecimals(valueOf(indicator, *nearest->figures), locale),
+                                           pgmq::unitSign(catalogued(indicator).unit));
 }
 
 } // namespace panelCharts

@@ -11,11 +11,8 @@ class QLineSeries;
 // on screen and on the printed panel.
 namespace panelCharts {
 
-enum class Indicator
-{
-    Irs,
-    Iredc
-};
+// The indicators compared with a target (IRS, IREDC), as the catalogue names them.
+using Indicator = pgmq::IndicatorId;
 
 // One bar per area that has figures, in the rows' order, with a line at the target. The
 // value axis has round ticks, written in `locale`.

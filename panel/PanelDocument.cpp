@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "core/WholeFile.h"
 #include "data/Messages.h"
+#include "panel/Messages.h"
 #include "panel/PanelCharts.h"
 #include "panel/PanelTableModel.h"
 #include "report/PgmqReport.h"
@@ -40,11 +41,6 @@ constexpr qreal headerPoints = 7.5;
 constexpr int measuringDpi = 1200;
 // Charts are laid out at this size in their own pixels, then scaled onto the page.
 constexpr qreal chartPixelsWide = 620.0;
-
-QString historyHeading(const QString& area)
-{
-    return QStringLiteral("Histórico: %1").arg(area);
-}
 
 QFont font(qreal points, bool bold = false)
 {
@@ -109,16 +105,15 @@ PanelDocument::PanelDocument(QVector<PanelRow> periodRows, QString historyArea, 
 
 QString PanelDocument::documentName()
 {
-    return QStringLiteral("Painel de Indicadores");
+    return panel::messages::painelIndicadores();
 }
 
 QString PanelDocument::historyBoundText(qsizetype total, const QLocale& locale)
 {
     if (total <= printedHistoryRows)
         return {};
-    return QStringLiteral("Mostrando os %1 períodos mais recentes de %2.")
-        .arg(locale.toString(static_cast<qlonglong>(printedHistoryRows)),
-             locale.toString(static_cast<qlonglong>(total)));
+    return panel::messages::periodosMostrados(locale.toString(static_cast<qlonglong>(printedHistoryRows)),
+                                              locale.toString(static_cast<qlonglong>(total)));
 }
 
 QPageLayout PanelDocument::pageLayout()
@@ -268,7 +263,7 @@ void PanelDocument::paintPage(QPainter& painter, int pageIndex) const
     painter.drawText(QRectF(0, 0, d(contentWidth), d(6)), Qt::AlignLeft | Qt::AlignTop, documentName());
     painter.setFont(font(10, true));
     const QString subtitle =
-        history ? historyHeading(m_historyArea) : PanelData::periodLine(m_periodRows, m_locale);
+        history ? panel::messages::historicoDe(m_historyArea) : PanelData::periodLine(m_periodRows, m_locale);
     painter.drawText(QRectF(0, d(7), d(contentWidth), d(6)), Qt::AlignLeft | Qt::AlignTop, subtitle);
     if (page.content == Content::HistoryTable) {
         painter.setFont(font(8.5));
@@ -322,7 +317,7 @@ void PanelDocument::render(QPagedPaintDevice& device)
     device.setPageLayout(pageLayout());
     QPainter painter;
     if (!painter.begin(&device))
-        throw AppError(QStringLiteral("Não foi possível iniciar a impressão do painel"));
+        throw AppError(panel::messages::impressaoPainelNaoIniciada());
     for (int page = 0; page < pageCount(); ++page) {
         if (page > 0)
             device.newPage();

@@ -1,6 +1,7 @@
 #include "panel/PanelTableModel.h"
 
 #include "data/Messages.h"
+#include "panel/Messages.h"
 
 #include <QColor>
 
@@ -36,60 +37,90 @@ int PanelTableModel::rowCount(const QModelIndex& parent) const
 
 int PanelTableModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : FirstShare + static_cast<int>(PanelData::shares().size());
+    return parent.isValid() ? 0 : static_cast<int>(shownColumns().size());
+}
+
+namespace {
+
+constexpr int subscribersAt = pgmq::countIndex(pgmq::NrAssinantes);
+static_assert(subscribersAt >= 0);
+
+// The ratios of the catalogue in its order, which the named columns above assume.
+constexpr bool ratiosAreIrsThenIredc()
+{
+    int n = 0;
+    for (const pgmq::Indicator& i : pgmq::indicators) {
+        if (!i.isRatio())
+            continue;
+        if ((n == 0 && i.id != pgmq::IndicatorId::Irs) || (n == 1 && i.id != pgmq::IndicatorId::Iredc))
+            return false;
+        ++n;
+    }
+    return n == 2;
+}
+static_assert(ratiosAreIrsThenIredc(), "PanelTableModel::Column names IRS and IREDC where they fall");
+
+} // namespace
+
+const QVector<PanelTableModel::Shown>& PanelTableModel::shownColumns()
+{
+    static const QVector<Shown> columns = [] {
+        QVector<Shown> all = {{Shown::Label, {}}, {Shown::Subscribers, {}}};
+        for (const pgmq::IndicatorId ratio : PanelData::ratios())
+            all << Shown{Shown::Value, ratio} << Shown{Shown::Target, ratio};
+        for (const PanelData::Share share : PanelData::shares())
+            all << Shown{Shown::Share, share};
+        return all;
+    }();
+    return columns;
 }
 
 QString PanelTableModel::headerText(int column) const
 {
-    switch (column) {
-    case Aps:
-        return m_label == Label::Area ? QStringLiteral("A.P.S.") : QStringLiteral("Período");
-    case Assinantes:
-        return QStringLiteral("Assinantes");
-    case Irs:
-        return QStringLiteral("IRS (%)");
-    case IrsMeta:
-        return QStringLiteral("IRS: meta 2%");
-    case Iredc:
-        return QStringLiteral("IREDC (‰)");
-    case IredcMeta:
-        return QStringLiteral("IREDC: meta 2‰");
-    default:
-        return PanelData::shareName(PanelData::shares().value(column - FirstShare)) + QStringLiteral(" (%)");
+    const Shown shown = shownColumns().value(column);
+    const pgmq::Indicator& indicator = pgmq::indicator(shown.indicator);
+    const QString name = indicator.name.toString();
+    switch (shown.what) {
+    case Shown::Label:
+        return m_label == Label::Area ? panel::messages::apsTitulo() : panel::messages::periodoTitulo();
+    case Shown::Subscribers:
+        return panel::messages::assinantesTitulo();
+    case Shown::Value:
+        return panel::messages::valorTitulo(name, pgmq::unitSign(indicator.unit));
+    case Shown::Target:
+        return panel::messages::metaTitulo(name, pgmq::targetText(indicator));
+    case Shown::Share:
+        break;
     }
+    return panel::messages::valorTitulo(name, pgmq::unitSign(pgmq::Unit::Percent));
 }
 
 QString PanelTableModel::cellText(int row, int column) const
 {
     const PanelRow& r = m_rows[row];
-    switch (column) {
-    case Aps:
+    const Shown shown = shownColumns().value(column);
+    switch (shown.what) {
+    case Shown::Label:
         return m_label == Label::Area ? r.aps : PanelData::periodText(r, m_locale);
-    case Assinantes:
-        return r.counts[0] ? QString::number(*r.counts[0]) : QString();
-    case Irs:
-        return PanelData::irsText(r, m_locale);
-    case IrsMeta:
-        return PanelData::irsTargetText(r);
-    case Iredc:
-        return PanelData::iredcText(r, m_locale);
-    case IredcMeta:
-        return PanelData::iredcTargetText(r);
-    default:
-        return PanelData::shareText(r, PanelData::shares().value(column - FirstShare), m_locale);
+    case Shown::Subscribers:
+        return r.counts[subscribersAt] ? QString::number(*r.counts[subscribersAt]) : QString();
+    case Shown::Value:
+        return PanelData::valueText(r, shown.indicator, m_locale);
+    case Shown::Target:
+        return PanelData::targetPlaceText(r, shown.indicator);
+    case Shown::Share:
+        break;
     }
+    return PanelData::shareText(r, shown.indicator, m_locale);
 }
 
 QVariant PanelTableModel::cellColor(int row, int column) const
 {
     const PanelRow& r = m_rows[row];
-    if (!r.figures)
+    const Shown shown = shownColumns().value(column);
+    if (!r.figures || (shown.what != Shown::Value && shown.what != Shown::Target))
         return {};
-    if (column == Irs || column == IrsMeta)
-        return r.figures->irsAbove() ? aboveColor() : belowColor();
-    if (column == Iredc || column == IredcMeta)
-        return r.figures->iredcAbove() ? aboveColor() : belowColor();
-    return {};
+    return r.figures->above(shown.indicator) ? aboveColor() : belowColor();
 }
 
 QVariant PanelTableModel::data(const QModelIndex& index, int role) const
@@ -98,6 +129,7 @@ QVariant PanelTableModel::data(const QModelIndex& index, int role) const
         return {};
     const PanelRow& r = m_rows[index.row()];
     const int column = index.column();
+    const Shown shown = shownColumns().value(column);
     switch (role) {
     case Qt::DisplayRole:
         return cellText(index.row(), column);
@@ -106,19 +138,17 @@ QVariant PanelTableModel::data(const QModelIndex& index, int role) const
     case Qt::ToolTipRole:
         return r.figures ? QVariant() : QVariant(data::messages::semAssinantes());
     case Qt::TextAlignmentRole:
-        return column == Aps ? QVariant() : QVariant(int(Qt::AlignRight | Qt::AlignVCenter));
+        return shown.what == Shown::Label ? QVariant() : QVariant(int(Qt::AlignRight | Qt::AlignVCenter));
     case SortRole:
-        if (column == Aps)
+        if (shown.what == Shown::Label)
             return m_label == Label::Area ? QVariant(r.aps) : QVariant(r.inicio);
-        if (column == Assinantes)
-            return r.counts[0].value_or(0);
+        if (shown.what == Shown::Subscribers)
+            return r.counts[subscribersAt].value_or(0);
         if (!r.figures)
             return -1e300;
-        if (column == Irs || column == IrsMeta)
-            return r.figures->irs;
-        if (column == Iredc || column == IredcMeta)
-            return r.figures->iredc;
-        return PanelData::parts(*r.figures, PanelData::shares().value(column - FirstShare)).shares[0];
+        if (shown.what == Shown::Value || shown.what == Shown::Target)
+            return r.figures->value(shown.indicator);
+        return PanelData::parts(*r.figures, shown.indicator).shares[0];
     default:
         return {};
     }

@@ -14,6 +14,9 @@ class PanelTableModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
+    // The columns follow the catalogue: the label and the subscribers, each indicator with
+    // a target (its value, then its place against the target), then the first share of each
+    // indicator made of parts (PanelData::shares()). The names say where they fall.
     enum Column
     {
         Aps,
@@ -22,7 +25,7 @@ public:
         IrsMeta,
         Iredc,
         IredcMeta,
-        FirstShare // then one column per PanelData::shares()
+        FirstShare
     };
     static constexpr int SortRole = Qt::UserRole + 1;
     // What the first column names: the area (one period, many areas) or the period (the
@@ -52,6 +55,21 @@ public:
     [[nodiscard]] QVariant cellColor(int row, int column) const;
 
 private:
+    // What each column shows, and of which indicator.
+    struct Shown
+    {
+        enum What
+        {
+            Label,
+            Subscribers,
+            Value,
+            Target,
+            Share
+        } what = Label;
+        pgmq::IndicatorId indicator = pgmq::IndicatorId::Irs;
+    };
+    static const QVector<Shown>& shownColumns();
+
     QLocale m_locale;
     Label m_label;
     QVector<PanelRow> m_rows;

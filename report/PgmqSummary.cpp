@@ -5,6 +5,7 @@
 #include "data/DecimalText.h"
 #include "data/PgmqFigures.h"
 #include "db/FieldSource.h"
+#include "report/Messages.h"
 
 #include <QDate>
 #include <algorithm>
@@ -58,10 +59,13 @@ PgmqSummary composePgmqSummary(const db::FieldSource& row, const QLocale& locale
 
     const PgmqFigures fig = readPgmqFigures(row);
 
-    const QString irsTarget = fig.irsAbove() ? QStringLiteral(" - Acima do esperado (2%)")
-                                             : QStringLiteral(" - Abaixo do esperado (2%)");
-    const QString iredcTarget = fig.iredcAbove() ? QStringLiteral(" - Acima do esperado (2/mil)")
-                                                 : QStringLiteral(" - Abaixo do esperado (2/mil)");
+    const auto targetPlace = [&fig](pgmq::IndicatorId id) {
+        const QString target = pgmq::printedTargetText(pgmq::indicator(id));
+        return fig.above(id) ? report::messages::acimaDoEsperado(target)
+                             : report::messages::abaixoDoEsperado(target);
+    };
+    const QString irsTarget = targetPlace(pgmq::IndicatorId::Irs);
+    const QString iredcTarget = targetPlace(pgmq::IndicatorId::Iredc);
     const QString noPrazo24h = QStringLiteral("  - Atendidas no Prazo de 24h: ");
     const QString entre24e48h = QStringLiteral("  - Atendidas entre 24h e 48h: ");
     const QString acima48h = QStringLiteral("  - Atendidas acima de 48h: ");

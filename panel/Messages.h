@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QString>
+
+// What the indicator panel's grid, charts and printed pages say to the user. The names of
+// the indicators, their units and their targets come from the catalogue
+// (data/PgmqCatalogue.h); the place of a figure against its target from data/Messages.h.
+namespace panel::messages {
+
+// The grid's headings: "IRS (%)", "IRS: meta 2%", "IIS (%)".
+inline QString valorTitulo(const QString& indicator, const QString& unit)
+{
+    return QStringLiteral("%1 (%2)").arg(indicator, unit);
+}
+inline QString metaTitulo(const QString& indicator, const QString& target)
+{
+    return QStringLiteral("%1: meta %2").arg(indicator, target);
+}
+// The first column of the grid: the areas of one period, or the periods of one area.
+inline QString apsTitulo()
+{
+    return QStringLiteral("A.P.S.");
+}
+inline QString periodoTitulo()
+{
+    return QStringLiteral("Período");
+}
+inline QString assinantesTitulo()
+{
+    return QStringLiteral("Assinantes");
+}
+
+// The charts: "IRS por área (%)", "IRS por período (%)", the target line "Meta 2%".
+inline QString porArea(const QString& indicator, const QString& unit)
+{
+    return QStringLiteral("%1 por área (%2)").arg(indicator, unit);
+}
+inline QString porPeriodo(const QString& indicator, const QString& unit)
+{
+    return QStringLiteral("%1 por período (%2)").arg(indicator, unit);
+}
+inline QString meta(const QString& target)
+{
+    return QStringLiteral("Meta %1").arg(target);
+}
+// A point of a history chart: "<start> a <end>: <value><unit>".
+inline QString pontoHistorico(const QString& inicio, const QString& termino, const QString& value,
+                              const QString& unit)
+{
+    return QStringLiteral("%1 a %2: %3%4").arg(inicio, termino, value, unit);
+}
+
+// The panel's name: its window, the main window's button, the printed document.
+inline QString painelIndicadores()
+{
+    return QStringLiteral("Painel de Indicadores");
+}
+inline QString historicoDe(const QString& area)
+{
+    return QStringLiteral("Histórico: %1").arg(area);
+}
+inline QString periodosMostrados(const QString& shown, const QString& total)
+{
+    return QStringLiteral("Mostrando os %1 períodos mais recentes de %2.").arg(shown, total);
+}
+inline QString impressaoPainelNaoIniciada()
+{
+    return QStringLiteral("Não foi possível iniciar a impressão do painel");
+}
+
+} // namespace panel::messages
