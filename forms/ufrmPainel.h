@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/PanelData.h"
+#include "data/PeriodComparison.h"
 #include "panel/Messages.h"
 
 #include <QDialog>
@@ -53,7 +54,13 @@ public:
     // user gives up. A file dialog unless replaced (tests answer it).
     std::function<QString(const QString& caption, const QString& path, const QString& filter)> askSavePath;
 
+    // The period's areas against the previous period and the one of a year before: each ratio
+    // of the grid gets its two changes beside it. Given by whoever read the period.
+    void setComparison(PeriodComparison comparison);
+
     [[nodiscard]] const QVector<PanelRow>& periodRows() const;
+    // The areas in the grid's order, as the charts show them; the totals left out.
+    [[nodiscard]] QVector<PanelRow> sortedPeriodRows() const;
     // The history shown and its area; empty before any was read.
     [[nodiscard]] const QVector<PanelRow>& historyRows() const;
     [[nodiscard]] QString historyArea() const;
@@ -66,6 +73,7 @@ private:
     void buildHistoryCharts();
     void fitScreen(const QScreen* screen);
     void gridRowChanged();
+    void updatePeriodCharts();
     void areaChosen(int index);
     void tabChanged(int index);
     // Reads the history of the area in the combo unless it is the one shown, saying so in
@@ -88,6 +96,7 @@ private:
     QSortFilterProxyModel* periodSort = nullptr;
     QChartView* chtIrs = nullptr;
     QChartView* chtIredc = nullptr;
+    QLabel* lblSemAssinantes = nullptr; // the areas the charts leave out
     QComboBox* cmbAps = nullptr;
     QStackedWidget* stkHistorico = nullptr; // the message page, then the charts and table
     QLabel* lblHistorico = nullptr;
