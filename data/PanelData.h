@@ -54,7 +54,8 @@ struct PanelRow
 
 // The figures of the indicator panel and its CSV text, without any window: every number
 // comes from pgmqFigures (through readPgmqFigures for a data set's row, as the report's
-// summary takes it) and is written with formatTwoDecimals, as the summary does.
+// summary takes it) and is written with formatTwoDecimals, as the summary does, except
+// where two decimals would hide on which side of its target a value is (valueText).
 class PanelData
 {
 public:

@@ -26,8 +26,9 @@ namespace db {
 class Connection;
 }
 
-// "Painel de Indicadores": every area of one period at a glance (tab Período: a grid and
-// IRS and IREDC per area) and the history of one area (tab Histórico). Every figure comes
+// "Painel de Indicadores": every area of one period at a glance (tab Período: a grid with
+// the totals last and, once given, each ratio's change against earlier periods; IRS and
+// IREDC per area in the grid's order) and the history of one area (tab Histórico). Every figure comes
 // from the report's own summary code. The window gets every row of the period before it is
 // built, so a server that fails leaves nothing half drawn. An area's history (every period
 // of it, which can be many thousands) is read only when it is to be seen: when the
