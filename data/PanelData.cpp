@@ -267,9 +267,9 @@ QStringList PanelData::withoutSubscribers(const QVector<PanelRow>& rows)
     return areas;
 }
 
-bool PanelData::onePeriod(const QVector<PanelRow>& rows)
+bool PanelData::hasTotal(const QVector<PanelRow>& rows)
 {
-    return !rows.isEmpty() && std::all_of(rows.begin(), rows.end(), [&](const PanelRow& r) {
+    return rows.size() > 1 && std::all_of(rows.begin(), rows.end(), [&](const PanelRow& r) {
         return r.inicio == rows.first().inicio && r.termino == rows.first().termino;
     });
 }
@@ -338,9 +338,9 @@ QString PanelData::csvText(const QVector<PanelRow>& rows, const QLocale& locale)
     }
 
     QString text = header.join(QLatin1Char(';')) + QStringLiteral("\r\n");
-    // The areas of one period, then their totals; a history (one area, many periods) has none.
+    // The areas of one period, then their totals.
     QVector<PanelRow> lines = rows;
-    if (onePeriod(rows))
+    if (hasTotal(rows))
         lines << totalRow(rows);
     for (const PanelRow& row : std::as_const(lines)) {
         const bool isTotal = lines.size() > rows.size() && &row == &lines.last();

@@ -113,8 +113,9 @@ public:
     static QString aboveCountText(const QVector<PanelRow>& rows, pgmq::IndicatorId ratio);
     // The areas without figures (no subscribers), in the rows' order.
     static QStringList withoutSubscribers(const QVector<PanelRow>& rows);
-    // Whether the rows are areas of one period (all with the same dates): those have totals.
-    static bool onePeriod(const QVector<PanelRow>& rows);
+    // Whether the rows have totals: two areas or more of one period (all with the same
+    // dates). A history has none, and neither has a single area, which they would repeat.
+    static bool hasTotal(const QVector<PanelRow>& rows);
 
     // IRS (or IREDC) of the rows that have figures, x being the start of the period in
     // milliseconds since the epoch.

@@ -29,7 +29,7 @@ void PanelTableModel::setRows(QVector<PanelRow> rows)
     beginResetModel();
     m_rows = std::move(rows);
     m_total.reset();
-    if (m_label == Label::Area && PanelData::onePeriod(m_rows))
+    if (m_label == Label::Area && PanelData::hasTotal(m_rows))
         m_total = PanelData::totalRow(m_rows);
     endResetModel();
 }

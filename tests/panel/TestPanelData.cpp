@@ -366,9 +366,8 @@ void TestPanelData::csvTextIsNeverAFormula()
     row.counts.set(1, counts[1]);
     row.figures = pgmqFigures(counts, marchStart, marchEnd);
 
-    // The header, the area, its totals and the empty end.
     const QStringList lines = PanelData::csvText({row}, brazil).split(QStringLiteral("\r\n"));
-    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines.size(), 3);
     QVERIFY2(lines[1].startsWith(field + QLatin1Char(';')), qPrintable(lines[1]));
     const QStringList header = lines[0].split(QLatin1Char(';'));
     const QStringList fields = lines[1].mid(field.size() + 1).split(QLatin1Char(';'));
