@@ -125,7 +125,8 @@ inline QString acimaDe(int above, int areas)
 }
 inline QString totalDica(int areas)
 {
-    return QStringLiteral("Somas das %1 áreas; os índices são os das somas, não a média dos índices das áreas.")
+    return QStringLiteral(
+               "Somas das %1 áreas; os índices são os das somas, não a média dos índices das áreas.")
         .arg(areas);
 }
 // Areas without subscribers, named in the total's tooltip and under the charts.
@@ -153,7 +154,8 @@ inline QString semPeriodoAnoAntes(const QString& start)
 }
 inline QString periodoAnoAntesSemArea(const QString& area, const QString& period)
 {
-    return QStringLiteral("Sem o período de um ano antes para %1: o período %2 não tem essa área").arg(area, period);
+    return QStringLiteral("Sem o período de um ano antes para %1: o período %2 não tem essa área")
+        .arg(area, period);
 }
 inline QString semAssinantesAnterior(const QString& period)
 {

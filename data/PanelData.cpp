@@ -270,8 +270,8 @@ QStringList PanelData::withoutSubscribers(const QVector<PanelRow>& rows)
 bool PanelData::hasTotal(const QVector<PanelRow>& rows)
 {
     return rows.size() > 1 && std::all_of(rows.begin(), rows.end(), [&](const PanelRow& r) {
-        return r.inicio == rows.first().inicio && r.termino == rows.first().termino;
-    });
+               return r.inicio == rows.first().inicio && r.termino == rows.first().termino;
+           });
 }
 
 QString PanelData::irsText(const PanelRow& row, const QLocale& locale)

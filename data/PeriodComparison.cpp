@@ -29,15 +29,15 @@ QString PeriodComparison::previousStatement()
     // Every period that ends before `start` also starts before it: the condition on the start
     // lets the server read the unique key's range instead of every entry of it.
     return QStringLiteral("select ") + pgmq::DtInicio + QStringLiteral(", ") + pgmq::DtTermino +
-           QStringLiteral(" from pgmq where ") + pgmq::DtInicio + QStringLiteral(" < ? and ") + pgmq::DtTermino +
-           QStringLiteral(" < ? order by ") + pgmq::DtTermino + QStringLiteral(" desc, ") + pgmq::DtInicio +
-           QStringLiteral(" desc limit 1");
+           QStringLiteral(" from pgmq where ") + pgmq::DtInicio + QStringLiteral(" < ? and ") +
+           pgmq::DtTermino + QStringLiteral(" < ? order by ") + pgmq::DtTermino + QStringLiteral(" desc, ") +
+           pgmq::DtInicio + QStringLiteral(" desc limit 1");
 }
 
 QString PeriodComparison::yearBeforeStatement()
 {
-    return QStringLiteral("select ") + pgmq::DtTermino + QStringLiteral(" from pgmq where ") + pgmq::DtInicio +
-           QStringLiteral(" = ? group by ") + pgmq::DtTermino;
+    return QStringLiteral("select ") + pgmq::DtTermino + QStringLiteral(" from pgmq where ") +
+           pgmq::DtInicio + QStringLiteral(" = ? group by ") + pgmq::DtTermino;
 }
 
 namespace {
@@ -125,7 +125,8 @@ PeriodComparison PeriodComparison::read(db::Connection& connection, const Period
     if (previous)
         previousRows = readPeriodRows(connection, *previous, locale, QStringLiteral("tblPeriodoAnterior"));
     if (yearBefore)
-        yearBeforeRows = readPeriodRows(connection, *yearBefore, locale, QStringLiteral("tblPeriodoAnoAntes"));
+        yearBeforeRows =
+            readPeriodRows(connection, *yearBefore, locale, QStringLiteral("tblPeriodoAnoAntes"));
     return {current,
             previous.value_or(PeriodDates{}),
             std::move(previousRows),
@@ -176,8 +177,9 @@ IndicatorChange PeriodComparison::change(const PanelRow& row, Against against, p
     change.earlierPeriod = e.period;
     const bool previous = against == Against::Previous;
     if (!e.period.isValid()) {
-        change.missingReason = previous ? msg::semPeriodoAnterior(row.aps)
-                                        : msg::semPeriodoAnoAntes(dateText(yearBeforeStart(m_current), m_locale));
+        change.missingReason = previous
+                                   ? msg::semPeriodoAnterior(row.aps)
+                                   : msg::semPeriodoAnoAntes(dateText(yearBeforeStart(m_current), m_locale));
         return change;
     }
     const PanelRow* before = earlierRow(against, row.aps);
@@ -229,7 +231,7 @@ QString PeriodComparison::changeToolTip(const IndicatorChange& change, Against a
         pgmq::unitSign(indicator.isRatio() ? indicator.unit : pgmq::Unit::Percent);
     const QString judged = change.trend == IndicatorChange::Trend::Better  ? data::messages::melhor()
                            : change.trend == IndicatorChange::Trend::Worse ? data::messages::pior()
-                                                                            : data::messages::igual();
+                                                                           : data::messages::igual();
     const QString text = against == Against::Previous
                              ? data::messages::valorAnterior(periodText(change.earlierPeriod), value)
                              : data::messages::valorAnoAntes(periodText(change.earlierPeriod), value);

@@ -69,7 +69,8 @@ public:
     PeriodComparison() = default;
     // The periods already found and their rows (an invalid period for one that is not there).
     PeriodComparison(PeriodDates current, PeriodDates previous, QVector<PanelRow> previousRows,
-                     PeriodDates yearBefore, QVector<PanelRow> yearBeforeRows, QLocale locale = QLocale::system());
+                     PeriodDates yearBefore, QVector<PanelRow> yearBeforeRows,
+                     QLocale locale = QLocale::system());
 
     // Finds both earlier periods of `current` and reads their rows: one statement for the dates
     // of each and one for its rows, all through the table's unique key (dates, area). The
@@ -87,7 +88,8 @@ public:
     static QString yearBeforeStatement();
     // Among the ends of the periods that start on yearBeforeStart(current), the one to compare
     // with, as described above; none when there are none.
-    static std::optional<PeriodDates> pickYearBefore(const PeriodDates& current, const QVector<QDate>& endings);
+    static std::optional<PeriodDates> pickYearBefore(const PeriodDates& current,
+                                                     const QVector<QDate>& endings);
 
     [[nodiscard]] bool isEmpty() const { return !m_current.isValid(); }
     [[nodiscard]] PeriodDates current() const { return m_current; }

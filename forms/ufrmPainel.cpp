@@ -154,9 +154,11 @@ void TfrmPainel::setComparison(PeriodComparison comparison)
     // beside its place against the target.
     QHeaderView* header = grdPeriodo->horizontalHeader();
     for (const pgmq::IndicatorId ratio : PanelData::ratios()) {
-        const int target = ratio == pgmq::IndicatorId::Irs ? PanelTableModel::IrsMeta : PanelTableModel::IredcMeta;
+        const int target =
+            ratio == pgmq::IndicatorId::Irs ? PanelTableModel::IrsMeta : PanelTableModel::IredcMeta;
         int after = header->visualIndex(target);
-        for (const auto against : {PeriodComparison::Against::Previous, PeriodComparison::Against::YearBefore}) {
+        for (const auto against :
+             {PeriodComparison::Against::Previous, PeriodComparison::Against::YearBefore}) {
             const int column = periodModel->changeColumn(ratio, against);
             if (column >= 0)
                 header->moveSection(header->visualIndex(column), ++after);

@@ -28,8 +28,8 @@ class Connection;
 
 // "Painel de Indicadores": every area of one period at a glance (tab Período: a grid with
 // the totals last and, once given, each ratio's change against earlier periods; IRS and
-// IREDC per area in the grid's order) and the history of one area (tab Histórico). Every figure comes
-// from the report's own summary code. The window gets every row of the period before it is
+// IREDC per area in the grid's order) and the history of one area (tab Histórico). Every
+// figure comes from the report's own summary code. The window gets every row of the period before it is
 // built, so a server that fails leaves nothing half drawn. An area's history (every period
 // of it, which can be many thousands) is read only when it is to be seen: when the
 // Histórico tab is shown, when another area is picked while it shows, or when the PDF that

@@ -42,8 +42,9 @@ inline QString variacaoAnoAntes(const QString& indicator)
 }
 inline QString variacaoDica()
 {
-    return QStringLiteral("Variação em relação ao período anterior e ao de um ano antes: ↓ caiu, ↑ subiu, "
-                          "= igual; verde melhorou, vermelho piorou. O valor anterior está na dica da célula.");
+    return QStringLiteral(
+        "Variação em relação ao período anterior e ao de um ano antes: ↓ caiu, ↑ subiu, "
+        "= igual; verde melhorou, vermelho piorou. O valor anterior está na dica da célula.");
 }
 
 // The charts: "IRS por área (%)", "IRS por período (%)", the target line "Meta 2%".

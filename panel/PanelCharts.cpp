@@ -10,11 +10,11 @@
 #include <QBarSet>
 #include <QChart>
 #include <QCursor>
-#include <QToolTip>
 #include <QDateTimeAxis>
 #include <QFont>
 #include <QLineSeries>
 #include <QPen>
+#include <QToolTip>
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
@@ -119,8 +119,9 @@ namespace {
 
 bool isConnective(const QString& word)
 {
-    static const QStringList connectives = {QStringLiteral("DE"), QStringLiteral("DA"), QStringLiteral("DO"),
-                                            QStringLiteral("DAS"), QStringLiteral("DOS"), QStringLiteral("E")};
+    static const QStringList connectives = {QStringLiteral("DE"),  QStringLiteral("DA"),
+                                            QStringLiteral("DO"),  QStringLiteral("DAS"),
+                                            QStringLiteral("DOS"), QStringLiteral("E")};
     return connectives.contains(word, Qt::CaseInsensitive);
 }
 

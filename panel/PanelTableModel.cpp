@@ -94,7 +94,8 @@ const QVector<PanelTableModel::Shown>& PanelTableModel::shownColumns() const
     static const QVector<Shown> compared = [] {
         QVector<Shown> all = columns;
         for (const pgmq::IndicatorId ratio : PanelData::ratios()) {
-            for (const auto against : {PeriodComparison::Against::Previous, PeriodComparison::Against::YearBefore})
+            for (const auto against :
+                 {PeriodComparison::Against::Previous, PeriodComparison::Against::YearBefore})
                 all << Shown{Shown::Change, ratio, against};
         }
         return all;

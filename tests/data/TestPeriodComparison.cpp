@@ -35,15 +35,19 @@ const QString fixture = QStringLiteral(
     "('COLOMBO','2023-02-01','2023-02-28',1000,10,1,1,1),('COLOMBO','2023-02-01','2023-03-01',1000,11,1,1,1),"
     "('COLOMBO','2023-03-01','2023-03-15',1000,12,1,1,1),('COLOMBO','2023-03-01','2023-03-31',1000,15,1,1,1),"
     "('COLOMBO','2023-03-01','2023-04-30',1000,13,1,1,1),('COLOMBO','2024-02-01','2024-02-15',1000,40,1,1,1),"
-    "('COLOMBO','2024-02-01','2024-02-29',1000,25,80,20,3),('COLOMBO','2024-02-15','2024-03-15',1000,31,1,1,1),"
-    "('COLOMBO','2024-03-01','2024-03-31',1000,20,90,10,3),('COLOMBO','2024-03-01','2024-04-15',1000,33,1,1,1),"
+    "('COLOMBO','2024-02-01','2024-02-29',1000,25,80,20,3),('COLOMBO','2024-02-15','2024-03-15',1000,31,1,1,"
+    "1),"
+    "('COLOMBO','2024-03-01','2024-03-31',1000,20,90,10,3),('COLOMBO','2024-03-01','2024-04-15',1000,33,1,1,"
+    "1),"
     "('COLOMBO','2024-03-10','2024-03-20',1000,34,1,1,1),('COLOMBO','2024-03-15','2024-03-31',1000,35,1,1,1),"
     // The other areas of I, and what the earlier periods hold of them.
-    "('CURITIBA','2024-03-01','2024-03-31',2000,10,1,1,1),('CURITIBA','2024-02-01','2024-02-29',2000,10,1,1,1),"
+    "('CURITIBA','2024-03-01','2024-03-31',2000,10,1,1,1),('CURITIBA','2024-02-01','2024-02-29',2000,10,1,1,"
+    "1),"
     "('CURITIBA','2023-03-01','2023-03-31',2000,30,1,1,1),"
     "('FRIBURGO','2024-03-01','2024-03-31',0,2,1,1,1),('FRIBURGO','2024-02-01','2024-02-29',1000,2,1,1,1),"
     "('SERRA','2024-03-01','2024-03-31',1000,5,1,1,1),('SERRA','2023-03-01','2023-03-31',0,3,1,1,1),"
-    "('LINHARES','2024-03-01','2024-03-31',1000,10,1,1,1),('LINHARES','2024-02-01','2024-02-29',NULL,3,1,1,1)");
+    "('LINHARES','2024-03-01','2024-03-31',1000,10,1,1,1),('LINHARES','2024-02-01','2024-02-29',NULL,3,1,1,"
+    "1)");
 
 const PeriodDates march = period("2024-03-01", "2024-03-31");
 
@@ -189,8 +193,9 @@ void TestPeriodComparison::changesOfEachArea()
         comparison.change(rows[0], static_cast<Against>(against), static_cast<IndicatorId>(indicator));
     QCOMPARE(int(change.trend), trend);
     QCOMPARE(comparison.changeText(change), text);
-    QCOMPARE(comparison.changeToolTip(change, static_cast<Against>(against), static_cast<IndicatorId>(indicator)),
-             tooltip);
+    QCOMPARE(
+        comparison.changeToolTip(change, static_cast<Against>(against), static_cast<IndicatorId>(indicator)),
+        tooltip);
 }
 
 // Both earlier periods take four statements whatever the number of areas, and the search for

@@ -19,14 +19,14 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
-#include <QChartView>
-#include <QHeaderView>
 #include <QChart>
+#include <QChartView>
 #include <QComboBox>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -38,8 +38,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <cmath>
 #include <QToolTip>
+#include <cmath>
 
 using testui::child;
 
@@ -164,7 +164,8 @@ private slots:
 
         // Sorting by IRS puts the smallest first, the totals still last.
         child<QTableView>(panel, "grdPeriodo")->sortByColumn(PanelTableModel::Irs, Qt::AscendingOrder);
-        QCOMPARE(grid->index(grid->rowCount() - 1, PanelTableModel::Aps).data().toString(), QStringLiteral("Total"));
+        QCOMPARE(grid->index(grid->rowCount() - 1, PanelTableModel::Aps).data().toString(),
+                 QStringLiteral("Total"));
         for (int r = 1; r < grid->rowCount() - 1; ++r)
             QVERIFY(grid->index(r - 1, PanelTableModel::Irs).data(PanelTableModel::SortRole).toDouble() <=
                     grid->index(r, PanelTableModel::Irs).data(PanelTableModel::SortRole).toDouble());
@@ -214,9 +215,9 @@ private slots:
         QStringList shown;
         for (int v = 0; v < header->count(); ++v)
             shown << grid->model()->headerData(header->logicalIndex(v), Qt::Horizontal).toString();
-        QCOMPARE(shown.mid(2, 8), (QStringList{"IRS (%)", "IRS: meta 2%", "IRS: var. anterior", "IRS: var. 1 ano",
-                                               "IREDC (‰)", "IREDC: meta 2‰", "IREDC: var. anterior",
-                                               "IREDC: var. 1 ano"}));
+        QCOMPARE(shown.mid(2, 8),
+                 (QStringList{"IRS (%)", "IRS: meta 2%", "IRS: var. anterior", "IRS: var. 1 ano", "IREDC (‰)",
+                              "IREDC: meta 2‰", "IREDC: var. anterior", "IREDC: var. 1 ano"}));
         const auto cell = [&](const QString& title) {
             return grid->model()->index(0, header->logicalIndex(static_cast<int>(shown.indexOf(title))));
         };
@@ -237,8 +238,8 @@ private slots:
         QLocale locale = QLocale::system();
         locale.setNumberOptions(QLocale::OmitGroupSeparator);
         const QModelIndex previous = cell(QStringLiteral("IRS: var. anterior"));
-        QCOMPARE(previous.data().toString(),
-                 (change > 0 ? QStringLiteral("↑ ") : QStringLiteral("↓ ")) + locale.toString(std::abs(change), 'f', 2));
+        QCOMPARE(previous.data().toString(), (change > 0 ? QStringLiteral("↑ ") : QStringLiteral("↓ ")) +
+                                                 locale.toString(std::abs(change), 'f', 2));
         // Above the target is worse: a rise is red, as "Acima" is.
         const QModelIndex above = grid->model()->index(0, PanelTableModel::IrsMeta);
         QCOMPARE(above.data().toString(), QStringLiteral("Acima"));
@@ -248,14 +249,16 @@ private slots:
                      .arg(locale.toString(january, 'f', 2), change > 0 ? "pior" : "melhor"));
         const QModelIndex yearBefore = cell(QStringLiteral("IRS: var. 1 ano"));
         QCOMPARE(yearBefore.data().toString(), QStringLiteral("—"));
-        QCOMPARE(yearBefore.data(Qt::ToolTipRole).toString(), QStringLiteral("Sem o período de um ano antes (01/02/2023)"));
+        QCOMPARE(yearBefore.data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("Sem o período de um ano antes (01/02/2023)"));
     }
 
     // The bars follow the grid's order, leave out the area without subscribers and say so;
     // the mouse on a bar names its area.
     void chartsFollowTheGridsSort()
     {
-        DB_TRY(m_server->execute(QStringLiteral("UPDATE pgmq SET nr_assinantes = 0 WHERE tx_aps = 'CURITIBA'")));
+        DB_TRY(
+            m_server->execute(QStringLiteral("UPDATE pgmq SET nr_assinantes = 0 WHERE tx_aps = 'CURITIBA'")));
         QTest::mouseClick(child<QPushButton>(m_main, "btnPainel"), Qt::LeftButton);
         QCOMPARE(m_prompter.calls(), QList<Call>{});
         TfrmPainel* panel = newestPanel(m_main.get());
@@ -289,7 +292,7 @@ private slots:
         const auto* bars = qobject_cast<QBarSeries*>(view->chart()->series().value(0));
         QVERIFY(bars);
         const QPointF middle = view->chart()->mapToPosition(QPointF(0, bars->barSets()[0]->at(0) / 2),
-                                                              view->chart()->series().value(0));
+                                                            view->chart()->series().value(0));
         QTest::mouseMove(view->viewport(), view->mapFromScene(view->chart()->mapToScene(middle)));
         const PanelRow* first = nullptr;
         const QString area = categories("chtIrs").value(0);

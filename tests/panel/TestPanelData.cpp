@@ -559,7 +559,8 @@ void TestPanelData::panelPdf()
     }
     QVERIFY(pages[1].contains(QStringLiteral("IRS por área (%)")));
     // The areas the charts leave out are named under them.
-    QVERIFY2(PdfText::simplifiedLines(pages[1]).contains(QStringLiteral("Sem assinantes: SÃO MATEUS, SEM ASSINANTES")),
+    QVERIFY2(PdfText::simplifiedLines(pages[1]).contains(
+                 QStringLiteral("Sem assinantes: SÃO MATEUS, SEM ASSINANTES")),
              qPrintable(pages[1]));
     QVERIFY(pages[2].contains(QStringLiteral("Histórico: COLATINA")));
     QVERIFY(pages[3].contains(QStringLiteral("01/12/2023 a 31/12/2023")));
@@ -966,7 +967,8 @@ void TestPanelData::stepsRunAgainOverRows()
 void TestPanelData::operatorsTotals()
 {
     DB_TRY(m_server->execute(QStringLiteral(
-        "INSERT INTO pgmq (tx_aps, dt_inicio, dt_termino, nr_assinantes, nr_01, nr_08_a, nr_02_a, nr_02_b) VALUES "
+        "INSERT INTO pgmq (tx_aps, dt_inicio, dt_termino, nr_assinantes, nr_01, nr_08_a, nr_02_a, nr_02_b) "
+        "VALUES "
         "('NORTE','2025-06-01','2025-06-30',1000,30,1,9,1),('SUL','2025-06-01','2025-06-30',3000,15,9,1,1),"
         "('LESTE','2025-06-01','2025-06-30',0,5,2,0,0)")));
     db::Query query(*m_server);
@@ -984,8 +986,8 @@ void TestPanelData::operatorsTotals()
     QStringList cells;
     for (int c = 0; c < model.columnCount(); ++c)
         cells << model.cellText(total, c);
-    const QStringList expected = {"Total", "4000", "1,25",  "1 de 2 acima", "3,00", "1 de 2 acima",
-                                  "83,33", "0,00", "0,00",  "0,00",         "0,00", "0,00"};
+    const QStringList expected = {"Total", "4000", "1,25", "1 de 2 acima", "3,00", "1 de 2 acima",
+                                  "83,33", "0,00", "0,00", "0,00",         "0,00", "0,00"};
     QCOMPARE(cells, expected);
     // The totals' own values against their targets; the counts of areas above are not colored.
     const int sul = 2; // below the IRS target, above the IREDC one, as the totals are
@@ -994,9 +996,10 @@ void TestPanelData::operatorsTotals()
     QCOMPARE(model.cellColor(total, PanelTableModel::Iredc), model.cellColor(sul, PanelTableModel::Iredc));
     QVERIFY(model.cellColor(sul, PanelTableModel::Irs) != model.cellColor(sul, PanelTableModel::Iredc));
     QVERIFY(!model.cellColor(total, PanelTableModel::IrsMeta).isValid());
-    QCOMPARE(model.data(model.index(total, PanelTableModel::Irs), Qt::ToolTipRole).toString(),
-             QStringLiteral("Somas das 3 áreas; os índices são os das somas, não a média dos índices das áreas.\n"
-                            "Sem assinantes, sem índices: LESTE. Suas contagens entram nas somas."));
+    QCOMPARE(
+        model.data(model.index(total, PanelTableModel::Irs), Qt::ToolTipRole).toString(),
+        QStringLiteral("Somas das 3 áreas; os índices são os das somas, não a média dos índices das áreas.\n"
+                       "Sem assinantes, sem índices: LESTE. Suas contagens entram nas somas."));
 
     PanelSortModel sorted;
     sorted.setSourceModel(&model);
@@ -1015,7 +1018,9 @@ void TestPanelData::operatorsTotals()
     QCOMPARE(csv.size(), 6); // header, three areas, totals, the empty end
     const QStringList header = csv[0].split(QLatin1Char(';'));
     const QStringList line = csv[4].split(QLatin1Char(';'));
-    const auto at = [&](const QString& title) { return line.value(header.indexOf(title), QStringLiteral("?")); };
+    const auto at = [&](const QString& title) {
+        return line.value(header.indexOf(title), QStringLiteral("?"));
+    };
     QCOMPARE(line.mid(0, 3), (QStringList{"Total", "01/06/2025", "30/06/2025"}));
     QCOMPARE(at("nr_assinantes"), QStringLiteral("4000"));
     QCOMPARE(at("nr_01"), QStringLiteral("50"));
