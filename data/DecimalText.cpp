@@ -10,6 +10,11 @@
 
 QString formatTwoDecimals(double value, const QLocale& locale)
 {
+    return formatDecimals(value, 2, locale);
+}
+
+QString formatDecimals(double value, int decimals, const QLocale& locale)
+{
     if (!std::isfinite(value))
         return locale.toString(value);
 
@@ -26,11 +31,11 @@ QString formatTwoDecimals(double value, const QLocale& locale)
         digits.insert(0, static_cast<std::size_t>(1 - integerDigits), '0');
         integerDigits = 1;
     }
-    const std::size_t kept = static_cast<std::size_t>(integerDigits) + 2;
+    const std::size_t kept = static_cast<std::size_t>(integerDigits) + static_cast<std::size_t>(decimals);
     if (digits.size() < kept + 1)
         digits.append(kept + 1 - digits.size(), '0');
 
-    // The digit after the second decimal decides: 5 or more (an exact half included)
+    // The digit after the last decimal kept decides: 5 or more (an exact half included)
     // rounds away from zero.
     const bool roundUp = digits[kept] >= '5';
     digits.resize(kept);
@@ -55,6 +60,6 @@ QString formatTwoDecimals(double value, const QLocale& locale)
     text += QLatin1String(digits.data() + firstSignificant,
                           static_cast<qsizetype>(static_cast<std::size_t>(integerDigits) - firstSignificant));
     text += locale.decimalPoint();
-    text += QLatin1String(digits.data() + integerDigits, 2);
+    text += QLatin1String(digits.data() + integerDigits, decimals);
     return text;
 }

@@ -113,4 +113,77 @@ inline QString semAssinantes()
                           "índices não podem ser calculados.");
 }
 
+// The operator's totals: the last line of the panel's grid, its printed table and its CSV.
+inline QString total()
+{
+    return QStringLiteral("Total");
+}
+// How many areas with figures are above an indicator's target: "3 de 20 acima".
+inline QString acimaDe(int above, int areas)
+{
+    return QStringLiteral("%1 de %2 acima").arg(above).arg(areas);
+}
+inline QString totalDica(int areas)
+{
+    return QStringLiteral(
+               "Somas das %1 áreas; os índices são os das somas, não a média dos índices das áreas.")
+        .arg(areas);
+}
+// Areas without subscribers, named in the total's tooltip and under the charts.
+inline QString totalSemAssinantes(const QString& areas)
+{
+    return QStringLiteral("Sem assinantes, sem índices: %1. Suas contagens entram nas somas.").arg(areas);
+}
+inline QString semAssinantesLista(const QString& areas)
+{
+    return QStringLiteral("Sem assinantes: %1").arg(areas);
+}
+
+// The change of an indicator against an earlier period: why there is none, and what it was.
+inline QString semPeriodoAnterior(const QString& area)
+{
+    return QStringLiteral("Sem período anterior para %1").arg(area);
+}
+inline QString periodoAnteriorSemArea(const QString& area, const QString& period)
+{
+    return QStringLiteral("Sem período anterior para %1: o período %2 não tem essa área").arg(area, period);
+}
+inline QString semPeriodoAnoAntes(const QString& start)
+{
+    return QStringLiteral("Sem o período de um ano antes (%1)").arg(start);
+}
+inline QString periodoAnoAntesSemArea(const QString& area, const QString& period)
+{
+    return QStringLiteral("Sem o período de um ano antes para %1: o período %2 não tem essa área")
+        .arg(area, period);
+}
+inline QString semAssinantesAnterior(const QString& period)
+{
+    return QStringLiteral("Sem assinantes no período anterior (%1)").arg(period);
+}
+inline QString semAssinantesAnoAntes(const QString& period)
+{
+    return QStringLiteral("Sem assinantes no período de um ano antes (%1)").arg(period);
+}
+inline QString valorAnterior(const QString& period, const QString& value)
+{
+    return QStringLiteral("Período anterior, %1: %2").arg(period, value);
+}
+inline QString valorAnoAntes(const QString& period, const QString& value)
+{
+    return QStringLiteral("Um ano antes, %1: %2").arg(period, value);
+}
+inline QString melhor()
+{
+    return QStringLiteral("melhor");
+}
+inline QString pior()
+{
+    return QStringLiteral("pior");
+}
+inline QString igual()
+{
+    return QStringLiteral("igual");
+}
+
 } // namespace data::messages

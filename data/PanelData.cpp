@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QIODevice>
 #include <QTimeZone>
+#include <algorithm>
 
 namespace {
 
@@ -201,7 +202,76 @@ QString PanelData::periodLine(const QVector<PanelRow>& rows, const QLocale& loca
 
 QString PanelData::valueText(const PanelRow& row, pgmq::IndicatorId ratio, const QLocale& locale)
 {
-    return row.figures ? formatTwoDecimals(row.figures->value(ratio), locale) : dash();
+    return row.figures ? targetSideText(row.figures->value(ratio), pgmq::indicator(ratio).target, locale)
+                       : dash();
+}
+
+QString PanelData::targetSideText(double value, double target, const QLocale& locale)
+{
+    QString text = formatTwoDecimals(value, locale);
+    if (value == target || text != formatTwoDecimals(target, locale))
+        return text;
+    for (int decimals = 3; decimals <= 10; ++decimals) {
+        text = formatDecimals(value, decimals, locale);
+        if (text != formatDecimals(target, decimals, locale))
+            break;
+    }
+    return text;
+}
+
+PanelRow PanelData::totalRow(const QVector<PanelRow>& rows)
+{
+    PanelRow total;
+    total.aps = data::messages::total();
+    if (rows.isEmpty())
+        return total;
+    total.inicio = rows.first().inicio;
+    total.termino = rows.first().termino;
+    for (int i = 0; i < PanelCounts::size; ++i) {
+        std::optional<qint64> sum;
+        for (const PanelRow& row : rows) {
+            if (const std::optional<qint64> value = row.counts[i])
+                sum = sum.value_or(0) + *value;
+        }
+        if (sum)
+            total.counts.set(i, *sum);
+    }
+    std::array<qint64, pgmqFigureColumnCount> sums{};
+    for (size_t i = 0; i < sums.size(); ++i)
+        sums[i] = total.counts[pgmq::figureCountIndex[i]].value_or(0);
+    if (sums[subscribersAt] != 0)
+        total.figures = pgmqFigures(sums, total.inicio, total.termino);
+    return total;
+}
+
+QString PanelData::aboveCountText(const QVector<PanelRow>& rows, pgmq::IndicatorId ratio)
+{
+    int above = 0;
+    int withFigures = 0;
+    for (const PanelRow& row : rows) {
+        if (row.figures) {
+            ++withFigures;
+            above += row.figures->above(ratio) ? 1 : 0;
+        }
+    }
+    return data::messages::acimaDe(above, withFigures);
+}
+
+QStringList PanelData::withoutSubscribers(const QVector<PanelRow>& rows)
+{
+    QStringList areas;
+    for (const PanelRow& row : rows) {
+        if (!row.figures)
+            areas << row.aps;
+    }
+    return areas;
+}
+
+bool PanelData::hasTotal(const QVector<PanelRow>& rows)
+{
+    return rows.size() > 1 && std::all_of(rows.begin(), rows.end(), [&](const PanelRow& r) {
+               return r.inicio == rows.first().inicio && r.termino == rows.first().termino;
+           });
 }
 
 QString PanelData::irsText(const PanelRow& row, const QLocale& locale)
@@ -268,7 +338,12 @@ QString PanelData::csvText(const QVector<PanelRow>& rows, const QLocale& locale)
     }
 
     QString text = header.join(QLatin1Char(';')) + QStringLiteral("\r\n");
-    for (const PanelRow& row : rows) {
+    // The areas of one period, then their totals.
+    QVector<PanelRow> lines = rows;
+    if (hasTotal(rows))
+        lines << totalRow(rows);
+    for (const PanelRow& row : std::as_const(lines)) {
+        const bool isTotal = lines.size() > rows.size() && &row == &lines.last();
         QStringList fields;
         int count = 0;
         for (const pgmq::Column& column : pgmq::columns) {
@@ -281,8 +356,11 @@ QString PanelData::csvText(const QVector<PanelRow>& rows, const QLocale& locale)
             }
         }
         for (const pgmq::IndicatorId ratio : ratios()) {
-            fields << (row.figures ? formatTwoDecimals(row.figures->value(ratio), locale) : QString());
-            fields << (row.figures ? targetPlaceText(row, ratio) : QString());
+            fields << (row.figures ? valueText(row, ratio, locale) : QString());
+            if (isTotal)
+                fields << aboveCountText(rows, ratio);
+            else
+                fields << (row.figures ? targetPlaceText(row, ratio) : QString());
         }
         for (const Share share : shares()) {
             for (int i = 0; i < pgmq::indicator(share).countCount; ++i)

@@ -54,7 +54,8 @@ struct PanelRow
 
 // The figures of the indicator panel and its CSV text, without any window: every number
 // comes from pgmqFigures (through readPgmqFigures for a data set's row, as the report's
-// summary takes it) and is written with formatTwoDecimals, as the summary does.
+// summary takes it) and is written with formatTwoDecimals, as the summary does, except
+// where two decimals would hide on which side of its target a value is (valueText).
 class PanelData
 {
 public:
@@ -85,8 +86,12 @@ public:
     // into typed values; figures as readRows makes them. The data layer's errors pass through.
     static QVector<PanelRow> readHistory(db::Connection& connection, const QString& aps);
 
-    // Two decimals in the locale's separator; "—" for a row without figures.
+    // Two decimals in the locale's separator; "—" for a row without figures. A value that is
+    // not its target but rounds to the target's text gets as many more decimals as it takes
+    // (up to ten) to tell them apart: "2,001 Acima" beside "2,00 Abaixo", never "2,00" twice.
+    // The printed summary keeps its two decimals.
     static QString valueText(const PanelRow& row, pgmq::IndicatorId ratio, const QLocale& locale);
+    static QString targetSideText(double value, double target, const QLocale& locale);
     static QString irsText(const PanelRow& row, const QLocale& locale);
     static QString iredcText(const PanelRow& row, const QLocale& locale);
     static QString shareText(const PanelRow& row, Share share, const QLocale& locale);
@@ -97,6 +102,20 @@ public:
     static QString periodText(const PanelRow& row, const QLocale& locale);
     // "Período: dd/mm/yyyy a dd/mm/yyyy" of the first row; empty without rows.
     static QString periodLine(const QVector<PanelRow>& rows, const QLocale& locale);
+
+    // The operator's totals over the areas of one period: every count summed (a count that
+    // no row gives stays empty), an area without subscribers included, and the figures made
+    // of the sums by pgmqFigures, as an area's are (none when the subscribers sum to 0). Named
+    // "Total", with the first row's dates.
+    static PanelRow totalRow(const QVector<PanelRow>& rows);
+    // How many of the rows with figures are above the indicator's target, and of how many:
+    // "3 de 20 acima".
+    static QString aboveCountText(const QVector<PanelRow>& rows, pgmq::IndicatorId ratio);
+    // The areas without figures (no subscribers), in the rows' order.
+    static QStringList withoutSubscribers(const QVector<PanelRow>& rows);
+    // Whether the rows have totals: two areas or more of one period (all with the same
+    // dates). A history has none, and neither has a single area, which they would repeat.
+    static bool hasTotal(const QVector<PanelRow>& rows);
 
     // IRS (or IREDC) of the rows that have figures, x being the start of the period in
     // milliseconds since the epoch.
@@ -109,6 +128,8 @@ public:
     // fields, the locale's decimal separator, CR LF line ends. Without the byte-order mark.
     // An area name that a spreadsheet would run as a formula (= + - @, a tab or a carriage
     // return first) is written quoted with an apostrophe in front; numbers as they are.
+    // The areas of one period end with the line of their totals (totalRow), its target
+    // columns saying how many areas are above ("3 de 20 acima").
     static QString csvText(const QVector<PanelRow>& rows, const QLocale& locale);
     // The CSV text as UTF-8 with a byte-order mark, written whole or not at all.
     static void writeCsv(const QVector<PanelRow>& rows, const QLocale& locale, const QString& path);

@@ -2,6 +2,7 @@
 
 #include "core/AppError.h"
 #include "core/CommandGuard.h"
+#include "data/Messages.h"
 #include "forms/Messages.h"
 #include "panel/HistoryChartView.h"
 #include "panel/PanelCharts.h"
@@ -122,6 +123,49 @@ const QVector<PanelRow>& TfrmPainel::periodRows() const
     return periodModel->rows();
 }
 
+QVector<PanelRow> TfrmPainel::sortedPeriodRows() const
+{
+    QVector<PanelRow> sorted;
+    sorted.reserve(periodModel->rows().size());
+    for (int r = 0; r < periodSort->rowCount(); ++r) {
+        const int source = periodSort->mapToSource(periodSort->index(r, 0)).row();
+        if (!periodModel->isTotal(source))
+            sorted << periodModel->rows()[source];
+    }
+    return sorted;
+}
+
+void TfrmPainel::updatePeriodCharts()
+{
+    const QVector<PanelRow> sorted = sortedPeriodRows();
+    for (QChartView* view : {chtIrs, chtIredc}) {
+        const auto indicator = view == chtIrs ? panelCharts::Indicator::Irs : panelCharts::Indicator::Iredc;
+        // The view gives up the chart it replaces.
+        QChart* old = view->chart();
+        view->setChart(panelCharts::perArea(indicator, sorted, m_locale));
+        delete old;
+    }
+}
+
+void TfrmPainel::setComparison(PeriodComparison comparison)
+{
+    periodModel->setComparison(std::move(comparison));
+    // The model adds the changes after its other columns; the grid shows each ratio's two
+    // beside its place against the target.
+    QHeaderView* header = grdPeriodo->horizontalHeader();
+    for (const pgmq::IndicatorId ratio : PanelData::ratios()) {
+        const int target =
+            ratio == pgmq::IndicatorId::Irs ? PanelTableModel::IrsMeta : PanelTableModel::IredcMeta;
+        int after = header->visualIndex(target);
+        for (const auto against :
+             {PeriodComparison::Against::Previous, PeriodComparison::Against::YearBefore}) {
+            const int column = periodModel->changeColumn(ratio, against);
+            if (column >= 0)
+                header->moveSection(header->visualIndex(column), ++after);
+        }
+    }
+}
+
 const QVector<PanelRow>& TfrmPainel::historyRows() const
 {
     return historyModel->rows();
@@ -142,24 +186,35 @@ void TfrmPainel::buildControls()
     const QVector<PanelRow>& rows = periodModel->rows();
     lblPeriodo = new QLabel(PanelData::periodLine(rows, m_locale), periodo);
     lblPeriodo->setObjectName(QStringLiteral("lblPeriodo"));
-    periodSort = new QSortFilterProxyModel(this);
+    periodSort = new PanelSortModel(this);
     periodSort->setSourceModel(periodModel);
     periodSort->setSortRole(PanelTableModel::SortRole);
     grdPeriodo = makeGrid(QStringLiteral("grdPeriodo"), periodSort, periodo);
     // Enabling sorting sorts by the header's indicator: set first, the grid is sorted once.
     grdPeriodo->horizontalHeader()->setSortIndicator(PanelTableModel::Aps, Qt::AscendingOrder);
     grdPeriodo->setSortingEnabled(true);
+    // The bars in the grid's order, whichever column it is sorted by.
+    const QVector<PanelRow> sorted = sortedPeriodRows();
     chtIrs = makeChartView(QStringLiteral("chtIrs"),
-                           panelCharts::perArea(panelCharts::Indicator::Irs, rows, m_locale), periodo);
+                           panelCharts::perArea(panelCharts::Indicator::Irs, sorted, m_locale), periodo);
     chtIredc = makeChartView(QStringLiteral("chtIredc"),
-                             panelCharts::perArea(panelCharts::Indicator::Iredc, rows, m_locale), periodo);
+                             panelCharts::perArea(panelCharts::Indicator::Iredc, sorted, m_locale), periodo);
+    connect(periodSort, &QAbstractItemModel::layoutChanged, this, &TfrmPainel::updatePeriodCharts);
     auto* charts = new QHBoxLayout;
     charts->addWidget(chtIrs);
     charts->addWidget(chtIredc);
+    // The charts have a bar for each area with figures: those without are named beneath.
+    const QStringList without = PanelData::withoutSubscribers(rows);
+    lblSemAssinantes =
+        new QLabel(data::messages::semAssinantesLista(without.join(QStringLiteral(", "))), periodo);
+    lblSemAssinantes->setObjectName(QStringLiteral("lblSemAssinantes"));
+    lblSemAssinantes->setWordWrap(true);
+    lblSemAssinantes->setVisible(!without.isEmpty());
     auto* periodoLayout = new QVBoxLayout(periodo);
     periodoLayout->addWidget(lblPeriodo);
     periodoLayout->addWidget(grdPeriodo, 1);
     periodoLayout->addLayout(charts, 1);
+    periodoLayout->addWidget(lblSemAssinantes);
     pgcPainel->addTab(periodo, forms::messages::painelAbaPeriodo());
 
     // Histórico: the area, its two lines, the table of every period.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/PanelData.h"
+#include "data/PeriodComparison.h"
 #include "panel/Messages.h"
 
 #include <QDialog>
@@ -25,9 +26,10 @@ namespace db {
 class Connection;
 }
 
-// "Painel de Indicadores": every area of one period at a glance (tab Período: a grid and
-// IRS and IREDC per area) and the history of one area (tab Histórico). Every figure comes
-// from the report's own summary code. The window gets every row of the period before it is
+// "Painel de Indicadores": every area of one period at a glance (tab Período: a grid with
+// the totals last and, once given, each ratio's change against earlier periods; IRS and
+// IREDC per area in the grid's order) and the history of one area (tab Histórico). Every
+// figure comes from the report's own summary code. The window gets every row of the period before it is
 // built, so a server that fails leaves nothing half drawn. An area's history (every period
 // of it, which can be many thousands) is read only when it is to be seen: when the
 // Histórico tab is shown, when another area is picked while it shows, or when the PDF that
@@ -53,7 +55,13 @@ public:
     // user gives up. A file dialog unless replaced (tests answer it).
     std::function<QString(const QString& caption, const QString& path, const QString& filter)> askSavePath;
 
+    // The period's areas against the previous period and the one of a year before: each ratio
+    // of the grid gets its two changes beside it. Given by whoever read the period.
+    void setComparison(PeriodComparison comparison);
+
     [[nodiscard]] const QVector<PanelRow>& periodRows() const;
+    // The areas in the grid's order, as the charts show them; the totals left out.
+    [[nodiscard]] QVector<PanelRow> sortedPeriodRows() const;
     // The history shown and its area; empty before any was read.
     [[nodiscard]] const QVector<PanelRow>& historyRows() const;
     [[nodiscard]] QString historyArea() const;
@@ -66,6 +74,7 @@ private:
     void buildHistoryCharts();
     void fitScreen(const QScreen* screen);
     void gridRowChanged();
+    void updatePeriodCharts();
     void areaChosen(int index);
     void tabChanged(int index);
     // Reads the history of the area in the combo unless it is the one shown, saying so in
@@ -88,6 +97,7 @@ private:
     QSortFilterProxyModel* periodSort = nullptr;
     QChartView* chtIrs = nullptr;
     QChartView* chtIredc = nullptr;
+    QLabel* lblSemAssinantes = nullptr; // the areas the charts leave out
     QComboBox* cmbAps = nullptr;
     QStackedWidget* stkHistorico = nullptr; // the message page, then the charts and table
     QLabel* lblHistorico = nullptr;

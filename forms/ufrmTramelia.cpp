@@ -531,9 +531,12 @@ void TfrmTramelia::btnPainelClick()
         period.setSql(PeriodCommands::selectionStatement(inicio, termino, QLocale::system(), ZConnection));
         period.open();
         QVector<PanelRow> rows = PanelData::readRows(period);
+        // And the same areas in the previous period and in the one of a year before.
+        PeriodComparison comparison = PeriodComparison::read(ZConnection, {inicio, termino});
         if (frmPainel)
             frmPainel->close();
         frmPainel = new TfrmPainel(ZConnection, *m_prompter, std::move(rows), area, this);
+        frmPainel->setComparison(std::move(comparison));
         frmPainel->setAttribute(Qt::WA_DeleteOnClose);
         frmPainel->show();
     });

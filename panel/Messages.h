@@ -30,6 +30,23 @@ inline QString assinantesTitulo()
     return QStringLiteral("Assinantes");
 }
 
+// The change of an indicator against an earlier period: "IRS: var. anterior", and the
+// headings' tooltips.
+inline QString variacaoAnterior(const QString& indicator)
+{
+    return QStringLiteral("%1: var. anterior").arg(indicator);
+}
+inline QString variacaoAnoAntes(const QString& indicator)
+{
+    return QStringLiteral("%1: var. 1 ano").arg(indicator);
+}
+inline QString variacaoDica()
+{
+    return QStringLiteral(
+        "Variação em relação ao período anterior e ao de um ano antes: ↓ caiu, ↑ subiu, "
+        "= igual; verde melhorou, vermelho piorou. O valor anterior está na dica da célula.");
+}
+
 // The charts: "IRS por área (%)", "IRS por período (%)", the target line "Meta 2%".
 inline QString porArea(const QString& indicator, const QString& unit)
 {
@@ -42,6 +59,11 @@ inline QString porPeriodo(const QString& indicator, const QString& unit)
 inline QString meta(const QString& target)
 {
     return QStringLiteral("Meta %1").arg(target);
+}
+// A bar of a chart per area: "<area>: <value><unit>".
+inline QString barra(const QString& area, const QString& value, const QString& unit)
+{
+    return QStringLiteral("%1: %2%3").arg(area, value, unit);
 }
 // A point of a history chart: "<start> a <end>: <value><unit>".
 inline QString pontoHistorico(const QString& inicio, const QString& termino, const QString& value,

@@ -9,10 +9,12 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
+#include <QCursor>
 #include <QDateTimeAxis>
 #include <QFont>
 #include <QLineSeries>
 #include <QPen>
+#include <QToolTip>
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
@@ -113,11 +115,79 @@ QChart* newChart(const QString& title, const QLocale& locale)
 
 } // namespace
 
+namespace {
+
+bool isConnective(const QString& word)
+{
+    static const QStringList connectives = {QStringLiteral("DE"),  QStringLiteral("DA"),
+                                            QStringLiteral("DO"),  QStringLiteral("DAS"),
+                                            QStringLiteral("DOS"), QStringLiteral("E")};
+    return connectives.contains(word, Qt::CaseInsensitive);
+}
+
+// The name with the connecting words left out and every word but the last cut to `letters`
+// letters and a full stop (a word no longer than that is kept whole).
+QString cutName(const QString& name, int letters)
+{
+    QStringList words = name.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QStringList kept;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const bool last = i == words.size() - 1;
+        if (last) {
+            kept << words[i];
+        } else if (!isConnective(words[i])) {
+            kept << (words[i].size() <= letters + 1 ? words[i] : words[i].left(letters) + QLatin1Char('.'));
+        }
+    }
+    return kept.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+QStringList areaLabels(const QStringList& names, int room)
+{
+    QStringList labels;
+    QList<int> letters;
+    for (const QString& name : names) {
+        labels << (name.size() <= room ? name : cutName(name, 1));
+        letters << 1;
+    }
+    // A label shared by several names: each of those that was cut gets one more letter of its
+    // cut words, until the labels differ or a name has no cut word left, which then shows whole.
+    // Each round makes a label longer or whole, so the rounds end; full names alike (the
+    // same name twice) are left as they are.
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (qsizetype i = 0; i < labels.size(); ++i) {
+            if (labels.count(labels[i]) < 2)
+                continue;
+            const QString shared = labels[i];
+            for (qsizetype j = 0; j < labels.size(); ++j) {
+                if (labels[j] != shared || labels[j] == names[j])
+                    continue;
+                const QString longer = cutName(names[j], ++letters[j]);
+                labels[j] = longer == labels[j] ? names[j] : longer;
+                changed = true;
+            }
+        }
+    }
+    return labels;
+}
+
+QString barText(Indicator indicator, const PanelRow& row, const QLocale& locale)
+{
+    if (!row.figures)
+        return {};
+    return panel::messages::barra(row.aps, PanelData::valueText(row, indicator, locale),
+                                  pgmq::unitSign(catalogued(indicator).unit));
+}
+
 QChart* perArea(Indicator indicator, const QVector<PanelRow>& rows, const QLocale& locale)
 {
     QChart* chart = newChart(perAreaTitle(indicator), locale);
     auto* set = new QBarSet(nameOf(indicator));
     QStringList areas;
+    QStringList tips;
     double low = 0;
     double high = 0;
     for (const PanelRow& row : rows) {
@@ -126,12 +196,21 @@ QChart* perArea(Indicator indicator, const QVector<PanelRow>& rows, const QLocal
         const double v = valueOf(indicator, *row.figures);
         *set << v;
         areas << row.aps;
+        tips << barText(indicator, row, locale);
         low = std::min(low, v);
         high = std::max(high, v);
     }
+    areas = areaLabels(areas);
     auto* bars = new QBarSeries;
     bars->append(set);
     chart->addSeries(bars);
+    // The full name where the label is cut, and the value as the grid writes it.
+    QObject::connect(bars, &QBarSeries::hovered, chart, [tips](bool inside, int index, QBarSet*) {
+        if (inside)
+            QToolTip::showText(QCursor::pos(), tips.value(index));
+        else
+            QToolTip::hideText();
+    });
     // The target as a line across the whole width of the categories.
     auto* line = new QLineSeries;
     line->setName(targetName(indicator));

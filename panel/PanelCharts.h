@@ -15,8 +15,17 @@ namespace panelCharts {
 using Indicator = pgmq::IndicatorId;
 
 // One bar per area that has figures, in the rows' order, with a line at the target. The
-// value axis has round ticks, written in `locale`.
+// value axis has round ticks, written in `locale`. Long names are shortened under the bars
+// (areaLabels); the mouse on a bar shows the area's full name and its value (barText).
 QChart* perArea(Indicator indicator, const QVector<PanelRow>& rows, const QLocale& locale);
+// The labels under the bars: a name of up to `room` characters as it is; a longer one with
+// its connecting words (de, da, do, das, dos, e) left out and every word but the last cut to
+// its initial ("FRANCISCO BELTRAO" → "F. BELTRAO"). Labels that would then be the same are
+// given more letters of their cut words until they differ, else their full names: the axis
+// keeps one bar per label, so no two may be alike.
+QStringList areaLabels(const QStringList& names, int room = 12);
+// "COLOMBO: 1,59%": what the mouse on an area's bar shows.
+QString barText(Indicator indicator, const PanelRow& row, const QLocale& locale);
 
 // The indicator of every period of one area against its target line. `columns` is how
 // many pixels the plot is wide: the line keeps at most the lowest and highest point of

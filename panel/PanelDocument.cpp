@@ -131,8 +131,11 @@ void PanelDocument::paginate()
         for (qsizetype first = from; first < to || first == from; first += perPage)
             m_pages.push_back({content, first, std::min(perPage, to - first)});
     };
-    addTable(Content::PeriodTable, 0, m_periodRows.size());
-    m_periodColumns = columnLayout(m_periodRows, false, 0, m_periodRows.size());
+    // The areas and, last, their totals.
+    PanelTableModel period(m_locale, PanelTableModel::Label::Area);
+    period.setRows(m_periodRows);
+    addTable(Content::PeriodTable, 0, period.rowCount());
+    m_periodColumns = columnLayout(m_periodRows, false, 0, period.rowCount());
     m_pages.push_back({Content::PeriodCharts});
     if (!m_historyArea.isEmpty()) {
         m_pages.push_back({Content::HistoryCharts});
@@ -151,6 +154,7 @@ PanelDocument::ColumnLayout PanelDocument::columnLayout(const QVector<PanelRow>&
     const int columns = model.columnCount();
     const Measure measure;
     const QFont cellFont = font(cellPoints);
+    const QFont totalFont = font(cellPoints, true);
     const QFont headerFont = font(headerPoints, true);
     // What each column's widest text needs, at the usual size: a figure on one line, the
     // heading on one where the page has room for every heading so, else on two at most. A
@@ -161,7 +165,8 @@ PanelDocument::ColumnLayout PanelDocument::columnLayout(const QVector<PanelRow>&
     for (int c = 0; c < columns; ++c) {
         qreal widest = 0;
         for (qsizetype r = first; r < first + count; ++r)
-            widest = std::max(widest, measure.mm(cellFont, model.cellText(static_cast<int>(r), c)));
+            widest = std::max(widest, measure.mm(model.isTotal(static_cast<int>(r)) ? totalFont : cellFont,
+                                                 model.cellText(static_cast<int>(r), c)));
         const auto i = static_cast<std::size_t>(c);
         oneLine[i] = std::max(widest, measure.mm(headerFont, model.headerText(c))) * 1.02 + 0.2;
         twoLines[i] = std::max(widest, measure.twoLinesMm(headerFont, model.headerText(c))) * 1.02 + 0.2;
@@ -220,12 +225,17 @@ void PanelDocument::paintTable(QPainter& painter, const QVector<PanelRow>& rows,
     const qreal tableTop = bodyTop + headerRowHeight;
     painter.drawLine(QPointF(0, d(tableTop)), QPointF(d(contentWidth), d(tableTop)));
 
-    painter.setFont(font(cellPoints * layout.fontScale));
     for (qsizetype i = 0; i < count; ++i) {
         const int r = static_cast<int>(first + i);
         const qreal top = tableTop + static_cast<qreal>(i) * rowHeight;
         if (i % 2 == 1)
             painter.fillRect(QRectF(0, d(top), d(contentWidth), d(rowHeight)), QColor(0xF0, 0xF0, 0xF0));
+        // The totals in bold under a line, as the grid sets them apart.
+        painter.setFont(font(cellPoints * layout.fontScale, model.isTotal(r)));
+        if (model.isTotal(r)) {
+            painter.setPen(Qt::black);
+            painter.drawLine(QPointF(0, d(top)), QPointF(d(contentWidth), d(top)));
+        }
         for (int c = 0; c < columns; ++c) {
             const QVariant color = model.cellColor(r, c);
             painter.setPen(color.isValid() ? color.value<QColor>() : QColor(Qt::black));
@@ -237,8 +247,9 @@ void PanelDocument::paintTable(QPainter& painter, const QVector<PanelRow>& rows,
     }
     painter.setPen(Qt::black);
     // An area without figures is explained under the table, as the grid's tooltip does.
-    const bool anyWithout = std::any_of(rows.begin() + first, rows.begin() + first + count,
-                                        [](const PanelRow& r) { return !r.figures; });
+    bool anyWithout = false;
+    for (qsizetype r = first; r < first + count; ++r)
+        anyWithout = anyWithout || (!model.isTotal(static_cast<int>(r)) && !rows[r].figures);
     if (anyWithout) {
         painter.setFont(font(7.5));
         const qreal top = tableTop + static_cast<qreal>(count) * rowHeight + 2;
@@ -282,12 +293,23 @@ void PanelDocument::paintPage(QPainter& painter, int pageIndex) const
     case Content::HistoryTable:
         paintTable(painter, m_history, true, m_historyColumns, page.firstRow, page.rowCount);
         break;
-    case Content::PeriodCharts:
+    case Content::PeriodCharts: {
+        // The areas the charts leave out are named under them.
+        const QStringList without = PanelData::withoutSubscribers(m_periodRows);
+        const qreal noteHeight = without.isEmpty() ? 0 : 6;
+        const auto shorter = [&](QRectF r) { return r.adjusted(0, 0, 0, -d(noteHeight)); };
         drawChart(painter, panelCharts::perArea(panelCharts::Indicator::Irs, m_periodRows, m_locale),
-                  leftChart);
+                  shorter(leftChart));
         drawChart(painter, panelCharts::perArea(panelCharts::Indicator::Iredc, m_periodRows, m_locale),
-                  rightChart);
+                  shorter(rightChart));
+        if (!without.isEmpty()) {
+            painter.setFont(font(8.5));
+            painter.drawText(QRectF(0, leftChart.bottom() - d(noteHeight) + d(1), d(contentWidth), d(5)),
+                             Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                             data::messages::semAssinantesLista(without.join(QStringLiteral(", "))));
+        }
         break;
+    }
     case Content::HistoryCharts:
         drawChart(
             painter,

@@ -10,8 +10,9 @@
 class QPainter;
 class QPagedPaintDevice;
 
-// The indicator panel as a printable document: A4 landscape, the period's grid (over as
-// many pages as it needs), the two charts per area, and, when an area is given, its two
+// The indicator panel as a printable document: A4 landscape, the period's grid with its
+// totals last (over as many pages as it needs), the two charts per area with the areas they
+// leave out named beneath, and, when an area is given, its two
 // history charts (every period) and the table of its most recent periods, at most
 // printedHistoryRows of them: a long history would otherwise run to thousands of pages.
 // Every page has the report's footer: the date and time of printing and "Página X de Y".

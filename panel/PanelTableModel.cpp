@@ -4,6 +4,7 @@
 #include "panel/Messages.h"
 
 #include <QColor>
+#include <QFont>
 
 namespace {
 
@@ -27,12 +28,27 @@ void PanelTableModel::setRows(QVector<PanelRow> rows)
 {
     beginResetModel();
     m_rows = std::move(rows);
+    m_total.reset();
+    if (m_label == Label::Area && PanelData::hasTotal(m_rows))
+        m_total = PanelData::totalRow(m_rows);
     endResetModel();
+}
+
+void PanelTableModel::setComparison(PeriodComparison comparison)
+{
+    beginResetModel();
+    m_comparison = std::move(comparison);
+    endResetModel();
+}
+
+const PanelRow& PanelTableModel::rowAt(int row) const
+{
+    return isTotal(row) ? *m_total : m_rows[row];
 }
 
 int PanelTableModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size()) + (m_total ? 1 : 0);
 }
 
 int PanelTableModel::columnCount(const QModelIndex& parent) const
@@ -62,7 +78,7 @@ static_assert(ratiosAreIrsThenIredc(), "PanelTableModel::Column names IRS and IR
 
 } // namespace
 
-const QVector<PanelTableModel::Shown>& PanelTableModel::shownColumns()
+const QVector<PanelTableModel::Shown>& PanelTableModel::shownColumns() const
 {
     static const QVector<Shown> columns = [] {
         QVector<Shown> all = {{Shown::Label, {}}, {Shown::Subscribers, {}}};
@@ -72,7 +88,29 @@ const QVector<PanelTableModel::Shown>& PanelTableModel::shownColumns()
             all << Shown{Shown::Share, share};
         return all;
     }();
-    return columns;
+    // The changes come after the columns above, so that those keep their places (Column);
+    // the grid shows each beside its indicator. The shares' changes are left out: two more
+    // columns for each of six indicators would not fit the window beside the rest.
+    static const QVector<Shown> compared = [] {
+        QVector<Shown> all = columns;
+        for (const pgmq::IndicatorId ratio : PanelData::ratios()) {
+            for (const auto against :
+                 {PeriodComparison::Against::Previous, PeriodComparison::Against::YearBefore})
+                all << Shown{Shown::Change, ratio, against};
+        }
+        return all;
+    }();
+    return m_comparison.isEmpty() ? columns : compared;
+}
+
+int PanelTableModel::changeColumn(pgmq::IndicatorId indicator, PeriodComparison::Against against) const
+{
+    const QVector<Shown>& shown = shownColumns();
+    for (qsizetype c = 0; c < shown.size(); ++c) {
+        if (shown[c].what == Shown::Change && shown[c].indicator == indicator && shown[c].against == against)
+            return static_cast<int>(c);
+    }
+    return -1;
 }
 
 QString PanelTableModel::headerText(int column) const
@@ -89,6 +127,9 @@ QString PanelTableModel::headerText(int column) const
         return panel::messages::valorTitulo(name, pgmq::unitSign(indicator.unit));
     case Shown::Target:
         return panel::messages::metaTitulo(name, pgmq::targetText(indicator));
+    case Shown::Change:
+        return shown.against == PeriodComparison::Against::Previous ? panel::messages::variacaoAnterior(name)
+                                                                    : panel::messages::variacaoAnoAntes(name);
     case Shown::Share:
         break;
     }
@@ -97,17 +138,22 @@ QString PanelTableModel::headerText(int column) const
 
 QString PanelTableModel::cellText(int row, int column) const
 {
-    const PanelRow& r = m_rows[row];
+    const PanelRow& r = rowAt(row);
     const Shown shown = shownColumns().value(column);
     switch (shown.what) {
     case Shown::Label:
-        return m_label == Label::Area ? r.aps : PanelData::periodText(r, m_locale);
+        return m_label == Label::Area || isTotal(row) ? r.aps : PanelData::periodText(r, m_locale);
     case Shown::Subscribers:
         return r.counts[subscribersAt] ? QString::number(*r.counts[subscribersAt]) : QString();
     case Shown::Value:
         return PanelData::valueText(r, shown.indicator, m_locale);
     case Shown::Target:
-        return PanelData::targetPlaceText(r, shown.indicator);
+        return isTotal(row) ? PanelData::aboveCountText(m_rows, shown.indicator)
+                            : PanelData::targetPlaceText(r, shown.indicator);
+    case Shown::Change:
+        // The totals are not compared: the earlier periods may hold other areas.
+        return isTotal(row) ? QString()
+                            : m_comparison.changeText(m_comparison.change(r, shown.against, shown.indicator));
     case Shown::Share:
         break;
     }
@@ -116,18 +162,49 @@ QString PanelTableModel::cellText(int row, int column) const
 
 QVariant PanelTableModel::cellColor(int row, int column) const
 {
-    const PanelRow& r = m_rows[row];
+    const PanelRow& r = rowAt(row);
     const Shown shown = shownColumns().value(column);
-    if (!r.figures || (shown.what != Shown::Value && shown.what != Shown::Target))
+    if (!r.figures || (isTotal(row) && shown.what == Shown::Target))
+        return {};
+    if (shown.what == Shown::Change && !isTotal(row)) {
+        switch (m_comparison.change(r, shown.against, shown.indicator).trend) {
+        case IndicatorChange::Trend::Better:
+            return belowColor();
+        case IndicatorChange::Trend::Worse:
+            return aboveColor();
+        default:
+            return {};
+        }
+    }
+    if (shown.what != Shown::Value && shown.what != Shown::Target)
         return {};
     return r.figures->above(shown.indicator) ? aboveColor() : belowColor();
+}
+
+QString PanelTableModel::cellToolTip(int row, int column) const
+{
+    const PanelRow& r = rowAt(row);
+    if (isTotal(row)) {
+        QString tip = data::messages::totalDica(static_cast<int>(m_rows.size()));
+        const QStringList without = PanelData::withoutSubscribers(m_rows);
+        if (!without.isEmpty())
+            tip += QLatin1Char('\n') + data::messages::totalSemAssinantes(without.join(QStringLiteral(", ")));
+        return tip;
+    }
+    if (!r.figures)
+        return data::messages::semAssinantes();
+    const Shown shown = shownColumns().value(column);
+    if (shown.what != Shown::Change)
+        return {};
+    return m_comparison.changeToolTip(m_comparison.change(r, shown.against, shown.indicator), shown.against,
+                                      shown.indicator);
 }
 
 QVariant PanelTableModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
         return {};
-    const PanelRow& r = m_rows[index.row()];
+    const PanelRow& r = rowAt(index.row());
     const int column = index.column();
     const Shown shown = shownColumns().value(column);
     switch (role) {
@@ -135,10 +212,23 @@ QVariant PanelTableModel::data(const QModelIndex& index, int role) const
         return cellText(index.row(), column);
     case Qt::ForegroundRole:
         return cellColor(index.row(), column);
-    case Qt::ToolTipRole:
-        return r.figures ? QVariant() : QVariant(data::messages::semAssinantes());
+    case Qt::ToolTipRole: {
+        const QString tip = cellToolTip(index.row(), column);
+        return tip.isEmpty() ? QVariant() : QVariant(tip);
+    }
+    case Qt::FontRole:
+        if (isTotal(index.row())) {
+            QFont bold;
+            bold.setBold(true);
+            return bold;
+        }
+        return {};
     case Qt::TextAlignmentRole:
+        if (shown.what == Shown::Change)
+            return int(Qt::AlignCenter);
         return shown.what == Shown::Label ? QVariant() : QVariant(int(Qt::AlignRight | Qt::AlignVCenter));
+    case TotalRole:
+        return isTotal(index.row());
     case SortRole:
         if (shown.what == Shown::Label)
             return m_label == Label::Area ? QVariant(r.aps) : QVariant(r.inicio);
@@ -146,6 +236,10 @@ QVariant PanelTableModel::data(const QModelIndex& index, int role) const
             return r.counts[subscribersAt].value_or(0);
         if (!r.figures)
             return -1e300;
+        if (shown.what == Shown::Change) {
+            const IndicatorChange change = m_comparison.change(r, shown.against, shown.indicator);
+            return change.trend == IndicatorChange::Trend::Missing ? -1e300 : change.difference;
+        }
         if (shown.what == Shown::Value || shown.what == Shown::Target)
             return r.figures->value(shown.indicator);
         return PanelData::parts(*r.figures, shown.indicator).shares[0];
@@ -156,7 +250,22 @@ QVariant PanelTableModel::data(const QModelIndex& index, int role) const
 
 QVariant PanelTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (orientation == Qt::Horizontal && role == Qt::ToolTipRole &&
+        shownColumns().value(section).what == Shown::Change)
+        return panel::messages::variacaoDica();
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     return headerText(section);
+}
+
+bool PanelSortModel::lessThan(const QModelIndex& left, const QModelIndex& right) const
+{
+    // The sort compares in reverse for the descending order: the totals are then the
+    // smallest, so that they stay last either way.
+    const bool descending = sortOrder() == Qt::DescendingOrder;
+    if (left.data(PanelTableModel::TotalRole).toBool())
+        return descending;
+    if (right.data(PanelTableModel::TotalRole).toBool())
+        return !descending;
+    return QSortFilterProxyModel::lessThan(left, right);
 }

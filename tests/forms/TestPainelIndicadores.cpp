@@ -16,12 +16,17 @@
 #include "widgets/DateEdit.h"
 
 #include <QApplication>
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
 #include <QChart>
+#include <QChartView>
 #include <QComboBox>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -34,6 +39,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
+#include <cmath>
 
 using testui::child;
 
@@ -118,7 +124,7 @@ private slots:
         QStringList areas;
         for (int r = 0; r < grid->rowCount(); ++r)
             areas << grid->index(r, PanelTableModel::Aps).data().toString();
-        QCOMPARE(areas, (QStringList{"APUCARANA", "COLATINA", "COLOMBO", "CURITIBA"}));
+        QCOMPARE(areas, (QStringList{"APUCARANA", "COLATINA", "COLOMBO", "CURITIBA", "Total"}));
         QCOMPARE(grid->index(2, PanelTableModel::Assinantes).data().toString(),
                  serverValue(QStringLiteral("COLOMBO"), QStringLiteral("nr_assinantes")).toString());
 
@@ -156,9 +162,11 @@ private slots:
         QCOMPARE(child<QTableView>(panel, "grdHistorico")->model()->rowCount(), 1);
         QCOMPARE(child<HistoryChartView>(panel, "chtHistoricoIrs")->shownPoints(), 1);
 
-        // Sorting by IRS puts the smallest first.
+        // Sorting by IRS puts the smallest first, the totals still last.
         child<QTableView>(panel, "grdPeriodo")->sortByColumn(PanelTableModel::Irs, Qt::AscendingOrder);
-        for (int r = 1; r < grid->rowCount(); ++r)
+        QCOMPARE(grid->index(grid->rowCount() - 1, PanelTableModel::Aps).data().toString(),
+                 QStringLiteral("Total"));
+        for (int r = 1; r < grid->rowCount() - 1; ++r)
             QVERIFY(grid->index(r - 1, PanelTableModel::Irs).data(PanelTableModel::SortRole).toDouble() <=
                     grid->index(r, PanelTableModel::Irs).data(PanelTableModel::SortRole).toDouble());
     }
@@ -190,6 +198,109 @@ private slots:
             QVERIFY2(child<HistoryChartView>(panel, name)->isVisible(), name);
             QCOMPARE(child<HistoryChartView>(panel, name)->shownPoints(), 2);
         }
+    }
+
+    // February has COLOMBO alone: against its January, and without a period a year before.
+    void changesBesideTheirIndicators()
+    {
+        child<DateEdit>(m_main, "edtDataInicial")->setDate(QDate(2024, 2, 1));
+        child<DateEdit>(m_main, "edtDataFinal")->setDate(QDate(2024, 2, 29));
+        QTest::mouseClick(child<QPushButton>(m_main, "btnSelecionar"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(m_main, "btnPainel"), Qt::LeftButton);
+        QCOMPARE(m_prompter.calls(), QList<Call>{});
+        TfrmPainel* panel = newestPanel(m_main.get());
+        QVERIFY(panel);
+        auto* grid = child<QTableView>(panel, "grdPeriodo");
+        const QHeaderView* header = grid->horizontalHeader();
+        QStringList shown;
+        for (int v = 0; v < header->count(); ++v)
+            shown << grid->model()->headerData(header->logicalIndex(v), Qt::Horizontal).toString();
+        QCOMPARE(shown.mid(2, 8),
+                 (QStringList{"IRS (%)", "IRS: meta 2%", "IRS: var. anterior", "IRS: var. 1 ano", "IREDC (‰)",
+                              "IREDC: meta 2‰", "IREDC: var. anterior", "IREDC: var. 1 ano"}));
+        const auto cell = [&](const QString& title) {
+            return grid->model()->index(0, header->logicalIndex(static_cast<int>(shown.indexOf(title))));
+        };
+        QCOMPARE(cell(QStringLiteral("A.P.S.")).data().toString(), QStringLiteral("COLOMBO"));
+
+        // IRS of each month to two decimals, from what the server holds.
+        const auto irs = [&](const char* start) {
+            const double value =
+                testdb::scalar(*m_server, QStringLiteral("select nr_01 / nr_assinantes * 100 from pgmq where "
+                                                         "tx_aps = 'COLOMBO' and dt_inicio = '%1'")
+                                              .arg(QLatin1String(start)))
+                    .toDouble();
+            return std::round(value * 100) / 100;
+        };
+        const double january = irs("2024-01-01");
+        const double change = irs("2024-02-01") - january;
+        QVERIFY(std::abs(change) >= 0.01);
+        QLocale locale = QLocale::system();
+        locale.setNumberOptions(QLocale::OmitGroupSeparator);
+        const QModelIndex previous = cell(QStringLiteral("IRS: var. anterior"));
+        QCOMPARE(previous.data().toString(), (change > 0 ? QStringLiteral("↑ ") : QStringLiteral("↓ ")) +
+                                                 locale.toString(std::abs(change), 'f', 2));
+        // Above the target is worse: a rise is red, as "Acima" is.
+        const QModelIndex above = grid->model()->index(0, PanelTableModel::IrsMeta);
+        QCOMPARE(above.data().toString(), QStringLiteral("Acima"));
+        QCOMPARE(previous.data(Qt::ForegroundRole) == above.data(Qt::ForegroundRole), change > 0);
+        QCOMPARE(previous.data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("Período anterior, 01/01/2024 a 31/01/2024: %1% (%2)")
+                     .arg(locale.toString(january, 'f', 2), change > 0 ? "pior" : "melhor"));
+        const QModelIndex yearBefore = cell(QStringLiteral("IRS: var. 1 ano"));
+        QCOMPARE(yearBefore.data().toString(), QStringLiteral("—"));
+        QCOMPARE(yearBefore.data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("Sem o período de um ano antes (01/02/2023)"));
+    }
+
+    // The bars follow the grid's order, leave out the area without subscribers and say so;
+    // the mouse on a bar names its area.
+    void chartsFollowTheGridsSort()
+    {
+        DB_TRY(
+            m_server->execute(QStringLiteral("UPDATE pgmq SET nr_assinantes = 0 WHERE tx_aps = 'CURITIBA'")));
+        QTest::mouseClick(child<QPushButton>(m_main, "btnPainel"), Qt::LeftButton);
+        QCOMPARE(m_prompter.calls(), QList<Call>{});
+        TfrmPainel* panel = newestPanel(m_main.get());
+        QVERIFY(panel);
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        const auto* note = child<QLabel>(panel, "lblSemAssinantes");
+        QVERIFY(note->isVisible());
+        QCOMPARE(note->text(), QStringLiteral("Sem assinantes: CURITIBA"));
+
+        auto* grid = child<QTableView>(panel, "grdPeriodo");
+        const auto categories = [&](const char* name) {
+            auto* axis = qobject_cast<QBarCategoryAxis*>(
+                child<QChartView>(panel, name)->chart()->axes(Qt::Horizontal).value(0));
+            return axis ? axis->categories() : QStringList{QStringLiteral("no axis")};
+        };
+        for (const auto& [column, order] : {std::pair{int(PanelTableModel::Irs), Qt::DescendingOrder},
+                                            std::pair{int(PanelTableModel::Iredc), Qt::AscendingOrder},
+                                            std::pair{int(PanelTableModel::Aps), Qt::DescendingOrder}}) {
+            grid->sortByColumn(column, order);
+            QStringList areas;
+            for (int r = 0; r < grid->model()->rowCount(); ++r)
+                areas << grid->model()->index(r, PanelTableModel::Aps).data().toString();
+            QCOMPARE(areas.takeLast(), QStringLiteral("Total"));
+            QCOMPARE(areas.size(), 4);
+            areas.removeAll(QStringLiteral("CURITIBA"));
+            QCOMPARE(categories("chtIrs"), areas);
+            QCOMPARE(categories("chtIredc"), areas);
+        }
+
+        auto* view = child<QChartView>(panel, "chtIrs");
+        const auto* bars = qobject_cast<QBarSeries*>(view->chart()->series().value(0));
+        QVERIFY(bars);
+        const QPointF middle = view->chart()->mapToPosition(QPointF(0, bars->barSets()[0]->at(0) / 2),
+                                                            view->chart()->series().value(0));
+        QTest::mouseMove(view->viewport(), view->mapFromScene(view->chart()->mapToScene(middle)));
+        const PanelRow* first = nullptr;
+        const QString area = categories("chtIrs").value(0);
+        for (const PanelRow& row : panel->periodRows())
+            first = row.aps == area ? &row : first;
+        QVERIFY(first);
+        QTRY_COMPARE(QToolTip::text(),
+                     QStringLiteral("%1: %2%").arg(area, PanelData::irsText(*first, QLocale::system())));
     }
 
     void enterPressesOnlyTheFocusedButton()
@@ -266,7 +377,8 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QStringList lines =
             QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-        QCOMPARE(lines.size(), 5);
+        QCOMPARE(lines.size(), 6);
+        QVERIFY2(lines[5].startsWith(QStringLiteral("Total;01/01/2024;31/01/2024;")), qPrintable(lines[5]));
         QVERIFY(lines[3].startsWith(
             QStringLiteral("COLOMBO;01/01/2024;31/01/2024;") +
             serverValue(QStringLiteral("COLOMBO"), QStringLiteral("nr_assinantes")).toString() +

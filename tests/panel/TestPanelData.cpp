@@ -6,6 +6,7 @@
 #include "data/PeriodCommands.h"
 #include "db/Query.h"
 #include "panel/MinMaxDecimation.h"
+#include "panel/PanelCharts.h"
 #include "panel/PanelDocument.h"
 #include "panel/PanelTableModel.h"
 #include "report/PgmqReport.h"
@@ -107,6 +108,11 @@ private slots:
     void csvTextIsNeverAFormula_data();
     void csvTextIsNeverAFormula();
     void panelPdf();
+    void operatorsTotals();
+    void valueBesideItsTarget_data();
+    void valueBesideItsTarget();
+    void barLabelsShortAndApart_data();
+    void barLabelsShortAndApart();
     void widestFiguresPrintedWhole_data();
     void widestFiguresPrintedWhole();
     void chartAxesRoundAndInTheLocale_data();
@@ -178,11 +184,13 @@ void TestPanelData::figuresAreTheSummarys()
     DB_TRY(query = openPeriod(*m_server, locale));
     DB_TRY(model.setRows(PanelData::readRows(*query)));
 
-    QCOMPARE(model.rowCount(), marchAreas.size());
+    // The areas, then their totals.
+    QCOMPARE(model.rowCount(), marchAreas.size() + 1);
+    QVERIFY(model.isTotal(model.rowCount() - 1));
     const auto red = model.data(model.index(1, PanelTableModel::Irs), Qt::ForegroundRole).value<QColor>();
     const auto green = model.data(model.index(0, PanelTableModel::Irs), Qt::ForegroundRole).value<QColor>();
     QVERIFY(red.isValid() && green.isValid() && red != green);
-    for (int r = 0; r < model.rowCount(); ++r) {
+    for (int r = 0; r < marchAreas.size(); ++r) {
         const QString aps = model.cellText(r, PanelTableModel::Aps);
         QCOMPARE(aps, marchAreas[r].aps); // name order
         const QStringList lines = summary.value(aps);
@@ -248,7 +256,32 @@ void TestPanelData::csvReadBack()
     QStringList lines = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"));
     QCOMPARE(lines.takeLast(), QString());
     const QStringList header = lines.takeFirst().split(QLatin1Char(';'));
-    QCOMPARE(lines.size(), marchAreas.size());
+    QCOMPARE(lines.size(), marchAreas.size() + 1);
+    // The last line is the totals: each count the sum of the lines above (none given, none
+    // summed), and how many areas are above each target.
+    const QStringList total = lines.takeLast().split(QLatin1Char(';'));
+    QCOMPARE(total.size(), header.size());
+    QCOMPARE(total.mid(0, 3), (QStringList{"Total", "01/03/2024", "31/03/2024"}));
+    for (int c = 3; c < 3 + PanelData::countColumns().size(); ++c) {
+        std::optional<qint64> sum;
+        for (const QString& line : std::as_const(lines)) {
+            const QString field = line.split(QLatin1Char(';'))[c];
+            if (!field.isEmpty())
+                sum = sum.value_or(0) + field.toLongLong();
+        }
+        QCOMPARE(total[c], sum ? QString::number(*sum) : QString());
+    }
+    for (const QString& title : {QStringLiteral("IRS"), QStringLiteral("IREDC")}) {
+        const qsizetype at = header.indexOf(title + QStringLiteral(" meta"));
+        int above = 0;
+        int withFigures = 0;
+        for (const QString& line : std::as_const(lines)) {
+            const QString place = line.split(QLatin1Char(';'))[at];
+            above += place == QStringLiteral("Acima") ? 1 : 0;
+            withFigures += place.isEmpty() ? 0 : 1;
+        }
+        QCOMPARE(total[at], QStringLiteral("%1 de %2 acima").arg(above).arg(withFigures));
+    }
 
     const QStringList counts = PanelData::countColumns();
     const QHash<QString, QStringList> summary = summaries(*m_server, locale);
@@ -525,6 +558,10 @@ void TestPanelData::panelPdf()
         QVERIFY2(pages[2].contains(target), qPrintable(pages[2]));
     }
     QVERIFY(pages[1].contains(QStringLiteral("IRS por área (%)")));
+    // The areas the charts leave out are named under them.
+    QVERIFY2(PdfText::simplifiedLines(pages[1]).contains(
+                 QStringLiteral("Sem assinantes: SÃO MATEUS, SEM ASSINANTES")),
+             qPrintable(pages[1]));
     QVERIFY(pages[2].contains(QStringLiteral("Histórico: COLATINA")));
     QVERIFY(pages[3].contains(QStringLiteral("01/12/2023 a 31/12/2023")));
     for (int p = 0; p < pages.size(); ++p) {
@@ -921,6 +958,161 @@ void TestPanelData::stepsRunAgainOverRows()
     const QString extra = plan.asText(QStringLiteral("Extra"));
     QVERIFY2(extra.contains(QStringLiteral("Using index")) && !extra.contains(QStringLiteral("filesort")),
              qPrintable(extra));
+}
+
+// The operator's totals over a hand-worked period: the sums, the indicators of the sums (IRS
+// 50 of 4000 is 1,25%, where the areas' mean would be 1,75%), an area without subscribers
+// counted in the sums, and how many areas are above each target; in the grid (last in
+// either order), the CSV and the printed table.
+void TestPanelData::operatorsTotals()
+{
+    DB_TRY(m_server->execute(QStringLiteral(
+        "INSERT INTO pgmq (tx_aps, dt_inicio, dt_termino, nr_assinantes, nr_01, nr_08_a, nr_02_a, nr_02_b) "
+        "VALUES "
+        "('NORTE','2025-06-01','2025-06-30',1000,30,1,9,1),('SUL','2025-06-01','2025-06-30',3000,15,9,1,1),"
+        "('LESTE','2025-06-01','2025-06-30',0,5,2,0,0)")));
+    db::Query query(*m_server);
+    query.setSql(PeriodCommands::selectionStatement({2025, 6, 1}, {2025, 6, 30}, brazil, *m_server));
+    DB_TRY(query.open());
+    QVector<PanelRow> rows;
+    DB_TRY(rows = PanelData::readRows(query));
+    DB_TRY(m_server->execute(QStringLiteral("DELETE FROM pgmq WHERE dt_inicio = '2025-06-01'")));
+    QCOMPARE(rows.size(), 3);
+
+    PanelTableModel model(brazil);
+    model.setRows(rows);
+    QCOMPARE(model.rowCount(), 4);
+    const int total = 3;
+    QStringList cells;
+    for (int c = 0; c < model.columnCount(); ++c)
+        cells << model.cellText(total, c);
+    const QStringList expected = {"Total", "4000", "1,25", "1 de 2 acima", "3,00", "1 de 2 acima",
+                                  "83,33", "0,00", "0,00", "0,00",         "0,00", "0,00"};
+    QCOMPARE(cells, expected);
+    // The totals' own values against their targets; the counts of areas above are not colored.
+    const int sul = 2; // below the IRS target, above the IREDC one, as the totals are
+    QCOMPARE(model.cellText(sul, PanelTableModel::Aps), QStringLiteral("SUL"));
+    QCOMPARE(model.cellColor(total, PanelTableModel::Irs), model.cellColor(sul, PanelTableModel::Irs));
+    QCOMPARE(model.cellColor(total, PanelTableModel::Iredc), model.cellColor(sul, PanelTableModel::Iredc));
+    QVERIFY(model.cellColor(sul, PanelTableModel::Irs) != model.cellColor(sul, PanelTableModel::Iredc));
+    QVERIFY(!model.cellColor(total, PanelTableModel::IrsMeta).isValid());
+    QCOMPARE(
+        model.data(model.index(total, PanelTableModel::Irs), Qt::ToolTipRole).toString(),
+        QStringLiteral("Somas das 3 áreas; os índices são os das somas, não a média dos índices das áreas.\n"
+                       "Sem assinantes, sem índices: LESTE. Suas contagens entram nas somas."));
+
+    PanelSortModel sorted;
+    sorted.setSourceModel(&model);
+    sorted.setSortRole(PanelTableModel::SortRole);
+    for (const auto& [column, order, first] :
+         {std::tuple{int(PanelTableModel::Irs), Qt::AscendingOrder, "LESTE"},
+          std::tuple{int(PanelTableModel::Irs), Qt::DescendingOrder, "NORTE"},
+          std::tuple{int(PanelTableModel::Aps), Qt::DescendingOrder, "SUL"},
+          std::tuple{int(PanelTableModel::Assinantes), Qt::DescendingOrder, "SUL"}}) {
+        sorted.sort(column, order);
+        QCOMPARE(sorted.index(0, PanelTableModel::Aps).data().toString(), QLatin1String(first));
+        QCOMPARE(sorted.index(3, PanelTableModel::Aps).data().toString(), QStringLiteral("Total"));
+    }
+
+    const QStringList csv = PanelData::csvText(rows, brazil).split(QStringLiteral("\r\n"));
+    QCOMPARE(csv.size(), 6); // header, three areas, totals, the empty end
+    const QStringList header = csv[0].split(QLatin1Char(';'));
+    const QStringList line = csv[4].split(QLatin1Char(';'));
+    const auto at = [&](const QString& title) {
+        return line.value(header.indexOf(title), QStringLiteral("?"));
+    };
+    QCOMPARE(line.mid(0, 3), (QStringList{"Total", "01/06/2025", "30/06/2025"}));
+    QCOMPARE(at("nr_assinantes"), QStringLiteral("4000"));
+    QCOMPARE(at("nr_01"), QStringLiteral("50"));
+    QCOMPARE(at("nr_08_a"), QStringLiteral("12"));
+    QCOMPARE(at("nr_02_a"), QStringLiteral("10"));
+    QCOMPARE(at("nr_prazo"), QString()); // no area gave it
+    QCOMPARE(at("IRS (%)"), QStringLiteral("1,25"));
+    QCOMPARE(at("IRS meta"), QStringLiteral("1 de 2 acima"));
+    QCOMPARE(at("IREDC (por mil)"), QStringLiteral("3,00"));
+    QCOMPARE(at("IREDC meta"), QStringLiteral("1 de 2 acima"));
+    QCOMPARE(at("IIS parte 1 (%)"), QStringLiteral("83,33"));
+    QCOMPARE(at("IIS parte 2 (%)"), QStringLiteral("16,67"));
+
+    const QString path = m_dir.filePath(QStringLiteral("totais.pdf"));
+    DB_TRY(PanelDocument(rows, {}, {}, brazil).writePdf(path));
+    const QStringList lines = PdfText::simplifiedLines(PdfText::pages(path).value(0));
+    QVERIFY2(lines.contains(expected.join(QLatin1Char(' '))), qPrintable(lines.join(QLatin1Char('\n'))));
+    // Last in the table, under NORTE and SUL.
+    QVERIFY(lines.indexOf(expected.join(QLatin1Char(' '))) > lines.indexOf(QRegularExpression("^SUL ")));
+}
+
+void TestPanelData::valueBesideItsTarget_data()
+{
+    QTest::addColumn<qint64>("assinantes");
+    QTest::addColumn<qint64>("reclamacoes");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("place");
+
+    // clang-format off
+    QTest::newRow("exactly the target")          << qint64(1000)    << qint64(20)    << "2,00"   << "Abaixo";
+    QTest::newRow("a thousandth above")          << qint64(100000)  << qint64(2001)  << "2,001"  << "Acima";
+    QTest::newRow("four thousandths above")      << qint64(100000)  << qint64(2004)  << "2,004"  << "Acima";
+    QTest::newRow("rounds away from the target") << qint64(100000)  << qint64(2006)  << "2,01"   << "Acima";
+    QTest::newRow("a hair below, four decimals") << qint64(1000000) << qint64(19996) << "1,9996" << "Abaixo";
+    QTest::newRow("far below")                   << qint64(1000)    << qint64(15)    << "1,50"   << "Abaixo";
+    // clang-format on
+}
+
+// Where two decimals would write a value as its target, the panel writes as many more as tell
+// them apart, so that "2,00 Acima" never stands beside "2,00 Abaixo"; the CSV the same.
+void TestPanelData::valueBesideItsTarget()
+{
+    QFETCH(qint64, assinantes);
+    QFETCH(qint64, reclamacoes);
+    QFETCH(QString, value);
+    QFETCH(QString, place);
+    std::array<qint64, pgmqFigureColumnCount> counts{};
+    counts[0] = assinantes;
+    counts[1] = reclamacoes;
+    PanelRow row;
+    row.aps = QStringLiteral("LIMITE");
+    row.inicio = marchStart;
+    row.termino = marchEnd;
+    row.counts.set(0, assinantes);
+    row.counts.set(1, reclamacoes);
+    row.figures = pgmqFigures(counts, marchStart, marchEnd);
+    PanelTableModel model(brazil);
+    model.setRows({row});
+    QCOMPARE(model.cellText(0, PanelTableModel::Irs), value);
+    QCOMPARE(model.cellText(0, PanelTableModel::IrsMeta), place);
+    const QStringList csv = PanelData::csvText({row}, brazil).split(QStringLiteral("\r\n"));
+    const QStringList header = csv[0].split(QLatin1Char(';'));
+    QCOMPARE(csv[1].split(QLatin1Char(';')).value(header.indexOf(QStringLiteral("IRS (%)"))), value);
+}
+
+void TestPanelData::barLabelsShortAndApart_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("labels");
+
+    // clang-format off
+    QTest::newRow("short names kept, long ones cut")
+        << QStringList{"COLOMBO", "TERESOPOLIS", "FRANCISCO BELTRAO", "PARAIBA DO SUL", "LAURO DE FREITAS", "SAO JOSE DOS PINHAIS"}
+        << QStringList{"COLOMBO", "TERESOPOLIS", "F. BELTRAO",        "P. SUL",         "L. FREITAS",       "S. J. PINHAIS"};
+    QTest::newRow("alike when cut: more letters until they differ")
+        << QStringList{"PORTO ALEGRE DO NORTE", "PONTA ALEGRE DO NORTE", "PEDRA DO NORTE"}
+        << QStringList{"POR. ALE. NORTE",       "PON. ALE. NORTE",       "P. NORTE"};
+    QTest::newRow("a cut name like another's own")
+        << QStringList{"S. MATEUS", "SANTA DE MATEUS"}
+        << QStringList{"S. MATEUS", "SA. MATEUS"};
+    QTest::newRow("nothing tells them apart but the whole name")
+        << QStringList{"SAO JOAO DA BARRA", "SAO JOAO DE BARRA"}
+        << QStringList{"SAO JOAO DA BARRA", "SAO JOAO DE BARRA"};
+    // clang-format on
+}
+
+// The labels under the bars stay short and never alike: the axis keeps one bar per label.
+void TestPanelData::barLabelsShortAndApart()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, labels);
+    QCOMPARE(panelCharts::areaLabels(names), labels);
 }
 
 QTEST_MAIN(TestPanelData)

@@ -491,6 +491,10 @@ void TestBatchExport::panelAndCsv()
     QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
     QStringList lines = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     lines.removeFirst();
+    // Every area ends with their totals; the one area named alone has none.
+    if (aps.isEmpty())
+        QVERIFY2(lines.takeLast().startsWith(QStringLiteral("Total;") + ddmmyyyy(start) + QLatin1Char(';')),
+                 qPrintable(lines.join(QLatin1Char('\n'))));
     const QList<RowSummary> summaries = programSummaries(start, end, QLocale(QStringLiteral("pt_BR")), true);
     QStringList expectedAreas;
     for (const RowSummary& row : summaries) {
