@@ -26,8 +26,9 @@ QString dateText(const QDate& date, const QLocale& locale)
 
 QString PeriodComparison::previousStatement()
 {
-    // Every period that ends before `start` also starts before it: the condition on the start
-    // lets the server read the unique key's range instead of every entry of it.
+    // Read through ix_pgmq_termino backwards from `start`: the first entry is the period.
+    // Every period that ends before `start` also starts before it, which the condition on
+    // the start says for a server without that index (the unique key's range, then a sort).
     return QStringLiteral("select ") + pgmq::DtInicio + QStringLiteral(", ") + pgmq::DtTermino +
            QStringLiteral(" from pgmq where ") + pgmq::DtInicio + QStringLiteral(" < ? and ") +
            pgmq::DtTermino + QStringLiteral(" < ? order by ") + pgmq::DtTermino + QStringLiteral(" desc, ") +

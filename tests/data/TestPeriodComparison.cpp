@@ -239,8 +239,11 @@ void TestPeriodComparison::fewStatementsOnTheUniqueKey()
     };
     QStringList previous;
     DB_TRY(previous = plan(PeriodComparison::previousStatement(), {"2024-03-01", "2024-03-01"}));
-    QCOMPARE(previous.value(0), QStringLiteral("uk_pgmq_periodo"));
+    // Read from an index in its order and stopped at the first entry: a sort would read
+    // every earlier period of the table first (0.85 s on 2,000,000 rows).
+    QCOMPARE(previous.value(0), QStringLiteral("ix_pgmq_termino"));
     QVERIFY2(previous.value(1).contains(QStringLiteral("Using index")), qPrintable(previous.value(1)));
+    QVERIFY2(!previous.value(1).contains(QStringLiteral("filesort")), qPrintable(previous.value(1)));
     QStringList yearBefore;
     DB_TRY(yearBefore = plan(PeriodComparison::yearBeforeStatement(), {"2023-03-01"}));
     QCOMPARE(yearBefore.value(0), QStringLiteral("uk_pgmq_periodo"));
