@@ -44,8 +44,17 @@ struct ChangeRecord
 class ChangeHistory
 {
 public:
-    // Whether the server holds the history (the schema step that installs it was applied).
+    // Whether the server holds the history (the schema step that installs it was applied)
+    // and this login may read it.
     static bool isInstalled(db::Connection& connection);
+
+    // Who is working, as the history records it: "login@máquina" of the operating system,
+    // cut to what the history keeps (PersonLength characters).
+    static constexpr qsizetype PersonLength = 200;
+    static QString personOfThisSession();
+    // Tells the server, on this connection's every connect and reconnect from the next one
+    // on, that `person` makes the changes (through the session variable the triggers read).
+    static void tellWho(db::Connection& connection, const QString& person = personOfThisSession());
 
     // Newest first.
     static QVector<ChangeRecord> forRow(db::Connection& connection, qint64 rowId);

@@ -6,8 +6,9 @@
 #include <functional>
 
 namespace db {
+class Connection;
 class Query;
-}
+} // namespace db
 
 // The reports of a period (or of one area), made without a window: connects as the program
 // does, selects the period with the program's own statement and composes every row's
@@ -32,6 +33,8 @@ public:
 private:
     // The indicator panel (PDF) or the CSV of the period's rows.
     void writePanel(db::Query& period, const QString& path);
+    // The change history of the period (of the area alone with --aps) or of the area.
+    void writeChanges(db::Connection& connection);
 
     BatchOptions m_options;
     QString m_programFolder;
