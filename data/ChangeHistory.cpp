@@ -147,15 +147,17 @@ bool ChangeHistory::isInstalled(db::Connection& connection)
 
 QString ChangeHistory::personOfThisSession()
 {
-    QString person = loginName() + QLatin1Char('@') + QSysInfo::machineHostName();
-    if (person.size() > PersonLength)
-        person.truncate(person.at(PersonLength - 1).isHighSurrogate() ? PersonLength - 1 : PersonLength);
-    return person;
+    return loginName() + QLatin1Char('@') + QSysInfo::machineHostName();
 }
 
 void ChangeHistory::tellWho(db::Connection& connection, const QString& person)
 {
-    connection.setSessionVariable(personVariable, person.left(PersonLength));
+    // Cut to what the history keeps (the server would cut it too, by characters as it
+    // counts them), never through a character beyond the Basic Multilingual Plane.
+    QString kept = person;
+    if (kept.size() > PersonLength)
+        kept.truncate(kept.at(PersonLength - 1).isHighSurrogate() ? PersonLength - 1 : PersonLength);
+    connection.setSessionVariable(personVariable, kept);
 }
 
 QVector<ChangeRecord> ChangeHistory::forRow(db::Connection& connection, qint64 rowId)

@@ -48,12 +48,12 @@ public:
     // and this login may read it.
     static bool isInstalled(db::Connection& connection);
 
-    // Who is working, as the history records it: "login@máquina" of the operating system,
-    // cut to what the history keeps (PersonLength characters).
-    static constexpr qsizetype PersonLength = 200;
+    // Who is working, as the history records it: "login@máquina" of the operating system.
     static QString personOfThisSession();
     // Tells the server, on this connection's every connect and reconnect from the next one
-    // on, that `person` makes the changes (through the session variable the triggers read).
+    // on, that `person` makes the changes (through the session variable the triggers read),
+    // cut to the PersonLength characters that the history keeps.
+    static constexpr qsizetype PersonLength = 200;
     static void tellWho(db::Connection& connection, const QString& person = personOfThisSession());
 
     // Newest first.
