@@ -142,8 +142,9 @@ int main(int argc, char** argv)
             expect(s.query.recordCount(), filled::areas, QStringLiteral("linhas do período"));
             s.query.moveTo(i % filled::areas);
             s.query.edit();
-            s.query.setFieldValue(QStringLiteral("nr_01"), i + 1);
-            s.query.setFieldValue(QStringLiteral("nr_02_a"), i + 2);
+            // One more than stored: a real change, whatever an earlier run left.
+            for (const QString& column : {QStringLiteral("nr_01"), QStringLiteral("nr_02_a")})
+                s.query.setFieldValue(column, s.query.asInteger(column) + 1);
             s.store.ms.push_back(timeIt([&] { s.query.post(); }));
         };
         const auto createAndClose = [&](Side& s) {
@@ -180,13 +181,13 @@ int main(int argc, char** argv)
     expect(count(with.connection, QStringLiteral("SELECT COUNT(*) FROM pgmq_historico")) - recordsBefore,
            qlonglong(2 * rounds) * (2 + 2 * filled::areas), QStringLiteral("registros do histórico"));
 
-    // One row with 1,000 changes, its history read as the history window reads it.
+    // A new row with 1,000 changes, its history read as the history window reads it.
     db::Connection& c = with.connection;
-    const QDate lastStart = filled::start(filled::periods() - 1);
-    const qint64 row = count(c, QStringLiteral("SELECT MIN(id) FROM pgmq WHERE dt_inicio = '%1'")
-                                    .arg(lastStart.toString(Qt::ISODate)));
-    const qlonglong rowBefore =
-        count(c, QStringLiteral("SELECT COUNT(*) FROM pgmq_historico WHERE id_pgmq = %1").arg(row));
+    const qint64 row = static_cast<qint64>(
+        c.executePrepared(QStringLiteral("INSERT INTO pgmq (tx_aps, dt_inicio, dt_termino) VALUES ('BENCH', ?, ?)"),
+                          {filled::freshStart(5000), filled::freshStart(5006)})
+            .insertId);
+    const qlonglong rowBefore = 1;
     for (int i = 1; i <= 1000; ++i)
         c.executePrepared(QStringLiteral("UPDATE pgmq SET nr_03_a = ? WHERE id = ?"), {i, row});
     Series read;
@@ -197,7 +198,9 @@ int main(int argc, char** argv)
     std::printf("\nler o histórico de uma linha (%lld registros), ms: %s  %s\n", qlonglong(records),
                 qPrintable(read.text(3)), qPrintable(goalVerdict(read.median(), 50, QStringLiteral(" ms"))));
 
-    // Growth: the table's pages after ANALYZE, before and after 5,000 more records.
+    // Growth: the table's pages after ANALYZE, before and after a record for every row of the
+    // table (one statement); InnoDB takes room a megabyte at a time, so a few records
+    // would show none.
     const auto size = [&] {
         c.execute(QStringLiteral("ANALYZE TABLE pgmq_historico"));
         return count(c, QStringLiteral("SELECT DATA_LENGTH + INDEX_LENGTH FROM information_schema.TABLES"
@@ -205,10 +208,10 @@ int main(int argc, char** argv)
     };
     const auto recordCount = [&] { return count(c, QStringLiteral("SELECT COUNT(*) FROM pgmq_historico")); };
     const qlonglong bytes0 = size(), records0 = recordCount();
-    for (int i = 1; i <= 5000; ++i)
-        c.executePrepared(QStringLiteral("UPDATE pgmq SET nr_04_a = ? WHERE id = ?"), {i, row + (i % 20)});
+    const qlonglong rows = count(c, QStringLiteral("SELECT COUNT(*) FROM pgmq"));
+    c.execute(QStringLiteral("UPDATE pgmq SET nr_04_a = IFNULL(nr_04_a, 0) + 1"));
     const qlonglong bytes1 = size(), records1 = recordCount();
-    expect(records1 - records0, 5000, QStringLiteral("registros novos"));
+    expect(records1 - records0, rows, QStringLiteral("registros novos"));
     std::printf("crescimento: %lld registros, %lld → %lld bytes (dados + índices): %.0f bytes por registro\n",
                 records1 - records0, bytes0, bytes1, double(bytes1 - bytes0) / double(records1 - records0));
     std::printf("tabela inteira: %lld registros, %lld bytes: %.0f bytes por registro\n", records1, bytes1,
