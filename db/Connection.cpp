@@ -175,6 +175,19 @@ Connection::Outcome Connection::openHandle(const ClientApi& a, const Settings& s
 Connection::Outcome Connection::openHost(const ClientApi& a, const Settings& s, const HostAddress& host,
                                          unsigned timeoutSeconds)
 {
+    // A Galera node may hand a new session a thread whose last client lost a write conflict
+    // there: the session's first statement, one of the set-up commands, then fails with the
+    // deadlock error (1213) that was meant for that other client. Nothing of ours was under
+    // way, so a second try, on a fresh thread, is the real answer.
+    Outcome opened = openHostOnce(a, s, host, timeoutSeconds);
+    if (!opened.ok && opened.error && opened.error->nativeCode() == 1213)
+        opened = openHostOnce(a, s, host, timeoutSeconds);
+    return opened;
+}
+
+Connection::Outcome Connection::openHostOnce(const ClientApi& a, const Settings& s, const HostAddress& host,
+                                             unsigned timeoutSeconds)
+{
     MYSQL* m = a.init(nullptr);
     if (!m)
         return {.error = AppError(messages::outOfMemory())};

@@ -170,6 +170,8 @@ private:
     static Outcome openHandle(const ClientApi& api, const Settings& settings);
     static Outcome openHost(const ClientApi& api, const Settings& settings, const HostAddress& host,
                             unsigned timeoutSeconds = 0);
+    static Outcome openHostOnce(const ClientApi& api, const Settings& settings, const HostAddress& host,
+                                unsigned timeoutSeconds);
     // Ends connection `threadId` on the server of `settings`' host `host`, the open
     // connection's, as a cancelled wait asks.
     static void killOnServer(const ClientApi& api, const Settings& settings, int host,
