@@ -191,14 +191,14 @@ void BatchExport::writeChanges(db::Connection& connection)
 {
     if (!ChangeHistory::isInstalled(connection))
         throw BatchError(BatchError::OtherFailure, relatorio::messages::historicoNaoInstalado());
-    QVector<ChangeRecord> records;
-    if (m_options.inicio.isValid()) {
-        records = ChangeHistory::forPeriod(connection, m_options.inicio, m_options.termino);
-        if (m_options.aps)
-            records.removeIf([&](const ChangeRecord& r) { return r.aps != *m_options.aps; });
-    } else {
-        records = ChangeHistory::forArea(connection, m_options.aps.value_or(QString()));
-    }
+    QVector<ChangeRecord> records =
+        m_options.inicio.isValid()
+            ? ChangeHistory::forPeriod(connection, m_options.inicio, m_options.termino)
+            : ChangeHistory::forArea(connection, m_options.aps.value_or(QString()));
+    // The area as --aps names it everywhere: exactly, letter case too (the server's
+    // comparison ignores case).
+    if (m_options.aps)
+        records.removeIf([&](const ChangeRecord& r) { return r.aps != *m_options.aps; });
     if (records.isEmpty())
         throw BatchError(BatchError::NoRows, relatorio::messages::semAlteracoes());
     try {

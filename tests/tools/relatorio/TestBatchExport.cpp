@@ -950,6 +950,8 @@ void TestBatchExport::changeHistory_data()
         << QStringLiteral("tx_aps = '%1'").arg(first);
     QTest::newRow("nothing recorded") << QStringList{"--aps", "NENHUMA"} << 4
         << "Não há alterações registradas para o que foi pedido" << QString();
+    QTest::newRow("area in other letters") << QStringList{"--aps", first.toLower()} << 4
+        << "Não há alterações registradas para o que foi pedido" << QString();
     QTest::newRow("neither dates nor area") << QStringList() << 2 << "Informe a opção --inicio DD/MM/AAAA" << QString();
     QTest::newRow("two outputs")     << march + QStringList{"--csv", "x.csv"} << 2
         << "Use só uma saída: --pdf, --texto, --painel, --csv ou --alteracoes" << QString();
