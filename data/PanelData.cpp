@@ -2,6 +2,7 @@
 
 #include "core/LocaleDates.h"
 #include "core/WholeFile.h"
+#include "data/CsvField.h"
 #include "data/DecimalText.h"
 #include "data/Messages.h"
 #include "data/PgmqCatalogue.h"
@@ -16,25 +17,11 @@
 
 namespace {
 
+using data::csvField;
+
 QString dateText(const QDate& date, const QLocale& locale)
 {
     return LocaleDates::format(date, QStringLiteral("dd/MM/yyyy"), locale);
-}
-
-// A text that a spreadsheet would take for a formula (= + - @, a tab or a carriage return
-// first) gets an apostrophe in front, inside the quotes, so that it opens as the text it
-// is. A field that holds the separator, a quote or a line break is quoted, its quotes
-// doubled. Only text goes through here: numbers keep their sign.
-QString csvField(const QString& text)
-{
-    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
-    const bool formula = !text.isEmpty() && formulaStarts.contains(text.front());
-    if (!formula && !text.contains(QLatin1Char(';')) && !text.contains(QLatin1Char('"')) &&
-        !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
-        return text;
-    QString quoted = formula ? QLatin1Char('\'') + text : text;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
 // A column other than a count as the CSV writes it: the area as text, the dates as dates.

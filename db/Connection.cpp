@@ -13,6 +13,7 @@
 #include "db/ServerWait.h"
 
 #include <QMutex>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
@@ -125,10 +126,28 @@ QString Connection::serverName() const
     return {};
 }
 
+void Connection::setSessionVariable(const QString& name, const QString& value)
+{
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z0-9_]{1,64}$"));
+    if (!plainName.match(name).hasMatch())
+        return;
+    for (auto& variable : m_sessionVariables) {
+        if (variable.first == name) {
+            variable.second = value;
+            return;
+        }
+    }
+    m_sessionVariables.append({name, value});
+}
+
 Connection::Settings Connection::settings(bool failover) const
 {
     Settings s{
-        {}, failover ? m_currentHost : -1, {}, m_database.toUtf8(), m_user.toUtf8(), m_password.toUtf8()};
+        {}, failover ? m_currentHost : -1, {}, m_database.toUtf8(), m_user.toUtf8(), m_password.toUtf8(), {}};
+    for (const auto& [name, value] : m_sessionVariables) {
+        s.sessionCommands.append("SET @" + name.toLatin1() + " = CONVERT(X'" + value.toUtf8().toHex() +
+                                 "' USING utf8mb4)");
+    }
     try {
         s.hosts = parseHostList(m_hostName);
     } catch (const AppError& e) {
@@ -156,6 +175,19 @@ Connection::Outcome Connection::openHandle(const ClientApi& a, const Settings& s
 Connection::Outcome Connection::openHost(const ClientApi& a, const Settings& s, const HostAddress& host,
                                          unsigned timeoutSeconds)
 {
+    // A Galera node may hand a new session a thread whose last client lost a write conflict
+    // there: the session's first statement, one of the set-up commands, then fails with the
+    // deadlock error (1213) that was meant for that other client. Nothing of ours was under
+    // way, so a second try, on a fresh thread, is the real answer.
+    Outcome opened = openHostOnce(a, s, host, timeoutSeconds);
+    if (!opened.ok && opened.error && opened.error->nativeCode() == 1213)
+        opened = openHostOnce(a, s, host, timeoutSeconds);
+    return opened;
+}
+
+Connection::Outcome Connection::openHostOnce(const ClientApi& a, const Settings& s, const HostAddress& host,
+                                             unsigned timeoutSeconds)
+{
     MYSQL* m = a.init(nullptr);
     if (!m)
         return {.error = AppError(messages::outOfMemory())};
@@ -177,6 +209,9 @@ Connection::Outcome Connection::openHost(const ClientApi& a, const Settings& s, 
     // whatever mode the server was set up with.
     a.options(m, MYSQL_INIT_COMMAND,
               "SET SESSION sql_mode = CONCAT_WS(',', NULLIF(@@SESSION.sql_mode, ''), 'STRICT_ALL_TABLES')");
+    // The library copies each command and runs them in order right after logging in.
+    for (const QByteArray& command : s.sessionCommands)
+        a.options(m, MYSQL_INIT_COMMAND, command.constData());
 
     // An empty setting is handed on as none, so that the library applies its own default.
     const auto orNull = [](const QByteArray& b) { return b.isEmpty() ? nullptr : b.constData(); };

@@ -49,6 +49,11 @@ public:
     void setDatabase(const QString& database) { m_database = database; }
     void setUser(const QString& user) { m_user = user; }
     void setPassword(const QString& password) { m_password = password; }
+    // A user variable (@name) that every session of this connection starts with, set again
+    // by each connect and reconnect, before any statement. The name is letters, digits and
+    // _ (any other is ignored); the value travels as the hex of its UTF-8 bytes, so no
+    // character of it reaches the statement's text. Taken by the next connect.
+    void setSessionVariable(const QString& name, const QString& value);
     QString libraryLocation() const { return m_libraryLocation; }
     QString hostName() const { return m_hostName; }
     // How many servers the host setting lists (1 for a single name or an empty one).
@@ -139,6 +144,7 @@ private:
         // Why the host setting cannot be read; none when it can.
         std::optional<AppError> hostError;
         QByteArray database, user, password;
+        QList<QByteArray> sessionCommands; // run by the library on every open
     };
     // What a piece of work found: for a check, whether the server answered; for an open,
     // the new handle or why there is none.
@@ -164,6 +170,8 @@ private:
     static Outcome openHandle(const ClientApi& api, const Settings& settings);
     static Outcome openHost(const ClientApi& api, const Settings& settings, const HostAddress& host,
                             unsigned timeoutSeconds = 0);
+    static Outcome openHostOnce(const ClientApi& api, const Settings& settings, const HostAddress& host,
+                                unsigned timeoutSeconds);
     // Ends connection `threadId` on the server of `settings`' host `host`, the open
     // connection's, as a cancelled wait asks.
     static void killOnServer(const ClientApi& api, const Settings& settings, int host,
@@ -183,6 +191,7 @@ private:
     void workFinished();
 
     QString m_libraryLocation, m_hostName, m_database, m_user, m_password;
+    QList<std::pair<QString, QString>> m_sessionVariables;
     std::shared_ptr<const ClientLibrary> m_library;
     st_mysql* m_handle = nullptr;
     bool m_everConnected = false;

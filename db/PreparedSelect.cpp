@@ -16,6 +16,8 @@ struct PreparedSelect::Buffers
     std::vector<long long> integers;
     std::vector<MYSQL_TIME> times;
     std::vector<my_bool> nulls;
+    std::vector<std::vector<char>> texts;
+    std::vector<unsigned long> lengths;
 };
 
 PreparedSelect::PreparedSelect(Connection& connection, QString name, QString sql, QVector<Type> columns)
@@ -28,15 +30,31 @@ PreparedSelect::PreparedSelect(Connection& connection, QString name, QString sql
     b.integers.assign(n, 0);
     b.times.assign(n, MYSQL_TIME{});
     b.nulls.assign(n, 0);
+    b.texts.assign(n, {});
+    b.lengths.assign(n, 0);
     for (size_t i = 0; i < n; ++i) {
         MYSQL_BIND& bind = b.binds[i];
         bind.is_null = &b.nulls[i];
-        if (m_columns[static_cast<qsizetype>(i)] == Type::Integer) {
+        switch (m_columns[static_cast<qsizetype>(i)]) {
+        case Type::Integer:
             bind.buffer_type = MYSQL_TYPE_LONGLONG;
             bind.buffer = &b.integers[i];
-        } else {
+            break;
+        case Type::Date:
             bind.buffer_type = MYSQL_TYPE_DATE;
             bind.buffer = &b.times[i];
+            break;
+        case Type::DateTime:
+            bind.buffer_type = MYSQL_TYPE_DATETIME;
+            bind.buffer = &b.times[i];
+            break;
+        case Type::Text:
+            b.texts[i].assign(TextCapacity, 0);
+            bind.buffer_type = MYSQL_TYPE_STRING;
+            bind.buffer = b.texts[i].data();
+            bind.buffer_length = TextCapacity;
+            bind.length = &b.lengths[i];
+            break;
         }
     }
 }
@@ -105,7 +123,7 @@ void PreparedSelect::run(const QVariantList& values, const std::function<void()>
         if (status == MYSQL_NO_DATA)
             return;
         // A whole number or a date is never cut short: a truncation is the server's value
-        // out of range, reported like any other failure.
+        // out of range (or a text longer than its room), reported like any other failure.
         if (status != 0)
             statementFailed();
         row();
@@ -128,6 +146,31 @@ QDate PreparedSelect::date(int column) const
         return {};
     const MYSQL_TIME& t = m_buffers->times[static_cast<size_t>(column)];
     return {static_cast<int>(t.year), static_cast<int>(t.month), static_cast<int>(t.day)};
+}
+
+} // namespace db
+
+namespace db {
+
+QDateTime PreparedSelect::dateTime(int column) const
+{
+    if (isNull(column))
+        return {};
+    const MYSQL_TIME& t = m_buffers->times[static_cast<size_t>(column)];
+    return {QDate(static_cast<int>(t.year), static_cast<int>(t.month), static_cast<int>(t.day)),
+            QTime(static_cast<int>(t.hour), static_cast<int>(t.minute), static_cast<int>(t.second),
+                  static_cast<int>(t.second_part / 1000))};
+}
+
+QString PreparedSelect::text(int column) const
+{
+    if (isNull(column))
+        return {};
+    const auto i = static_cast<size_t>(column);
+    const QString value =
+        QString::fromUtf8(m_buffers->texts[i].data(), static_cast<qsizetype>(m_buffers->lengths[i]));
+    // An empty text is not a null one.
+    return value.isNull() ? QStringLiteral("") : value;
 }
 
 } // namespace db

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QVariantList>
 #include <QVector>
@@ -23,8 +24,11 @@ public:
     enum class Type
     {
         Integer,
-        Date
+        Date,
+        DateTime, // to the microsecond, in the session's time zone (the system's)
+        Text      // up to TextCapacity bytes of UTF-8: a longer value fails the read
     };
+    static constexpr unsigned long TextCapacity = 1024;
 
     PreparedSelect(Connection& connection, QString name, QString sql, QVector<Type> columns);
     ~PreparedSelect();
@@ -42,6 +46,8 @@ public:
     [[nodiscard]] bool isNull(int column) const;
     [[nodiscard]] qint64 integer(int column) const; // 0 for NULL
     [[nodiscard]] QDate date(int column) const;     // invalid for NULL
+    [[nodiscard]] QDateTime dateTime(int column) const; // invalid for NULL
+    [[nodiscard]] QString text(int column) const;       // null for NULL
 
 private:
     struct Buffers;

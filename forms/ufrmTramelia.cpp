@@ -11,6 +11,7 @@
 #include "core/ErrorText.h"
 #include "core/Prompter.h"
 #include "core/Version.h"
+#include "data/ChangeHistory.h"
 #include "data/Messages.h"
 #include "data/PeriodCommands.h"
 #include "data/PgmqCatalogue.h"
@@ -49,6 +50,7 @@
 namespace {
 
 constexpr int cueMilliseconds = 8000;
+constexpr int historyNoticeMilliseconds = 30000;
 
 QPushButton* makeButton(const QString& name, const QString& caption, int width, QWidget* parent)
 {
@@ -353,6 +355,8 @@ void TfrmTramelia::tmrConexaoTimer()
         stbIgnorados->setVisible(!notice.isEmpty());
     };
     try {
+        // The server's history of changes names whoever makes them.
+        ChangeHistory::tellWho(ZConnection);
         ServerSettings::connect(ZConnection, m_programFolder, ini);
         setStatus(forms::messages::conexaoRealizada());
         stbStatus->repaint();
@@ -369,12 +373,25 @@ void TfrmTramelia::tmrConexaoTimer()
     }
     showSkippedHosts();
     setStatus(forms::messages::conectado());
+    noteMissingHistory();
     stbStatus->repaint();
     btnAdicionar->setEnabled(true);
     btnSelecionar->setEnabled(true);
     btnAtualizar->setEnabled(true);
     btnApagar->setEnabled(true);
     btnPainel->setEnabled(true);
+}
+
+// A server without the change history works as before; the status bar says so, once, so
+// that someone who looks for the history knows what to ask of the administrator.
+void TfrmTramelia::noteMissingHistory()
+{
+    try {
+        if (!ChangeHistory::isInstalled(ZConnection))
+            stbStatus->showMessage(forms::messages::historicoNaoInstalado(), historyNoticeMilliseconds);
+    } catch (const AppError&) {
+        // The watch finds a lost server and says so in its own words.
+    }
 }
 
 void TfrmTramelia::tmrReconectaTimer()

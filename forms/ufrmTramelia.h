@@ -87,6 +87,7 @@ private:
     bool takeTypedDates();
     PeriodInput periodInput() const;
     void endProgram();
+    void noteMissingHistory();
     void watchChecked(bool connected);
     void watchReconnect();
     void watchReconnected(const QString& error, const QString& details);

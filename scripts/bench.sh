@@ -43,7 +43,7 @@ periods=${BENCH_PERIODS:-100000}
 export BENCH_PERIODS=$periods
 build="$root/build-bench"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTRAMELIA_BENCHMARKS=ON > /dev/null
-ninja -C "$build" -j"$jobs" bench_periods bench_cluster
+ninja -C "$build" -j"$jobs" bench_periods bench_cluster bench_history
 dbdir="$build/benchdb"
 scripts/dbserver.sh start "$dbdir"
 trap 'scripts/dbserver.sh stop "$dbdir"' EXIT
@@ -130,6 +130,18 @@ fi
 MYSQL_UNIX_PORT=$(cat "$dbdir/socket") "$build/bin/bench_periods" "$(cat "$dbdir/socket")" "$dbdir/root.cnf" bench "${ROUNDS:-50}"
 # Periods the benchmark created go, so that the next run counts the same table.
 sql bench -e "DELETE FROM pgmq WHERE dt_inicio >= '2400-01-01'"
+# The change history's cost: the same operations on a database with every step of the
+# schema beside one without the history's (steps 1 and 2), each filled alike by the
+# benchmark; BENCH_HISTORY=0 leaves it out.
+if [ "${BENCH_HISTORY:-1}" != 0 ]; then
+  semhistorico=$(mktemp -d)
+  cp sql/001-*.sql sql/002-*.sql "$semhistorico"
+  schema --opcoes "$dbdir/root.cnf" --banco bench_historico
+  schema --opcoes "$dbdir/root.cnf" --banco bench_sem_historico --passos "$semhistorico"
+  rm -rf "$semhistorico"
+  MYSQL_UNIX_PORT=$(cat "$dbdir/socket") "$build/bin/bench_history" "$(cat "$dbdir/socket")" "$dbdir/root.cnf" \
+    bench_historico bench_sem_historico "${HISTORY_ROUNDS:-50}"
+fi
 # BENCH_CLUSTER=0 leaves the cluster out (three more servers), to try the rest out quickly.
 if [ "${BENCH_CLUSTER:-1}" != 0 ]; then
   bench_cluster

@@ -1,6 +1,7 @@
 #include "config/AccessPassword.h"
 #include "config/ServerSettings.h"
 #include "core/AppError.h"
+#include "data/ChangeHistory.h"
 #include "data/Messages.h"
 #include "data/PeriodCommands.h"
 #include "data/ServiceAreas.h"
@@ -627,6 +628,56 @@ private slots:
             err.startsWith(QStringLiteral("Servidor ignorado em HostName: %1 (%2").arg(hosts[0], notReady)),
             qPrintable(err));
         QVERIFY(QFile::exists(out.filePath(QStringLiteral("p.csv"))));
+    }
+
+    // The triggers write the history on the node that takes the change; the group copies the
+    // records as rows, so every node holds the same history, with the same numbers, times
+    // and persons, also a node that was down while changes were made.
+    void historyIsTheSameOnEveryNode()
+    {
+        const QDate start(2033, 1, 1), end(2033, 1, 31);
+        const auto historyOn = [&](int node) {
+            db::Connection c;
+            connectTo(c, {nodeHost(node), m_cluster.password});
+            QStringList records;
+            for (const ChangeRecord& r : ChangeHistory::forPeriod(c, start, end))
+                records << QStringLiteral("%1 %2 %3 %4 %5 %6")
+                               .arg(r.id)
+                               .arg(r.when.toString(Qt::ISODateWithMs), r.who, r.column, r.before.toString(),
+                                    r.after.toString());
+            return records;
+        };
+        db::Connection one, two;
+        ChangeHistory::tellWho(one, QStringLiteral("ana@mesa1"));
+        ChangeHistory::tellWho(two, QStringLiteral("bruno@mesa2"));
+        DB_TRY(connectTo(one, {nodeHost(1), m_cluster.password}));
+        DB_TRY(connectTo(two, {nodeHost(2), m_cluster.password}));
+        DB_TRY(one.execute(QStringLiteral("INSERT INTO pgmq (tx_aps, dt_inicio, dt_termino) "
+                                          "VALUES ('A', '2033-01-01', '2033-01-31')")));
+        DB_TRY(one.execute(QStringLiteral("UPDATE pgmq SET nr_01 = 1 WHERE dt_inicio = '2033-01-01'")));
+        DB_TRY(two.execute(QStringLiteral("UPDATE pgmq SET nr_01 = 2, nr_02_a = 3 WHERE dt_inicio = '2033-01-01'")));
+        QStringList first;
+        DB_TRY(first = historyOn(1));
+        QCOMPARE(first.size(), 4);
+        QVERIFY2(first[0].contains(QStringLiteral(" bruno@mesa2 nr_02_a  3")), qPrintable(first[0]));
+        QVERIFY2(first[2].contains(QStringLiteral(" ana@mesa1 nr_01  1")), qPrintable(first[2]));
+        for (int node : {2, 3})
+            QCOMPARE(historyOn(node), first);
+
+        // Node 3 down while node 2 takes a change; back, it has caught up.
+        bool restarted = false;
+        const auto restart = qScopeGuard([&] {
+            if (!restarted)
+                cluster(QStringLiteral("restart"), 3);
+        });
+        QVERIFY(cluster(QStringLiteral("kill"), 3));
+        DB_TRY(two.execute(QStringLiteral("UPDATE pgmq SET nr_03_a = 4 WHERE dt_inicio = '2033-01-01'")));
+        QVERIFY(cluster(QStringLiteral("restart"), 3));
+        restarted = true;
+        DB_TRY(first = historyOn(1));
+        QCOMPARE(first.size(), 5);
+        QCOMPARE(historyOn(3), first);
+        QCOMPARE(historyOn(2), first);
     }
 
     // Last: it kills a node. The program on the killed node: the next command fails with a

@@ -1,4 +1,5 @@
 #include "config/ServerSettings.h"
+#include "data/ChangeHistory.h"
 #include "forms/ufrmAutenticacao.h"
 #include "forms/ufrmTramelia.h"
 #include "tests/forms/ProgramFolder.h"
@@ -18,6 +19,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -163,6 +166,45 @@ private slots:
             QVERIFY(run.statuses.isEmpty());
             QVERIFY(!run.window->connection().isConnected());
         }
+        QVERIFY(run.prompter.calls().isEmpty());
+    }
+
+    // Connected, the program has told the server who works; on a server without the change
+    // history the status bar says so, and nothing else changes.
+    void historyOnTheServer_data()
+    {
+        QTest::addColumn<bool>("installed");
+        QTest::newRow("installed") << true;
+        QTest::newRow("not installed") << false;
+    }
+
+    void historyOnTheServer()
+    {
+        QFETCH(bool, installed);
+        QString database = m_db;
+        if (!installed) {
+            database += QStringLiteral("_sem_historico");
+            QTemporaryDir steps;
+            for (const char* step : {"001-pgmq.sql", "002-historico-index.sql"})
+                QVERIFY(QFile::copy(qEnvironmentVariable("TRAMELIA_SOURCE_DIR") + QStringLiteral("/sql/") +
+                                        QLatin1String(step),
+                                    steps.filePath(QLatin1String(step))));
+            DB_TRY(testdb::connectRoot()->execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(database)));
+            DB_TRY(testdb::applySchema(database, {QStringLiteral("--passos"), steps.path(), QStringLiteral("--opcoes"),
+                                                  testdb::serverDir() + QStringLiteral("/root.cnf")}));
+        }
+        Run run;
+        run.folder.addLibrary(ProgramFiles::preferredLibraryName());
+        run.folder.writeIni(ProgramFolder::iniFor(database, testdb::rootPassword()));
+        run.show(QStringLiteral("804279"), CloseBy::Ok);
+        QTRY_COMPARE_WITH_TIMEOUT(run.statuses, startStatuses, 5000);
+        QCOMPARE(testdb::scalar(run.window->connection(), QStringLiteral("SELECT @tramelia_pessoa")).toString(),
+                 ChangeHistory::personOfThisSession());
+        QCOMPARE(child<QStatusBar>(run.window, "stbStatus")->currentMessage(),
+                 installed ? QString()
+                           : QStringLiteral("O histórico de alterações não está instalado neste servidor "
+                                            "(tramelia-banco atualizar)."));
+        QCOMPARE(run.statuses, startStatuses);
         QVERIFY(run.prompter.calls().isEmpty());
     }
 

@@ -6,6 +6,7 @@
 #include "config/SettingsError.h"
 #include "core/ErrorText.h"
 #include "core/WholeFile.h"
+#include "data/ChangeHistory.h"
 #include "data/Messages.h"
 #include "data/PanelData.h"
 #include "data/PeriodCommands.h"
@@ -65,7 +66,11 @@ QString BatchExport::run()
     // A target that cannot be written is found before the server is asked for anything.
     const bool panel = !m_options.painelPath.isEmpty();
     const bool csv = !m_options.csvPath.isEmpty();
-    const QString target = panel ? m_options.painelPath : csv ? m_options.csvPath : m_options.pdfPath;
+    const bool changes = !m_options.alteracoesPath.isEmpty();
+    const QString target = panel     ? m_options.painelPath
+                           : csv     ? m_options.csvPath
+                           : changes ? m_options.alteracoesPath
+                                     : m_options.pdfPath;
     if (!m_options.texto) {
         try {
             core::checkRegularFileTarget(target);
@@ -78,6 +83,7 @@ QString BatchExport::run()
     try {
         const QString iniPath =
             m_options.iniPath.isEmpty() ? ProgramFiles::settingsFile(m_programFolder) : m_options.iniPath;
+        ChangeHistory::tellWho(connection);
         ServerSettings::connect(connection, m_programFolder, IniFile(iniPath));
     } catch (const SettingsError& e) {
         // As in the program: a settings file that only its user can mend is named first.
@@ -90,6 +96,10 @@ QString BatchExport::run()
         throw BatchError(BatchError::NoConnection, config::messages::conexaoFalhou());
     }
     tellSkippedHosts(connection);
+    if (changes) {
+        writeChanges(connection);
+        return {};
+    }
 
     // The same query, statement and locale as "Selecionar Coleta", so that every report
     // reads exactly what the program's preview would.
@@ -166,6 +176,27 @@ void BatchExport::writePanel(db::Query& period, const QString& path)
             PanelData::writeCsv(rows, QLocale::system(), path);
         else
             m_pages->writePanel(rows, area, history, QLocale::system(), path);
+    } catch (const AppError& e) {
+        throw BatchError(BatchError::CannotWrite, e.text());
+    }
+}
+
+void BatchExport::writeChanges(db::Connection& connection)
+{
+    if (!ChangeHistory::isInstalled(connection))
+        throw BatchError(BatchError::OtherFailure, relatorio::messages::historicoNaoInstalado());
+    QVector<ChangeRecord> records =
+        m_options.inicio.isValid()
+            ? ChangeHistory::forPeriod(connection, m_options.inicio, m_options.termino)
+            : ChangeHistory::forArea(connection, m_options.aps.value_or(QString()));
+    // The area as --aps names it everywhere: exactly, letter case too (the server's
+    // comparison ignores case).
+    if (m_options.aps)
+        records.removeIf([&](const ChangeRecord& r) { return r.aps != *m_options.aps; });
+    if (records.isEmpty())
+        throw BatchError(BatchError::NoRows, relatorio::messages::semAlteracoes());
+    try {
+        ChangeHistory::writeCsv(records, QLocale::system(), m_options.alteracoesPath);
     } catch (const AppError& e) {
         throw BatchError(BatchError::CannotWrite, e.text());
     }

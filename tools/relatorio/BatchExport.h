@@ -6,8 +6,9 @@
 #include <functional>
 
 namespace db {
+class Connection;
 class Query;
-}
+} // namespace db
 class PageOutput;
 
 // The reports of a period (or of one area), made without a window: connects as the program
@@ -34,6 +35,8 @@ public:
 private:
     // The indicator panel (PDF) or the CSV of the period's rows.
     void writePanel(db::Query& period, const QString& path);
+    // The change history of the period (of the area alone with --aps) or of the area.
+    void writeChanges(db::Connection& connection);
 
     BatchOptions m_options;
     QString m_programFolder;

@@ -18,6 +18,7 @@ const QString optPdf = QStringLiteral("--pdf");
 const QString optTexto = QStringLiteral("--texto");
 const QString optPainel = QStringLiteral("--painel");
 const QString optCsv = QStringLiteral("--csv");
+const QString optAlteracoes = QStringLiteral("--alteracoes");
 const QString optHelp = QStringLiteral("--help");
 const QString optVersao = QStringLiteral("--versao");
 // The name every other command answers to, for whoever tries it first.
@@ -56,7 +57,7 @@ BatchOptions BatchOptions::parse(const QStringList& arguments)
         return options;
     }
 
-    const QStringList valued = {optInicio, optTermino, optAps, optIni, optPdf, optPainel, optCsv};
+    const QStringList valued = {optInicio, optTermino, optAps, optIni, optPdf, optPainel, optCsv, optAlteracoes};
     QHash<QString, QString> values;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& arg = arguments[i];
@@ -83,18 +84,25 @@ BatchOptions BatchOptions::parse(const QStringList& arguments)
         values.insert(name, value);
     }
 
-    if (!values.contains(optInicio))
-        bad(relatorio::messages::faltaData(optInicio));
-    if (!values.contains(optTermino))
-        bad(relatorio::messages::faltaData(optTermino));
-    options.inicio = parseDate(optInicio, values.value(optInicio));
-    options.termino = parseDate(optTermino, values.value(optTermino));
+    // The change history of one area needs no period: it is the area's whole history.
+    options.alteracoesPath = values.value(optAlteracoes);
+    const bool areaHistory = !options.alteracoesPath.isEmpty() && values.contains(optAps) &&
+                             !values.contains(optInicio) && !values.contains(optTermino);
+    if (!areaHistory) {
+        if (!values.contains(optInicio))
+            bad(relatorio::messages::faltaData(optInicio));
+        if (!values.contains(optTermino))
+            bad(relatorio::messages::faltaData(optTermino));
+        options.inicio = parseDate(optInicio, values.value(optInicio));
+        options.termino = parseDate(optTermino, values.value(optTermino));
+    }
 
     options.pdfPath = values.value(optPdf);
     options.painelPath = values.value(optPainel);
     options.csvPath = values.value(optCsv);
     const int outputs = int(options.texto) + int(!options.pdfPath.isEmpty()) +
-                        int(!options.painelPath.isEmpty()) + int(!options.csvPath.isEmpty());
+                        int(!options.painelPath.isEmpty()) + int(!options.csvPath.isEmpty()) +
+                        int(!options.alteracoesPath.isEmpty());
     if (outputs > 1)
         bad(relatorio::messages::saidaDupla());
     if (outputs == 0)
@@ -115,6 +123,8 @@ QString BatchOptions::usage()
     return QStringLiteral(
         "Uso: tramelia-relatorio --inicio DD/MM/AAAA --termino DD/MM/AAAA [--aps NOME] [--ini ARQUIVO]\n"
         "                        (--pdf ARQUIVO | --texto | --painel ARQUIVO | --csv ARQUIVO)\n"
+        "       tramelia-relatorio (--inicio DD/MM/AAAA --termino DD/MM/AAAA | --aps NOME)\n"
+        "                        [--ini ARQUIVO] --alteracoes ARQUIVO\n"
         "\n"
         "Emite, sem abrir janela, o Relatório PGMQ de cada APS de um período de coleta,\n"
         "em ordem de nome da APS, como a visualização do programa o mostra.\n"
@@ -135,6 +145,10 @@ QString BatchOptions::usage()
         "                        a grade de todas as APS e os gráficos de IRS e IREDC\n"
         "  --csv ARQUIVO         grava as linhas do período em CSV (UTF-8, \";\" entre campos,\n"
         "                        o separador decimal do sistema): contagens e índices por APS\n"
+        "  --alteracoes ARQUIVO  grava em CSV o histórico de alterações do período (com --aps,\n"
+        "                        só dessa APS) ou, com --aps e sem datas, de toda a história da\n"
+        "                        APS: quando, quem, o campo, o valor antes e o depois, do mais\n"
+        "                        novo ao mais velho\n"
         "  --help                mostra esta ajuda\n"
         "  --versao, --version   mostra a versão\n"
         "\n"
@@ -143,14 +157,16 @@ QString BatchOptions::usage()
         "  1  outro erro\n"
         "  2  argumentos ausentes ou inválidos\n"
         "  3  a conexão com o servidor falhou\n"
-        "  4  nenhum registro para o período (ou para a APS)\n"
+        "  4  nenhum registro para o período (ou para a APS); com --alteracoes, nenhuma\n"
+        "     alteração registrada\n"
         "  5  o resumo de uma APS não pode ser calculado (número de assinantes 0); o painel\n"
         "     e o CSV mostram essa APS sem índices\n"
         "  6  não foi possível gravar a saída\n"
         "\n"
         "Exemplo:\n"
         "  tramelia-relatorio --inicio 01/03/2024 --termino 31/03/2024 --pdf marco-2024.pdf\n"
-        "  tramelia-relatorio --inicio 01/03/2024 --termino 31/03/2024 --painel painel.pdf --aps COLATINA\n");
+        "  tramelia-relatorio --inicio 01/03/2024 --termino 31/03/2024 --painel painel.pdf --aps COLATINA\n"
+        "  tramelia-relatorio --aps COLATINA --alteracoes colatina-alteracoes.csv\n");
 }
 
 QString BatchOptions::version()

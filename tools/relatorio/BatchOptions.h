@@ -8,6 +8,7 @@
 // What the batch report command was asked to do, read from its arguments:
 //   --inicio DD/MM/AAAA --termino DD/MM/AAAA [--aps NOME] [--ini ARQUIVO]
 //   (--pdf ARQUIVO | --texto | --painel ARQUIVO | --csv ARQUIVO)
+//   or the change history: --alteracoes ARQUIVO with the period, or with --aps alone
 // and --help or --versao (--version) on their own. A value follows its option as the next argument
 // or after "=".
 struct BatchOptions
@@ -28,6 +29,7 @@ struct BatchOptions
     bool texto = false;
     QString painelPath; // the indicator panel as a PDF (with --aps, that area's history too)
     QString csvPath;    // the period's rows as CSV
+    QString alteracoesPath; // the change history as CSV: of the period, or of the area when no dates
 
     // `arguments` without the program's own name. Throws BatchError (bad arguments) with
     // a Portuguese text that names the argument at fault.

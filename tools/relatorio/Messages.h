@@ -41,11 +41,21 @@ inline QString dataInvalida(const QString& option, const QString& text)
 }
 inline QString saidaDupla()
 {
-    return QStringLiteral("Use só uma saída: --pdf, --texto, --painel ou --csv");
+    return QStringLiteral("Use só uma saída: --pdf, --texto, --painel, --csv ou --alteracoes");
 }
 inline QString faltaSaida()
 {
-    return QStringLiteral("Informe a saída: --pdf ARQUIVO, --texto, --painel ARQUIVO ou --csv ARQUIVO");
+    return QStringLiteral(
+        "Informe a saída: --pdf ARQUIVO, --texto, --painel ARQUIVO, --csv ARQUIVO ou --alteracoes ARQUIVO");
+}
+inline QString semAlteracoes()
+{
+    return QStringLiteral("Não há alterações registradas para o que foi pedido");
+}
+inline QString historicoNaoInstalado()
+{
+    return QStringLiteral("O histórico de alterações não está instalado neste servidor (tramelia-banco "
+                          "atualizar)");
 }
 inline QString iniInexistente(const QString& path)
 {

@@ -30,6 +30,7 @@ private slots:
     void steps();
     void stepsAgainChangeNothing();
     void verificar();
+    void apararDeletesOnlyOlderRecords();
     void refusals_data();
     void refusals();
 
@@ -51,6 +52,9 @@ namespace {
 
 const QString database = QStringLiteral("tst_banco");
 const QString login = QStringLiteral("tst_banco");
+// Reads and writes the table; only reads the history, which the table's triggers write.
+const QString programRights = QStringLiteral("USAGE|-|tst_banco.pgmq.INSERT,tst_banco.pgmq.SELECT,"
+                                             "tst_banco.pgmq.UPDATE,tst_banco.pgmq_historico.SELECT");
 
 QString server()
 {
@@ -128,7 +132,7 @@ QString TestBanco::rights()
                             " IFNULL((SELECT GROUP_CONCAT(TABLE_SCHEMA, '.', PRIVILEGE_TYPE)"
                             "  FROM information_schema.SCHEMA_PRIVILEGES WHERE GRANTEE = \"%1\"), '-'), '|',"
                             " IFNULL((SELECT GROUP_CONCAT(TABLE_SCHEMA, '.', TABLE_NAME, '.', PRIVILEGE_TYPE,"
-                            "   IF(IS_GRANTABLE = 'YES', '+', '') ORDER BY PRIVILEGE_TYPE)"
+                            "   IF(IS_GRANTABLE = 'YES', '+', '') ORDER BY TABLE_NAME, PRIVILEGE_TYPE)"
                             "  FROM information_schema.TABLE_PRIVILEGES WHERE GRANTEE = \"%1\"), '-'))")
                             .arg(grantee))
         .toString();
@@ -183,10 +187,10 @@ void TestBanco::instalarMakesWhatTheProgramNeedsAndNoMore()
                 .hasMatch());
 
     QCOMPARE(rights(),
-             QStringLiteral("USAGE|-|tst_banco.pgmq.INSERT,tst_banco.pgmq.SELECT,tst_banco.pgmq.UPDATE"));
+             programRights);
     // The table as the steps of sql/ make it, with its history index, every step recorded.
     QCOMPARE(indexCount(QStringLiteral("ix_pgmq_aps_historico")), 1);
-    QCOMPARE(recorded(), QStringLiteral("1 pgmq,2 historico-index"));
+    QCOMPARE(recorded(), QStringLiteral("1 pgmq,2 historico-index,3 historico,4 periodo-termino-index"));
 
     // The program works with what it was given; anything beyond its rights is refused.
     std::unique_ptr<db::Connection> program;
@@ -195,9 +199,17 @@ void TestBanco::instalarMakesWhatTheProgramNeedsAndNoMore()
         "INSERT INTO pgmq (tx_aps, dt_inicio, dt_termino) VALUES ('COLATINA', '2024-03-01', '2024-03-31')")));
     DB_TRY(program->execute(QStringLiteral("UPDATE pgmq SET nr_01 = 7 WHERE tx_aps = 'COLATINA'")));
     QCOMPARE(testdb::scalar(*program, QStringLiteral("SELECT nr_01 FROM pgmq")).toInt(), 7);
+    // The triggers wrote the history with their owner's rights: the row made and the change.
+    QCOMPARE(testdb::scalar(*program, QStringLiteral("SELECT GROUP_CONCAT(tp_operacao, tx_pessoa ORDER BY id)"
+                                                     " FROM pgmq_historico"))
+                 .toString(),
+             QStringLiteral("Itst_banco@127.0.0.1,Utst_banco@127.0.0.1"));
     for (const QString& refused :
          {QStringLiteral("DELETE FROM pgmq"), QStringLiteral("DROP TABLE pgmq"),
-          QStringLiteral("CREATE TABLE outra (x INT)"), QStringLiteral("SELECT COUNT(*) FROM mysql.user")}) {
+          QStringLiteral("CREATE TABLE outra (x INT)"), QStringLiteral("SELECT COUNT(*) FROM mysql.user"),
+          QStringLiteral("DELETE FROM pgmq_historico"), QStringLiteral("UPDATE pgmq_historico SET tx_pessoa = 'x'"),
+          QStringLiteral("INSERT INTO pgmq_historico (tx_pessoa) VALUES ('x')"),
+          QStringLiteral("DROP TRIGGER pgmq_historico_alteracao")}) {
         const std::optional<AppError> error = testdb::errorOf([&] { program->execute(refused); });
         QVERIFY2(
             error && (error->nativeCode() == 1142 || error->nativeCode() == 1044),
@@ -226,7 +238,7 @@ void TestBanco::instalarAgainKeepsDataAndPasswordAndTakesBackExtraRights()
         again.out,
         QStringLiteral("[Servidor]\nHostName=%1\nDatabase=%2\nUser=%3\n").arg(server(), database, login));
     QCOMPARE(rights(),
-             QStringLiteral("USAGE|-|tst_banco.pgmq.INSERT,tst_banco.pgmq.SELECT,tst_banco.pgmq.UPDATE"));
+             programRights);
     std::unique_ptr<db::Connection> program;
     DB_TRY(program = connectAsProgram(first.out));
     QCOMPARE(testdb::scalar(*program, QStringLiteral("SELECT tx_aps FROM pgmq")).toString(),
@@ -265,9 +277,9 @@ void TestBanco::atualizarNeedsAnInstalledDatabaseAndRestoresTheSchema()
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     QCOMPARE(run.out, QString());
     QCOMPARE(indexCount(QStringLiteral("ix_pgmq_aps_historico")), 1);
-    QCOMPARE(recorded(), QStringLiteral("1 pgmq,2 historico-index"));
+    QCOMPARE(recorded(), QStringLiteral("1 pgmq,2 historico-index,3 historico,4 periodo-termino-index"));
     QCOMPARE(rights(),
-             QStringLiteral("USAGE|-|tst_banco.pgmq.INSERT,tst_banco.pgmq.SELECT,tst_banco.pgmq.UPDATE"));
+             programRights);
 }
 
 namespace {
@@ -305,21 +317,21 @@ void TestBanco::steps_data()
     QTest::addColumn<QString>("record");
     const QString sql = sourceDir() + QStringLiteral("/sql");
     const QString trigger =
-        stepsFolder(QStringLiteral("gatilho"), {{QStringLiteral("003-gatilho.sql"), triggerStep}});
+        stepsFolder(QStringLiteral("gatilho"), {{QStringLiteral("901-gatilho.sql"), triggerStep}});
     const QString broken = stepsFolder(
         QStringLiteral("quebrado"),
-        {{QStringLiteral("003-gatilho.sql"), triggerStep},
-         {QStringLiteral("004-quebrado.sql"), "ALTER TABLE pgmq ADD COLUMN IF NOT EXISTS nr_novo INT NULL;\n"
+        {{QStringLiteral("901-gatilho.sql"), triggerStep},
+         {QStringLiteral("902-quebrado.sql"), "ALTER TABLE pgmq ADD COLUMN IF NOT EXISTS nr_novo INT NULL;\n"
                                               "ALTER TABLE pgmq ADD COLUMN nr_outro INTEIRO;\n"}});
-    const QString all = QStringLiteral("1 pgmq,2 historico-index");
+    const QString all = QStringLiteral("1 pgmq,2 historico-index,3 historico,4 periodo-termino-index");
     // clang-format off
-    QTest::newRow("empty server")      << QString()          << sql     << 0 << "passo 002-historico-index aplicado" << all;
+    QTest::newRow("empty server")      << QString()          << sql     << 0 << "passo 003-historico aplicado"       << all;
     QTest::newRow("old single file")   << singleFile         << sql     << 0 << "passo 001-pgmq aplicado"            << all;
-    QTest::newRow("before the index")  << beforeHistoryIndex << sql     << 0 << "passo 002-historico-index aplicado" << all;
-    QTest::newRow("trigger step")      << singleFile         << trigger << 0 << "passo 003-gatilho aplicado"         << all + ",3 gatilho";
+    QTest::newRow("before the index")  << beforeHistoryIndex << sql     << 0 << "passo 003-historico aplicado"       << all;
+    QTest::newRow("trigger step")      << singleFile         << trigger << 0 << "passo 901-gatilho aplicado"         << all + ",901 gatilho";
     QTest::newRow("failing step")      << singleFile         << broken  << 1
-        << "O passo 004-quebrado.sql do esquema falhou e não foi registrado: ERROR 4161 (HY000) at line 2: Unknown data type: 'INTEIRO'"
-        << all + ",3 gatilho";
+        << "O passo 902-quebrado.sql do esquema falhou e não foi registrado: ERROR 4161 (HY000) at line 2: Unknown data type: 'INTEIRO'"
+        << all + ",901 gatilho";
     // clang-format on
 }
 
@@ -381,7 +393,7 @@ void TestBanco::steps()
         // What verificar says of it.
         const banco::Run check = banco::run(QStringList{"verificar", "--passos", steps} + admin());
         QVERIFY2(check.out.contains(
-                     QStringLiteral("Esquema de tst_banco: faltam os passos 004-quebrado (use atualizar)\n")),
+                     QStringLiteral("Esquema de tst_banco: faltam os passos 902-quebrado (use atualizar)\n")),
                  qPrintable(check.out));
     }
 }
@@ -437,8 +449,9 @@ void TestBanco::verificar()
                  .hasMatch(),
              qPrintable(lines[0]));
     QCOMPARE(lines[1], QStringLiteral("Tabela tst_banco.pgmq: existe"));
-    QCOMPARE(lines[2], QStringLiteral("Esquema de tst_banco: todos os 2 passos aplicados"));
-    QCOMPARE(lines[3], QStringLiteral("Login 'tst_banco'@'%': só SELECT, INSERT e UPDATE em tst_banco.pgmq"));
+    QCOMPARE(lines[2], QStringLiteral("Esquema de tst_banco: todos os 4 passos aplicados"));
+    QCOMPARE(lines[3], QStringLiteral("Login 'tst_banco'@'%': só SELECT, INSERT e UPDATE em tst_banco.pgmq e SELECT em "
+                                 "tst_banco.pgmq_historico"));
     // A plain server is no cluster: nothing about bringing a group back.
     QVERIFY(!run.out.contains(QStringLiteral("galera_new_cluster")));
 
@@ -449,6 +462,46 @@ void TestBanco::verificar()
     QVERIFY2(run.out.contains(down + QStringLiteral(": não responde (ERROR 2002")), qPrintable(run.out));
 }
 
+// Records older than the years kept go, oldest first, and nothing else; without the history
+// the command says what to run.
+void TestBanco::apararDeletesOnlyOlderRecords()
+{
+    const QStringList arguments = QStringList{"aparar"} + admin();
+    const banco::Run before = banco::run(arguments);
+    QCOMPARE(before.exitCode, 1);
+    QVERIFY2(before.err.contains(QStringLiteral("O banco tst_banco não tem o histórico de alterações: use "
+                                                "tramelia-banco atualizar.")),
+             qPrintable(before.err));
+
+    QCOMPARE(instalar().exitCode, 0);
+    // Six records: the insert and five changes, then aged by hand (as an administrator can).
+    DB_TRY(m_root->execute(QStringLiteral("INSERT INTO tst_banco.pgmq (tx_aps, dt_inicio, dt_termino) VALUES "
+                                          "('SERRA', '2024-03-01', '2024-03-31')")));
+    for (int i = 1; i <= 5; ++i)
+        DB_TRY(m_root->execute(QStringLiteral("UPDATE tst_banco.pgmq SET nr_01 = %1").arg(i)));
+    // clang-format off
+    DB_TRY(m_root->execute(QStringLiteral(
+        "UPDATE tst_banco.pgmq_historico SET dt_alteracao = CASE id"
+        " WHEN 1 THEN NOW(6) - INTERVAL 10 YEAR WHEN 2 THEN NOW(6) - INTERVAL 5 YEAR - INTERVAL 1 DAY"
+        " WHEN 3 THEN NOW(6) - INTERVAL 5 YEAR + INTERVAL 1 DAY WHEN 4 THEN NOW(6) - INTERVAL 2 YEAR"
+        " ELSE dt_alteracao END")));
+    // clang-format on
+    const auto left = [this] {
+        return testdb::scalar(*m_root, QStringLiteral("SELECT GROUP_CONCAT(id ORDER BY id) FROM tst_banco.pgmq_historico"))
+            .toString();
+    };
+
+    banco::Run run = banco::run(arguments);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QVERIFY2(run.out.startsWith(QStringLiteral("Histórico de tst_banco: 2 registro(s) anteriores a ")), qPrintable(run.out));
+    QVERIFY2(run.out.endsWith(QStringLiteral("apagado(s); ficam os dos últimos 5 ano(s).\n")), qPrintable(run.out));
+    QCOMPARE(left(), QStringLiteral("3,4,5,6"));
+    run = banco::run(arguments + QStringList{"--manter-anos", "1"});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QCOMPARE(left(), QStringLiteral("5,6"));
+    QCOMPARE(testdb::scalar(*m_root, QStringLiteral("SELECT nr_01 FROM tst_banco.pgmq")).toInt(), 5);
+}
+
 void TestBanco::refusals_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -456,7 +509,7 @@ void TestBanco::refusals_data()
     QTest::addColumn<QString>("said");
     const QString port = QString::number(testdb::port());
     // clang-format off
-    QTest::newRow("no action")       << QStringList{"--banco", "x"}                     << 2 << "Informe a ação: instalar, atualizar, esquema ou verificar";
+    QTest::newRow("no action")       << QStringList{"--banco", "x"}                     << 2 << "Informe a ação: instalar, atualizar, esquema, verificar ou aparar";
     QTest::newRow("two actions")     << QStringList{"instalar", "verificar"}            << 2 << "Informe uma só ação";
     QTest::newRow("unknown option")  << QStringList{"instalar", "--senha", "x"}         << 2 << "Argumento desconhecido: \"--senha\"";
     QTest::newRow("name with ;")     << QStringList{"instalar", "--banco", "a;b"}       << 2 << "Nome de banco inválido: \"a;b\"";
@@ -464,6 +517,8 @@ void TestBanco::refusals_data()
     QTest::newRow("port 0")          << QStringList{"verificar", "--servidor", "h:0"}   << 2 << "Porta inválida em \"h:0\"";
     QTest::newRow("port not a number") << QStringList{"verificar", "--servidor", "h:x"} << 2 << "Porta inválida em \"h:x\"";
     QTest::newRow("no password file") << QStringList{"instalar", "--senha-arquivo", "/nao/existe"} << 2 << "Arquivo de senha não encontrado";
+    QTest::newRow("keep 0 years")    << QStringList{"aparar", "--manter-anos", "0"}     << 2 << "Número de anos inválido em --manter-anos: \"0\"";
+    QTest::newRow("keep x years")    << QStringList{"aparar", "--manter-anos", "x"}     << 2 << "Número de anos inválido em --manter-anos: \"x\"";
     QTest::newRow("no steps folder") << QStringList{"esquema", "--passos", "/nao/existe"} << 2 << "Pasta de passos não encontrada: \"/nao/existe\"";
     QTest::newRow("step misnamed")   << QStringList{"esquema", "--passos", m_dir.filePath("mal-nomeado")} << 1 << "fora do padrão NNN-nome.sql";
     QTest::newRow("step number twice") << QStringList{"esquema", "--passos", m_dir.filePath("repetido")} << 1 << "Dois passos do esquema com o número 002: 002-historico-index.sql e 002-outro.sql";

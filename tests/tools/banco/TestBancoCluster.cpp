@@ -114,7 +114,7 @@ void TestBancoCluster::instalarThroughTheListServesEveryNode()
         QCOMPARE(testdb::scalar(
                      root, QStringLiteral("SELECT GROUP_CONCAT(passo ORDER BY passo) FROM tramelia_esquema"))
                      .toString(),
-                 QStringLiteral("1,2"));
+                 QStringLiteral("1,2,3"));
         QVERIFY(
             testdb::scalar(
                 root, QStringLiteral("SELECT COUNT(*) FROM information_schema.STATISTICS WHERE"

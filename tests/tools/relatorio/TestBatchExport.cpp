@@ -1,5 +1,6 @@
 #include "core/Messages.h"
 #include "core/Version.h"
+#include "data/ChangeHistory.h"
 #include "data/PeriodCommands.h"
 #include "data/ServiceAreas.h"
 #include "db/Query.h"
@@ -200,6 +201,8 @@ private slots:
     void pagesFromTheCommandsFolder();
     void textAndCsvLoadNoGraphics_data();
     void textAndCsvLoadNoGraphics();
+    void changeHistory_data();
+    void changeHistory();
 
 private:
     QString writeIni(const QString& fileName, const QString& databaseName, const QString& password,
@@ -383,8 +386,8 @@ void TestBatchExport::failures_data()
                                                                                               << false << 2 << "Data inválida em --inicio: \"31/04/2024\"";
     QTest::newRow("year first")              << QStringList{"--inicio", "01/03/2024", "--termino", "2024-03-31"} + texto
                                                                                               << false << 2 << "Data inválida em --termino: \"2024-03-31\"";
-    QTest::newRow("no output")               << march                                         << false << 2 << "Informe a saída: --pdf ARQUIVO, --texto, --painel ARQUIVO ou --csv ARQUIVO.";
-    QTest::newRow("both outputs")            << march + texto + pdf                           << false << 2 << "Use só uma saída: --pdf, --texto, --painel ou --csv.";
+    QTest::newRow("no output")               << march                                         << false << 2 << "Informe a saída: --pdf ARQUIVO, --texto, --painel ARQUIVO, --csv ARQUIVO ou --alteracoes ARQUIVO.";
+    QTest::newRow("both outputs")            << march + texto + pdf                           << false << 2 << "Use só uma saída: --pdf, --texto, --painel, --csv ou --alteracoes.";
     QTest::newRow("panel and CSV")           << march + QStringList{"--painel", "{out}/p.pdf", "--csv", "{out}/p.csv"}
                                                                                               << false << 2 << "Use só uma saída";
     QTest::newRow("unknown argument")        << march + texto + QStringList{"--formato", "pdf"}
@@ -1038,6 +1041,81 @@ void TestBatchExport::textAndCsvLoadNoGraphics()
     for (const char* graphics : {"libQt6Gui.", "libQt6Widgets.", "libQt6Charts.", "libQt6OpenGL.",
                                  "libQt6PrintSupport.", "libGL", "libEGL", "libfontconfig."})
         QVERIFY2(!has(QString::fromLatin1(graphics)), qPrintable(loaded.join(' ')));
+}
+
+// The change history as CSV: of the period (of one area of it), or of an area's whole
+// history; what the command writes is what the program's own reader gives, newest first.
+void TestBatchExport::changeHistory_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<QString>("records"); // which records of the history, as a condition
+    const QString first = areas().first();
+    const QStringList march = periodArguments(marchStart, marchEnd);
+    // clang-format off
+    QTest::newRow("period")          << march << 0 << QString()
+        << "dt_inicio = '2024-03-01' AND dt_termino = '2024-03-31'";
+    QTest::newRow("area of a period") << march + QStringList{"--aps", first} << 0 << QString()
+        << QStringLiteral("dt_inicio = '2024-03-01' AND dt_termino = '2024-03-31' AND tx_aps = '%1'").arg(first);
+    QTest::newRow("area's history")  << QStringList{"--aps", first} << 0 << QString()
+        << QStringLiteral("tx_aps = '%1'").arg(first);
+    QTest::newRow("nothing recorded") << QStringList{"--aps", "NENHUMA"} << 4
+        << "Não há alterações registradas para o que foi pedido" << QString();
+    QTest::newRow("area in other letters") << QStringList{"--aps", first.toLower()} << 4
+        << "Não há alterações registradas para o que foi pedido" << QString();
+    QTest::newRow("neither dates nor area") << QStringList() << 2 << "Informe a opção --inicio DD/MM/AAAA" << QString();
+    QTest::newRow("two outputs")     << march + QStringList{"--csv", "x.csv"} << 2
+        << "Use só uma saída: --pdf, --texto, --painel, --csv ou --alteracoes" << QString();
+    QTest::newRow("without the history") << QStringList{"--ini", "{vazio}", "--aps", first} << 1
+        << "O histórico de alterações não está instalado neste servidor (tramelia-banco atualizar)" << QString();
+    // clang-format on
+}
+
+void TestBatchExport::changeHistory()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, said);
+    QFETCH(QString, records);
+    // A change of the first area's March row by someone named, after the rows were made.
+    std::unique_ptr<db::Connection> connection;
+    DB_TRY(connection = testdb::connectRoot(database));
+    ChangeHistory::tellWho(*connection, QStringLiteral("ana@mesa1"));
+    DB_TRY(connection->reconnect());
+    DB_TRY(connection->executePrepared(
+        QStringLiteral("UPDATE pgmq SET nr_01 = nr_01 + 1 WHERE tx_aps = ? AND dt_inicio = ? AND dt_termino = ?"),
+        {areas().first(), marchStart, marchEnd}));
+
+    QTemporaryDir out;
+    const QString csv = out.filePath(QStringLiteral("alteracoes.csv"));
+    arguments.replaceInStrings(QStringLiteral("{vazio}"), m_noTableIni);
+    if (!arguments.contains(QStringLiteral("--ini")))
+        arguments = withIni(arguments);
+    const ToolRun run = runTool(arguments + QStringList{QStringLiteral("--alteracoes"), csv});
+    QCOMPARE(run.exitCode, exitCode);
+    if (exitCode != 0) {
+        QVERIFY2(run.err.contains(said), qPrintable(run.err));
+        QVERIFY(!QFile::exists(csv));
+        return;
+    }
+    QCOMPARE(run.err, QString());
+    QVector<ChangeRecord> expected;
+    DB_TRY(expected = ChangeHistory::forArea(*connection, areas().first()));
+    if (!arguments.contains(QStringLiteral("--aps")))
+        DB_TRY(expected = ChangeHistory::forPeriod(*connection, marchStart, marchEnd));
+    else if (arguments.contains(QStringLiteral("--inicio")))
+        expected.removeIf([](const ChangeRecord& r) { return r.inicio != marchStart || r.termino != marchEnd; });
+    // The reader and the server agree on which records these are; the newest is the change.
+    QCOMPARE(expected.size(),
+             testdb::scalar(*connection, QStringLiteral("SELECT COUNT(*) FROM pgmq_historico WHERE ") + records)
+                 .toInt());
+    QCOMPARE(expected.first().who, QStringLiteral("ana@mesa1"));
+    QCOMPARE(expected.first().column, QStringLiteral("nr_01"));
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(),
+             "\xEF\xBB\xBF" + ChangeHistory::csvText(expected, QLocale(QStringLiteral("pt_BR"))).toUtf8());
 }
 
 QTEST_MAIN(TestBatchExport)
