@@ -21,6 +21,7 @@
 #include "forms/PendingRowConflicts.h"
 #include "forms/ufrmAutenticacao.h"
 #include "forms/ufrmEditar.h"
+#include "forms/ufrmHistorico.h"
 #include "forms/ufrmPainel.h"
 #include "report/PgmqSummary.h"
 #include "report/ReportPreviewDialog.h"
@@ -40,6 +41,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
@@ -121,7 +123,9 @@ TfrmTramelia::TfrmTramelia(QString programFolder, Prompter* prompter, QWidget* p
 TfrmTramelia::~TfrmTramelia()
 {
     // The controls go first: they hold references to the query and the data source,
-    // which as members would otherwise be destroyed before the child widgets are.
+    // which as members would otherwise be destroyed before the child widgets are. So does
+    // the history window, which stores through the query.
+    delete frmHistorico;
     std::unique_ptr<QWidget> controls(takeCentralWidget());
 }
 
@@ -141,6 +145,19 @@ void TfrmTramelia::buildControls()
     grdModel->setObjectName(QStringLiteral("grdModel"));
     grdSolicitacoes->setQueryModel(grdModel);
     connect(grdSolicitacoes, &DataGrid::gridDoubleClicked, this, &TfrmTramelia::btnRelatorioClick);
+    mnuGrade = new QMenu(grdSolicitacoes);
+    mnuGrade->setObjectName(QStringLiteral("mnuGrade"));
+    actHistoricoRegistro = mnuGrade->addAction(forms::messages::historicoAlteracoes());
+    actHistoricoRegistro->setObjectName(QStringLiteral("actHistoricoRegistro"));
+    actHistoricoPeriodo = mnuGrade->addAction(forms::messages::historicoPeriodo());
+    actHistoricoPeriodo->setObjectName(QStringLiteral("actHistoricoPeriodo"));
+    // A disabled entry says why in its tooltip.
+    mnuGrade->setToolTipsVisible(true);
+    connect(actHistoricoRegistro, &QAction::triggered, this, &TfrmTramelia::actHistoricoRegistroTriggered);
+    connect(actHistoricoPeriodo, &QAction::triggered, this, &TfrmTramelia::actHistoricoPeriodoTriggered);
+    grdSolicitacoes->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grdSolicitacoes, &QWidget::customContextMenuRequested, this,
+            &TfrmTramelia::grdSolicitacoesContextMenu);
 
     stbStatus = new QStatusBar(this);
     stbStatus->setObjectName(QStringLiteral("stbStatus"));
@@ -160,6 +177,8 @@ void TfrmTramelia::buildControls()
     stbStatus->addWidget(stbIgnorados, 3);
     stbIgnorados->hide();
     // One server needs no naming; with a list the user can see which one is in use.
+    // Another server (or the same one again) may have had its schema brought up to date.
+    connect(&ZConnection, &db::Connection::serverChanged, this, [this] { m_historyInstalled.reset(); });
     connect(&ZConnection, &db::Connection::serverChanged, stbServidor, [this](const QString& server) {
         stbServidor->setVisible(ZConnection.hostCount() > 1);
         stbServidor->setText(forms::messages::servidor(server));
@@ -557,6 +576,61 @@ void TfrmTramelia::Button1Click()
         // close box stays in the row.
         frmEditar = new TfrmEditar(dtsPgmq, *m_prompter, this);
         frmEditar->setAttribute(Qt::WA_DeleteOnClose);
+        frmEditar->setHistoryAvailable(historyInstalled());
         frmEditar->exec();
     });
+}
+
+bool TfrmTramelia::historyInstalled()
+{
+    if (m_historyInstalled)
+        return *m_historyInstalled;
+    if (!ZConnection.isOpen())
+        return true;
+    try {
+        m_historyInstalled = ChangeHistory::isInstalled(ZConnection);
+    } catch (const AppError&) {
+        return true;
+    }
+    return *m_historyInstalled;
+}
+
+void TfrmTramelia::grdSolicitacoesContextMenu(const QPoint& pos)
+{
+    const QModelIndex index = grdSolicitacoes->indexAt(pos);
+    // As a click would: the highlight moves (storing a change typed in another row first),
+    // or stays where it is when that is refused.
+    if (index.isValid() && index.row() != tblPgmq.currentRow())
+        grdSolicitacoes->selectRow(index.row());
+    const bool installed = historyInstalled();
+    const bool hasRow = tblPgmq.isOpen() && tblPgmq.currentRow() >= 0 && tblPgmq.rowCount() > 0;
+    const QString why = installed ? QString() : forms::messages::historicoNaoInstalado();
+    for (QAction* action : {actHistoricoRegistro, actHistoricoPeriodo}) {
+        action->setEnabled(installed && hasRow);
+        action->setToolTip(why);
+    }
+    mnuGrade->popup(grdSolicitacoes->viewport()->mapToGlobal(pos));
+}
+
+void TfrmTramelia::actHistoricoRegistroTriggered()
+{
+    openHistory(false);
+}
+
+void TfrmTramelia::actHistoricoPeriodoTriggered()
+{
+    openHistory(true);
+}
+
+void TfrmTramelia::openHistory(bool period)
+{
+    TfrmHistorico::Scope scope;
+    if (!runGuarded(*m_prompter, [&] {
+            scope = period ? TfrmHistorico::periodScope(tblPgmq) : TfrmHistorico::rowScope(tblPgmq);
+        }))
+        return;
+    // One history window at a time: another row's replaces it.
+    if (frmHistorico)
+        frmHistorico->close();
+    frmHistorico = TfrmHistorico::open(tblPgmq, *m_prompter, scope, this);
 }

@@ -11,16 +11,20 @@
 #include <QPointer>
 #include <QTimer>
 #include <memory>
+#include <optional>
 
 class DataGrid;
 class DateEdit;
 class PendingRowConflicts;
 class Prompter;
+class QAction;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QStatusBar;
 class QueryTableModel;
 class TfrmAutenticacao;
+class TfrmHistorico;
 class TfrmPainel;
 struct PeriodInput;
 
@@ -60,6 +64,12 @@ public slots:
     void btnRelatorioClick();
     void btnPainelClick();
     void Button1Click();
+    // The grid's context menu at `pos` (in the grid's viewport): the row under it is
+    // highlighted first, and the menu acts on the highlighted row and its period.
+    void grdSolicitacoesContextMenu(const QPoint& pos);
+    // The change history of the highlighted row, or of its whole period.
+    void actHistoricoRegistroTriggered();
+    void actHistoricoPeriodoTriggered();
 
 signals:
     // The program must end (wrong password, no connection): the application quits.
@@ -95,6 +105,11 @@ private:
     // is stored (through the usual check that nobody changed it). Waits while a box or
     // dialog is open, as the user may be in the middle of something there.
     void restorePeriod();
+    // Whether the server keeps the change history, asked once a connection and kept; a
+    // server that cannot be asked counts as keeping it, so that opening the history says
+    // what is wrong.
+    bool historyInstalled();
+    void openHistory(bool period);
 
     QString m_programFolder;
     std::unique_ptr<Prompter> m_ownPrompter;
@@ -110,6 +125,7 @@ private:
     QDateTime m_outageSince;
     bool m_outageTold = false;
     bool m_restoreDue = false;
+    std::optional<bool> m_historyInstalled;
 
     // Shared objects; the destructor removes the controls bound to them first.
     db::Connection ZConnection;
@@ -146,4 +162,8 @@ private:
     QPushButton* btnPainel = nullptr;
     QPointer<TfrmAutenticacao> frmAutenticacao;
     QPointer<TfrmPainel> frmPainel;
+    QPointer<TfrmHistorico> frmHistorico;
+    QMenu* mnuGrade = nullptr;
+    QAction* actHistoricoRegistro = nullptr;
+    QAction* actHistoricoPeriodo = nullptr;
 };
