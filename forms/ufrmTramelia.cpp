@@ -34,6 +34,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -155,9 +156,9 @@ void TfrmTramelia::buildControls()
     mnuGrade->setToolTipsVisible(true);
     connect(actHistoricoRegistro, &QAction::triggered, this, &TfrmTramelia::actHistoricoRegistroTriggered);
     connect(actHistoricoPeriodo, &QAction::triggered, this, &TfrmTramelia::actHistoricoPeriodoTriggered);
-    grdSolicitacoes->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(grdSolicitacoes, &QWidget::customContextMenuRequested, this,
-            &TfrmTramelia::grdSolicitacoesContextMenu);
+    // A click reaches the grid's viewport, the menu key the grid itself.
+    grdSolicitacoes->installEventFilter(this);
+    grdSolicitacoes->viewport()->installEventFilter(this);
 
     stbStatus = new QStatusBar(this);
     stbStatus->setObjectName(QStringLiteral("stbStatus"));
@@ -595,13 +596,36 @@ bool TfrmTramelia::historyInstalled()
     return *m_historyInstalled;
 }
 
-void TfrmTramelia::grdSolicitacoesContextMenu(const QPoint& pos)
+bool TfrmTramelia::eventFilter(QObject* watched, QEvent* event)
 {
-    const QModelIndex index = grdSolicitacoes->indexAt(pos);
-    // As a click would: the highlight moves (storing a change typed in another row first),
-    // or stays where it is when that is refused.
-    if (index.isValid() && index.row() != tblPgmq.currentRow())
-        grdSolicitacoes->selectRow(index.row());
+    if (event->type() == QEvent::ContextMenu &&
+        (watched == grdSolicitacoes || watched == grdSolicitacoes->viewport())) {
+        const auto* menuEvent = static_cast<QContextMenuEvent*>(event);
+        const bool byMouse = menuEvent->reason() == QContextMenuEvent::Mouse;
+        QPoint at = menuEvent->pos();
+        if (watched == grdSolicitacoes)
+            at = grdSolicitacoes->viewport()->mapFrom(grdSolicitacoes, at);
+        showGridMenu(at, byMouse);
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TfrmTramelia::showGridMenu(const QPoint& viewportPos, bool byMouse)
+{
+    QPoint at = viewportPos;
+    if (byMouse) {
+        // As a click would: the highlight moves (storing a change typed in another row
+        // first), or stays where it is when that is refused.
+        const QModelIndex index = grdSolicitacoes->indexAt(viewportPos);
+        if (index.isValid() && index.row() != tblPgmq.currentRow())
+            grdSolicitacoes->selectRow(index.row());
+    } else if (tblPgmq.currentRow() >= 0) {
+        // Below the start of the highlighted row, where the user's eyes are.
+        const QRect row = grdSolicitacoes->visualRect(grdModel->index(tblPgmq.currentRow(), 0));
+        if (row.isValid())
+            at = row.bottomLeft() + QPoint(row.height(), 0);
+    }
     const bool installed = historyInstalled();
     const bool hasRow = tblPgmq.isOpen() && tblPgmq.currentRow() >= 0 && tblPgmq.rowCount() > 0;
     const QString why = installed ? QString() : forms::messages::historicoNaoInstalado();
@@ -609,7 +633,7 @@ void TfrmTramelia::grdSolicitacoesContextMenu(const QPoint& pos)
         action->setEnabled(installed && hasRow);
         action->setToolTip(why);
     }
-    mnuGrade->popup(grdSolicitacoes->viewport()->mapToGlobal(pos));
+    mnuGrade->popup(grdSolicitacoes->viewport()->mapToGlobal(at));
 }
 
 void TfrmTramelia::actHistoricoRegistroTriggered()

@@ -64,9 +64,6 @@ public slots:
     void btnRelatorioClick();
     void btnPainelClick();
     void Button1Click();
-    // The grid's context menu at `pos` (in the grid's viewport): the row under it is
-    // highlighted first, and the menu acts on the highlighted row and its period.
-    void grdSolicitacoesContextMenu(const QPoint& pos);
     // The change history of the highlighted row, or of its whole period.
     void actHistoricoRegistroTriggered();
     void actHistoricoPeriodoTriggered();
@@ -84,6 +81,8 @@ protected:
     // A row still pending when the window closes is stored first, so that closing never
     // drops what the user typed without a word.
     void closeEvent(QCloseEvent* event) override;
+    // The grid's context menu, by the mouse or by the keyboard's menu key.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // Opens the report's preview and returns when the user closes it.
     virtual void previewReport();
 
@@ -110,6 +109,10 @@ private:
     // what is wrong.
     bool historyInstalled();
     void openHistory(bool period);
+    // The grid's context menu: acts on the highlighted row and its period. A click of the
+    // mouse at `viewportPos` highlights the row under it first; the keyboard's menu key
+    // opens it at the highlighted row.
+    void showGridMenu(const QPoint& viewportPos, bool byMouse);
 
     QString m_programFolder;
     std::unique_ptr<Prompter> m_ownPrompter;

@@ -92,6 +92,16 @@ private slots:
         // The right-click moved the highlight: the window is the clicked row's.
         QCOMPARE(m_main->query().asText(pgmq::TxAps), QStringLiteral("CURITIBA"));
         m_main->query().moveTo(colombo);
+        // The menu key acts on the highlighted row wherever the grid reports it.
+        auto* grid = child<DataGrid>(m_main, "grdSolicitacoes");
+        QVERIFY(colombo != 0);
+        const QPoint firstRow =
+            grid->viewport()->mapTo(grid, grid->visualRect(grid->model()->index(0, 0)).center());
+        QContextMenuEvent key(QContextMenuEvent::Keyboard, firstRow, grid->mapToGlobal(firstRow));
+        QApplication::sendEvent(grid, &key);
+        QVERIFY(child<QMenu>(m_main, "mnuGrade")->isVisible());
+        child<QMenu>(m_main, "mnuGrade")->hide();
+        QCOMPARE(m_main->query().currentRow(), colombo);
         entry->trigger();
         TfrmHistorico* window = shownHistory();
         QVERIFY(window);
