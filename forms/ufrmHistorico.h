@@ -77,7 +77,6 @@ private:
     [[nodiscard]] const ChangeRecord* selectedRecord() const;
     // Why the highlighted record cannot be restored now; empty when it can.
     [[nodiscard]] QString restoreRefusal() const;
-    void restore(const ChangeRecord& record);
 
     db::Query& m_dataSet;
     Prompter& m_prompter;

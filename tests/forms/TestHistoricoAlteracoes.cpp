@@ -18,7 +18,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -75,6 +74,7 @@ private slots:
     void initTestCase() { prepareDatabase(); }
     void init() { resetRowsAndOpenMain(); }
     void cleanup() { closeMain(); }
+    void cleanupTestCase() { DB_TRY(m_server->execute(QStringLiteral("DROP DATABASE IF EXISTS ") + m_bare)); }
 
     void rowHistoryNewestFirst()
     {
@@ -312,7 +312,7 @@ private slots:
     // A server whose schema lacks the history: the entries stay, disabled, saying why.
     void entriesDisabledWithoutHistory()
     {
-        const QString bare = QStringLiteral("tst_historico_sem");
+        const QString bare = m_bare;
         DB_TRY(m_server->execute(QStringLiteral("DROP DATABASE IF EXISTS ") + bare));
         DB_TRY(m_server->execute(QStringLiteral("CREATE DATABASE ") + bare));
         QFile step(qEnvironmentVariable("TRAMELIA_SOURCE_DIR") + QStringLiteral("/sql/001-pgmq.sql"));
@@ -352,6 +352,8 @@ private slots:
     }
 
 private:
+    const QString m_bare = QStringLiteral("tst_historico_sem");
+
     int gridRow(const QString& area) const
     {
         for (int r = 0; r < m_main->query().rowCount(); ++r) {
