@@ -119,11 +119,11 @@ inline QString historicoPeriodo()
     return QStringLiteral("Histórico do período...");
 }
 // Why the entries above are disabled: the server keeps no history until its schema has
-// the step that installs it.
-inline QString historicoNaoInstalado()
+// the step that installs it (or this login may not read it).
+inline QString historicoDesativado()
 {
-    return QStringLiteral("Este servidor não registra o histórico de alterações: peça ao administrador "
-                          "que atualize o banco (tramelia-banco atualizar).");
+    return QStringLiteral(
+        "O histórico de alterações não está instalado neste servidor (tramelia-banco atualizar).");
 }
 inline QString historicoTitulo(const QString& what)
 {

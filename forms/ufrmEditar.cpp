@@ -217,7 +217,7 @@ TfrmEditar::TfrmEditar(db::DataSource& dataSource, Prompter& prompter, QWidget* 
 void TfrmEditar::setHistoryAvailable(bool available)
 {
     btnHistorico->setEnabled(available);
-    btnHistorico->setToolTip(available ? QString() : forms::messages::historicoNaoInstalado());
+    btnHistorico->setToolTip(available ? QString() : forms::messages::historicoDesativado());
 }
 
 void TfrmEditar::btnHistoricoClick()

@@ -628,7 +628,7 @@ void TfrmTramelia::showGridMenu(const QPoint& viewportPos, bool byMouse)
     }
     const bool installed = historyInstalled();
     const bool hasRow = tblPgmq.isOpen() && tblPgmq.currentRow() >= 0 && tblPgmq.rowCount() > 0;
-    const QString why = installed ? QString() : forms::messages::historicoNaoInstalado();
+    const QString why = installed ? QString() : forms::messages::historicoDesativado();
     for (QAction* action : {actHistoricoRegistro, actHistoricoPeriodo}) {
         action->setEnabled(installed && hasRow);
         action->setToolTip(why);

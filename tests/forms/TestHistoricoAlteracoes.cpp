@@ -340,12 +340,12 @@ private slots:
         for (const char* name : {"actHistoricoRegistro", "actHistoricoPeriodo"}) {
             QAction* entry = gridMenuEntry(0, name);
             QVERIFY(!entry->isEnabled());
-            QCOMPARE(entry->toolTip(), forms::messages::historicoNaoInstalado());
+            QCOMPARE(entry->toolTip(), forms::messages::historicoDesativado());
         }
         openEditor(*m_main, [&](TfrmEditar& d) {
             auto* button = child<QPushButton>(d, "btnHistorico");
             QVERIFY(!button->isEnabled());
-            QCOMPARE(button->toolTip(), forms::messages::historicoNaoInstalado());
+            QCOMPARE(button->toolTip(), forms::messages::historicoDesativado());
             QTest::mouseClick(child<QPushButton>(d, "Button2"), Qt::LeftButton);
         });
         QVERIFY(m_prompter.calls().isEmpty());
