@@ -177,9 +177,9 @@ void TfrmTramelia::buildControls()
     stbIgnorados->setWordWrap(true);
     stbStatus->addWidget(stbIgnorados, 3);
     stbIgnorados->hide();
-    // One server needs no naming; with a list the user can see which one is in use.
     // Another server (or the same one again) may have had its schema brought up to date.
     connect(&ZConnection, &db::Connection::serverChanged, this, [this] { m_historyInstalled.reset(); });
+    // One server needs no naming; with a list the user can see which one is in use.
     connect(&ZConnection, &db::Connection::serverChanged, stbServidor, [this](const QString& server) {
         stbServidor->setVisible(ZConnection.hostCount() > 1);
         stbServidor->setText(forms::messages::servidor(server));
