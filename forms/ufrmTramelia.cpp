@@ -634,6 +634,9 @@ void TfrmTramelia::showGridMenu(const QPoint& viewportPos, bool byMouse)
         action->setToolTip(why);
     }
     mnuGrade->popup(grdSolicitacoes->viewport()->mapToGlobal(at));
+    // Opened by the keyboard, Enter takes the first entry, as arrows would reach it.
+    if (!byMouse && actHistoricoRegistro->isEnabled())
+        mnuGrade->setActiveAction(actHistoricoRegistro);
 }
 
 void TfrmTramelia::actHistoricoRegistroTriggered()

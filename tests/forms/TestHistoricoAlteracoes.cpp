@@ -100,6 +100,7 @@ private slots:
         QContextMenuEvent key(QContextMenuEvent::Keyboard, firstRow, grid->mapToGlobal(firstRow));
         QApplication::sendEvent(grid, &key);
         QVERIFY(child<QMenu>(m_main, "mnuGrade")->isVisible());
+        QCOMPARE(child<QMenu>(m_main, "mnuGrade")->activeAction(), entry);
         child<QMenu>(m_main, "mnuGrade")->hide();
         QCOMPARE(m_main->query().currentRow(), colombo);
         entry->trigger();
