@@ -49,6 +49,9 @@ GRANT SELECT, INSERT, UPDATE, DELETE ON pgmq.* TO 'tramelia'@'localhost';
 SQL
 tools/banco/tramelia-banco esquema --opcoes "$dbdir/root.cnf" --banco pgmq
 sql pgmq <<'SQL'
+-- The rows are created by one person at the start of March, as the history shows it.
+SET @tramelia_pessoa = 'ana@caixa-03';
+SET timestamp = UNIX_TIMESTAMP('2024-03-01 08:03:10');
 CREATE TEMPORARY TABLE areas (a INT PRIMARY KEY, n VARCHAR(40));
 INSERT INTO areas VALUES (1,'APUCARANA'),(2,'COLATINA'),(3,'COLOMBO'),(4,'CURITIBA'),
   (5,'FRANCISCO BELTRAO'),(6,'FRIBURGO'),(7,'GUARAPARI'),(8,'ITAPERUNA'),(9,'LAURO DE FREITAS'),
@@ -188,8 +191,10 @@ keys Escape
 # grid's menu: back through the tab order to the grid, the menu key, the first entry.
 xdotool windowfocus --sync "$main"
 keys shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab Menu Return
-history=$(window '^Histórico de alterações')
+history=$(window '^Hist')
 xdotool windowfocus --sync "$history"
+# The change of Assinantes that joao put right, highlighted: "Restaurar este valor" is on.
+keys Down Down Down Down
 shot "$history" "$root/docs/historico-alteracoes.png"
 keys Escape
 
