@@ -153,4 +153,78 @@ inline QString painelArquivo()
     return QStringLiteral("Painel PGMQ");
 }
 
+// The change history's window and its entries.
+inline QString historicoAlteracoes()
+{
+    return QStringLiteral("Histórico de alterações...");
+}
+inline QString historicoPeriodo()
+{
+    return QStringLiteral("Histórico do período...");
+}
+inline QString historicoTitulo(const QString& what)
+{
+    return QStringLiteral("Histórico de alterações - %1").arg(what);
+}
+inline QString historicoContagem(qsizetype count)
+{
+    if (count == 0)
+        return QStringLiteral("Nenhuma alteração registrada.");
+    return count == 1 ? QStringLiteral("1 alteração.") : QStringLiteral("%1 alterações.").arg(count);
+}
+inline QString historicoRegistroNovo()
+{
+    return QStringLiteral("O registro ainda não foi gravado: grave-o para ver o histórico dele.");
+}
+// In the Campo column, for a row that was created or deleted as a whole.
+inline QString registroCriado()
+{
+    return QStringLiteral("Criado");
+}
+inline QString registroExcluidoMarca()
+{
+    return QStringLiteral("Excluído");
+}
+// Beside a change made when the period was already closed.
+inline QString aposEncerramento()
+{
+    return QStringLiteral("após encerramento");
+}
+// "Restaurar Assinantes de COLOMBO para 31?": Não is preferred, as Sim replaces what the
+// row holds now.
+inline QString restaurarPergunta(const QString& field, const QString& area, const QString& value)
+{
+    return QStringLiteral("Restaurar %1 de %2 para %3?").arg(field, area, value);
+}
+inline QString restaurarJaTem(const QString& field, const QString& area, const QString& value)
+{
+    return QStringLiteral("%1 de %2 já tem o valor %3.").arg(field, area, value);
+}
+// The row is not among those the main window shows: a restore goes through them.
+inline QString restaurarForaDaColeta(const QString& area, const QString& period)
+{
+    return QStringLiteral("O registro de %1 (%2) não está na coleta selecionada ou foi excluído: selecione o "
+                          "período dele para restaurar um valor.")
+        .arg(area, period);
+}
+inline QString restaurarCampoDesconhecido(const QString& column)
+{
+    return QStringLiteral("O campo %1 não pode ser restaurado por esta janela.").arg(column);
+}
+// Why "Restaurar este valor" is disabled.
+inline QString restaurarEscolha()
+{
+    return QStringLiteral("Escolha na lista a alteração de um campo para restaurar o valor anterior.");
+}
+inline QString restaurarSoAlteracao()
+{
+    return QStringLiteral("Só o valor de um campo alterado pode ser restaurado; a criação ou a exclusão de um "
+                          "registro não.");
+}
+inline QString restaurarPendente()
+{
+    return QStringLiteral("O registro tem alterações não gravadas: grave-as ou cancele-as antes de restaurar "
+                          "um valor.");
+}
+
 } // namespace forms::messages

@@ -8,6 +8,7 @@
 #include "db/Query.h"
 #include "forms/EditarLayout.h"
 #include "forms/Messages.h"
+#include "forms/ufrmHistorico.h"
 #include "widgets/DbComboBox.h"
 #include "widgets/DbIntegerEdit.h"
 #include "widgets/NamedControls.h"
@@ -85,6 +86,12 @@ TfrmEditar::TfrmEditar(db::DataSource& dataSource, Prompter& prompter, QWidget* 
     connect(Button1, &QPushButton::clicked, this, &TfrmEditar::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TfrmEditar::Button2Click);
 
+    // At the right end of the top row, level with Assinantes and Situação: the one free
+    // strip of the layout that is wide enough, and out of the way of the typing.
+    btnHistorico = button(QStringLiteral("btnHistorico"), forms::messages::historicoAlteracoes(),
+                          {386, 30, 145, 25}, this);
+    connect(btnHistorico, &QPushButton::clicked, this, &TfrmEditar::btnHistoricoClick);
+
     // In the free corner above the buttons, beside the last boxes.
     lblAviso = namedLabel(QStringLiteral("lblAviso"), QString(), this);
     lblAviso->setGeometry(320, 340, 211, 44);
@@ -129,6 +136,27 @@ TfrmEditar::TfrmEditar(db::DataSource& dataSource, Prompter& prompter, QWidget* 
         setTabOrder(previous, field);
         previous = field;
     }
+    // Last, so that Tab goes from count to count without stopping on it.
+    setTabOrder(previous, btnHistorico);
+}
+
+void TfrmEditar::setHistoryAvailable(bool available)
+{
+    btnHistorico->setEnabled(available);
+    btnHistorico->setToolTip(available ? QString() : forms::messages::historicoNaoInstalado());
+}
+
+void TfrmEditar::btnHistoricoClick()
+{
+    db::Query& dataSet = m_dataSource.query();
+    TfrmHistorico::Scope scope;
+    if (!runGuarded(m_prompter, [&] { scope = TfrmHistorico::rowScope(dataSet); }))
+        return;
+    // A child of this dialog, so that it takes input while the dialog is modal; it goes
+    // with the dialog.
+    if (m_history)
+        m_history->close();
+    m_history = TfrmHistorico::open(dataSet, m_prompter, scope, this);
 }
 
 QString TfrmEditar::fieldCaption(const QString& column)

@@ -7,6 +7,7 @@ class DbIntegerEdit;
 class Prompter;
 class QLabel;
 class QPushButton;
+class TfrmHistorico;
 
 namespace db {
 class DataSource;
@@ -28,9 +29,15 @@ public:
     // that the dialog does not show.
     static QString fieldCaption(const QString& column);
 
+    // Whether the server keeps the change history: without it "Histórico de alterações..."
+    // is disabled, its tooltip saying why.
+    void setHistoryAvailable(bool available);
+
 public slots:
     void Button1Click();
     void Button2Click();
+    // Opens the change history of the row being edited beside the dialog.
+    void btnHistoricoClick();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -50,11 +57,13 @@ private:
     Prompter& m_prompter;
     bool m_centred = false;
     bool m_storeRefused = false;
+    QPointer<TfrmHistorico> m_history;
 
     // Controls, by the names the program has always used; tests find them, the group boxes
     // and the fields (forms/EditarLayout) by these names.
     QPushButton* Button1 = nullptr;
     QPushButton* Button2 = nullptr;
+    QPushButton* btnHistorico = nullptr;
     // Says why a count field refused what was typed or pasted, until the next change.
     QLabel* lblAviso = nullptr;
 };

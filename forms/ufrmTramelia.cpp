@@ -22,6 +22,7 @@
 #include "forms/PendingRowConflicts.h"
 #include "forms/ufrmAutenticacao.h"
 #include "forms/ufrmEditar.h"
+#include "forms/ufrmHistorico.h"
 #include "forms/ufrmPainel.h"
 #include "report/PgmqSummary.h"
 #include "report/ReportPreviewDialog.h"
@@ -34,6 +35,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -41,6 +43,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
@@ -124,7 +127,9 @@ TfrmTramelia::TfrmTramelia(QString programFolder, Prompter* prompter, QWidget* p
 TfrmTramelia::~TfrmTramelia()
 {
     // The controls go first: they hold references to the query and the data source,
-    // which as members would otherwise be destroyed before the child widgets are.
+    // which as members would otherwise be destroyed before the child widgets are. So does
+    // the history window, which stores through the query.
+    delete frmHistorico;
     std::unique_ptr<QWidget> controls(takeCentralWidget());
 }
 
@@ -144,6 +149,19 @@ void TfrmTramelia::buildControls()
     grdModel->setObjectName(QStringLiteral("grdModel"));
     grdSolicitacoes->setQueryModel(grdModel);
     connect(grdSolicitacoes, &DataGrid::gridDoubleClicked, this, &TfrmTramelia::btnRelatorioClick);
+    mnuGrade = new QMenu(grdSolicitacoes);
+    mnuGrade->setObjectName(QStringLiteral("mnuGrade"));
+    actHistoricoRegistro = mnuGrade->addAction(forms::messages::historicoAlteracoes());
+    actHistoricoRegistro->setObjectName(QStringLiteral("actHistoricoRegistro"));
+    actHistoricoPeriodo = mnuGrade->addAction(forms::messages::historicoPeriodo());
+    actHistoricoPeriodo->setObjectName(QStringLiteral("actHistoricoPeriodo"));
+    // A disabled entry says why in its tooltip.
+    mnuGrade->setToolTipsVisible(true);
+    connect(actHistoricoRegistro, &QAction::triggered, this, &TfrmTramelia::actHistoricoRegistroTriggered);
+    connect(actHistoricoPeriodo, &QAction::triggered, this, &TfrmTramelia::actHistoricoPeriodoTriggered);
+    // A click reaches the grid's viewport, the menu key the grid itself.
+    grdSolicitacoes->installEventFilter(this);
+    grdSolicitacoes->viewport()->installEventFilter(this);
 
     stbStatus = new QStatusBar(this);
     stbStatus->setObjectName(QStringLiteral("stbStatus"));
@@ -162,6 +180,8 @@ void TfrmTramelia::buildControls()
     stbIgnorados->setWordWrap(true);
     stbStatus->addWidget(stbIgnorados, 3);
     stbIgnorados->hide();
+    // Another server (or the same one again) may have had its schema brought up to date.
+    connect(&ZConnection, &db::Connection::serverChanged, this, [this] { m_historyInstalled.reset(); });
     // One server needs no naming; with a list the user can see which one is in use.
     connect(&ZConnection, &db::Connection::serverChanged, stbServidor, [this](const QString& server) {
         stbServidor->setVisible(ZConnection.hostCount() > 1);
@@ -386,12 +406,8 @@ void TfrmTramelia::tmrConexaoTimer()
 // that someone who looks for the history knows what to ask of the administrator.
 void TfrmTramelia::noteMissingHistory()
 {
-    try {
-        if (!ChangeHistory::isInstalled(ZConnection))
-            stbStatus->showMessage(forms::messages::historicoNaoInstalado(), historyNoticeMilliseconds);
-    } catch (const AppError&) {
-        // The watch finds a lost server and says so in its own words.
-    }
+    if (!historyInstalled())
+        stbStatus->showMessage(forms::messages::historicoNaoInstalado(), historyNoticeMilliseconds);
 }
 
 void TfrmTramelia::tmrReconectaTimer()
@@ -578,6 +594,89 @@ void TfrmTramelia::Button1Click()
         // close box stays in the row.
         frmEditar = new TfrmEditar(dtsPgmq, *m_prompter, this);
         frmEditar->setAttribute(Qt::WA_DeleteOnClose);
+        frmEditar->setHistoryAvailable(historyInstalled());
         frmEditar->exec();
     });
+}
+
+// A server that cannot be asked now counts as having the history: the watch tells a lost
+// server in its own words, and the question is asked again at the next use.
+bool TfrmTramelia::historyInstalled()
+{
+    if (m_historyInstalled)
+        return *m_historyInstalled;
+    if (!ZConnection.isOpen())
+        return true;
+    try {
+        m_historyInstalled = ChangeHistory::isInstalled(ZConnection);
+    } catch (const AppError&) {
+        return true;
+    }
+    return *m_historyInstalled;
+}
+
+bool TfrmTramelia::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ContextMenu &&
+        (watched == grdSolicitacoes || watched == grdSolicitacoes->viewport())) {
+        const auto* menuEvent = static_cast<QContextMenuEvent*>(event);
+        const bool byMouse = menuEvent->reason() == QContextMenuEvent::Mouse;
+        QPoint at = menuEvent->pos();
+        if (watched == grdSolicitacoes)
+            at = grdSolicitacoes->viewport()->mapFrom(grdSolicitacoes, at);
+        showGridMenu(at, byMouse);
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TfrmTramelia::showGridMenu(const QPoint& viewportPos, bool byMouse)
+{
+    QPoint at = viewportPos;
+    if (byMouse) {
+        // As a click would: the highlight moves (storing a change typed in another row
+        // first), or stays where it is when that is refused.
+        const QModelIndex index = grdSolicitacoes->indexAt(viewportPos);
+        if (index.isValid() && index.row() != tblPgmq.currentRow())
+            grdSolicitacoes->selectRow(index.row());
+    } else if (tblPgmq.currentRow() >= 0) {
+        // Below the start of the highlighted row, where the user's eyes are.
+        const QRect row = grdSolicitacoes->visualRect(grdModel->index(tblPgmq.currentRow(), 0));
+        if (row.isValid())
+            at = row.bottomLeft() + QPoint(row.height(), 0);
+    }
+    const bool installed = historyInstalled();
+    const bool hasRow = tblPgmq.isOpen() && tblPgmq.currentRow() >= 0 && tblPgmq.rowCount() > 0;
+    const QString why = installed ? QString() : forms::messages::historicoNaoInstalado();
+    for (QAction* action : {actHistoricoRegistro, actHistoricoPeriodo}) {
+        action->setEnabled(installed && hasRow);
+        action->setToolTip(why);
+    }
+    mnuGrade->popup(grdSolicitacoes->viewport()->mapToGlobal(at));
+    // Opened by the keyboard, Enter takes the first entry, as arrows would reach it.
+    if (!byMouse && actHistoricoRegistro->isEnabled())
+        mnuGrade->setActiveAction(actHistoricoRegistro);
+}
+
+void TfrmTramelia::actHistoricoRegistroTriggered()
+{
+    openHistory(false);
+}
+
+void TfrmTramelia::actHistoricoPeriodoTriggered()
+{
+    openHistory(true);
+}
+
+void TfrmTramelia::openHistory(bool period)
+{
+    TfrmHistorico::Scope scope;
+    if (!runGuarded(*m_prompter, [&] {
+            scope = period ? TfrmHistorico::periodScope(tblPgmq) : TfrmHistorico::rowScope(tblPgmq);
+        }))
+        return;
+    // One history window at a time: another row's replaces it.
+    if (frmHistorico)
+        frmHistorico->close();
+    frmHistorico = TfrmHistorico::open(tblPgmq, *m_prompter, scope, this);
 }

@@ -11,16 +11,20 @@
 #include <QPointer>
 #include <QTimer>
 #include <memory>
+#include <optional>
 
 class DataGrid;
 class DateEdit;
 class PendingRowConflicts;
 class Prompter;
+class QAction;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QStatusBar;
 class QueryTableModel;
 class TfrmAutenticacao;
+class TfrmHistorico;
 class TfrmPainel;
 struct PeriodInput;
 
@@ -60,6 +64,9 @@ public slots:
     void btnRelatorioClick();
     void btnPainelClick();
     void Button1Click();
+    // The change history of the highlighted row, or of its whole period.
+    void actHistoricoRegistroTriggered();
+    void actHistoricoPeriodoTriggered();
 
 signals:
     // The program must end (wrong password, no connection): the application quits.
@@ -74,6 +81,8 @@ protected:
     // A row still pending when the window closes is stored first, so that closing never
     // drops what the user typed without a word.
     void closeEvent(QCloseEvent* event) override;
+    // The grid's context menu, by the mouse or by the keyboard's menu key.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // Opens the report's preview and returns when the user closes it.
     virtual void previewReport();
 
@@ -96,6 +105,15 @@ private:
     // is stored (through the usual check that nobody changed it). Waits while a box or
     // dialog is open, as the user may be in the middle of something there.
     void restorePeriod();
+    // Whether the server keeps the change history, asked once a connection and kept; a
+    // server that cannot be asked counts as keeping it, so that opening the history says
+    // what is wrong.
+    bool historyInstalled();
+    void openHistory(bool period);
+    // The grid's context menu: acts on the highlighted row and its period. A click of the
+    // mouse at `viewportPos` highlights the row under it first; the keyboard's menu key
+    // opens it at the highlighted row.
+    void showGridMenu(const QPoint& viewportPos, bool byMouse);
 
     QString m_programFolder;
     std::unique_ptr<Prompter> m_ownPrompter;
@@ -111,6 +129,7 @@ private:
     QDateTime m_outageSince;
     bool m_outageTold = false;
     bool m_restoreDue = false;
+    std::optional<bool> m_historyInstalled;
 
     // Shared objects; the destructor removes the controls bound to them first.
     db::Connection ZConnection;
@@ -147,4 +166,8 @@ private:
     QPushButton* btnPainel = nullptr;
     QPointer<TfrmAutenticacao> frmAutenticacao;
     QPointer<TfrmPainel> frmPainel;
+    QPointer<TfrmHistorico> frmHistorico;
+    QMenu* mnuGrade = nullptr;
+    QAction* actHistoricoRegistro = nullptr;
+    QAction* actHistoricoPeriodo = nullptr;
 };

@@ -5,6 +5,7 @@
 #   docs/painel-periodo.png          "Painel de Indicadores", tab Período
 #   docs/painel-historico.png        the same, tab Histórico
 #   docs/relatorio-visualizacao.png  the report's preview
+#   docs/historico-alteracoes.png    "Histórico de alterações" of APUCARANA, March 2024
 #   docs/painel-pdf-1.png            the panel saved as PDF, first page
 # The program runs on an X server of its own (Xvfb, no TCP) and a private MariaDB server in
 # .local/screenshots/db, with a database that the script fills afresh each time: twenty
@@ -48,6 +49,9 @@ GRANT SELECT, INSERT, UPDATE, DELETE ON pgmq.* TO 'tramelia'@'localhost';
 SQL
 tools/banco/tramelia-banco esquema --opcoes "$dbdir/root.cnf" --banco pgmq
 sql pgmq <<'SQL'
+-- The rows are created by one person at the start of March, as the history shows it.
+SET @tramelia_pessoa = 'ana@caixa-03';
+SET timestamp = UNIX_TIMESTAMP('2024-03-01 08:03:10');
 CREATE TEMPORARY TABLE areas (a INT PRIMARY KEY, n VARCHAR(40));
 INSERT INTO areas VALUES (1,'APUCARANA'),(2,'COLATINA'),(3,'COLOMBO'),(4,'CURITIBA'),
   (5,'FRANCISCO BELTRAO'),(6,'FRIBURGO'),(7,'GUARAPARI'),(8,'ITAPERUNA'),(9,'LAURO DE FREITAS'),
@@ -77,6 +81,29 @@ FROM (
          12 + MOD(a * 7 + seq, 20) AS z
   FROM seq_0_to_23 CROSS JOIN areas
 ) t;
+SQL
+
+# A few changes of APUCARANA's March 2024 for the history window, each at a time of its own
+# (the session's clock, which the history's triggers read): two people typing on different
+# days, the period closed, a figure put right after that, and the period opened again. The
+# row ends with the values above, so the other pictures do not change.
+sql pgmq <<'SQL'
+SET @apucarana = (SELECT id FROM pgmq WHERE tx_aps = 'APUCARANA' AND dt_inicio = '2024-03-01');
+SET @tramelia_pessoa = 'ana@caixa-03';
+SET timestamp = UNIX_TIMESTAMP('2024-03-04 09:12:41');
+UPDATE pgmq SET nr_assinantes = nr_assinantes - 72 WHERE id = @apucarana;
+SET timestamp = UNIX_TIMESTAMP('2024-03-04 09:14:05');
+UPDATE pgmq SET nr_02_a = nr_02_a + 3, nr_02_b = nr_02_b - 1 WHERE id = @apucarana;
+SET @tramelia_pessoa = 'joao@caixa-11';
+SET timestamp = UNIX_TIMESTAMP('2024-03-06 16:02:17');
+UPDATE pgmq SET nr_assinantes = nr_assinantes + 72 WHERE id = @apucarana;
+SET timestamp = UNIX_TIMESTAMP('2024-03-07 10:30:02');
+UPDATE pgmq SET tp_situacao = 'E' WHERE id = @apucarana;
+SET @tramelia_pessoa = 'marta@supervisao';
+SET timestamp = UNIX_TIMESTAMP('2024-03-07 11:05:52');
+UPDATE pgmq SET nr_02_a = nr_02_a - 3, nr_02_b = nr_02_b + 1 WHERE id = @apucarana;
+SET timestamp = UNIX_TIMESTAMP('2024-03-07 11:06:30');
+UPDATE pgmq SET tp_situacao = 'C' WHERE id = @apucarana;
 SQL
 
 # A copy of the program with a pgmq.ini of its own, as the run command's cluster copy.
@@ -158,6 +185,17 @@ xdotool windowfocus --sync "$main"
 keys Tab space
 preview=$(window '^Visualizar impress')
 shot "$preview" "$root/docs/relatorio-visualizacao.png"
+keys Escape
+
+# "Histórico de alterações..." of the highlighted row (APUCARANA, the first), from the
+# grid's menu: back through the tab order to the grid, the menu key, the first entry.
+xdotool windowfocus --sync "$main"
+keys shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab Menu Return
+history=$(window '^Hist')
+xdotool windowfocus --sync "$history"
+# The change of Assinantes that joao put right, highlighted: "Restaurar este valor" is on.
+keys Down Down Down Down
+shot "$history" "$root/docs/historico-alteracoes.png"
 keys Escape
 
 # The panel as "Salvar como PDF..." writes it, through the batch command (the same code).

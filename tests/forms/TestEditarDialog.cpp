@@ -243,7 +243,7 @@ private slots:
                                       "edtNr02B", "edtNr03A", "edtNr03B",  "edtNr03C",    "edtNr04A",
                                       "edtNr04B", "edtNr04C", "edtNr05A",  "edtNr05B",    "edtNr09A",
                                       "edtNr09B", "edtNr09C", "edtNr10A",  "edtNr10B",    "edtNr10C",
-                                      "edtNr08A", "Button1"};
+                                      "edtNr08A", "btnHistorico", "Button1"};
         QStringList visited;
         openEditor(*m_main, [&](TfrmEditar& d) {
             QVERIFY(QTest::qWaitForWindowActive(&d));
