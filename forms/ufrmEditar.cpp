@@ -170,6 +170,17 @@ QString TfrmEditar::fieldCaption(const QString& column)
         return shortName(editarLayout::boxes[static_cast<std::size_t>(f.box)].caption.toString()) +
                QLatin1Char(' ') + caption;
     }
+    // A column the dialog does not edit (the grid's, the key's, the dates) by the caption the
+    // grid or the CSV gives it; one that neither names keeps its own name.
+    const QByteArray name = column.toLower().toLatin1();
+    const int at = pgmq::columnIndex(QLatin1StringView(name));
+    if (at >= 0) {
+        const pgmq::Column& c = pgmq::columns[static_cast<std::size_t>(at)];
+        if (!c.caption.isEmpty())
+            return c.caption.toString();
+        if (!c.csvHeader.isEmpty())
+            return c.csvHeader.toString();
+    }
     return column;
 }
 

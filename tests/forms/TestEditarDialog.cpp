@@ -52,6 +52,27 @@ private slots:
     void init() { resetRowsAndOpenMain(); }
     void cleanup() { closeMain(); }
 
+    // How the history window and the conflict messages name a column: the dialog's label,
+    // with its box's abbreviation where the label alone is ambiguous; for a column the dialog
+    // does not edit, the grid's or the CSV's caption; the name only where none names it.
+    void fieldCaptions_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("dialog label") << "nr_assinantes" << "Assinantes";
+        QTest::newRow("ambiguous label") << "nr_03_a" << "ICCo Prazo de 24h";
+        QTest::newRow("grid only") << "nr_instalacoes" << "Instalações";
+        QTest::newRow("any letter case") << "NR_PRAZO" << "Prazo";
+        QTest::newRow("area") << "tx_aps" << "A.P.S.";
+        QTest::newRow("named by nothing") << "nr_01" << "nr_01";
+    }
+    void fieldCaptions()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, caption);
+        QCOMPARE(TfrmEditar::fieldCaption(column), caption);
+    }
+
     void editsThirdRowOnly()
     {
         child<DataGrid>(m_main, "grdSolicitacoes")->selectRow(2);
