@@ -4,6 +4,7 @@
 #include "tests/support/TestDb.h"
 #include "tests/tools/banco/BancoRun.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -105,7 +106,13 @@ void TestBancoCluster::instalarThroughTheListServesEveryNode()
             testdb::errorOf([&] { program.execute(QStringLiteral("DELETE FROM pgmq")); });
         QVERIFY2(refused && refused->nativeCode() == 1142, qPrintable(node));
     }
-    // The schema's steps went through the first node; the group copied them and their record.
+    // The schema's steps went through the first node; the group copied them and their record:
+    // every node lists every step of the tree's sql/ folder.
+    QStringList steps;
+    for (const QString& file : QDir(qEnvironmentVariable("TRAMELIA_SOURCE_DIR") + QStringLiteral("/sql"))
+                                   .entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
+        steps << QString::number(file.left(3).toInt());
+    QVERIFY(steps.size() >= 3);
     for (const QString& node : all) {
         db::Connection root;
         root.setLibraryLocation(testdb::systemClientLibrary());
@@ -114,7 +121,7 @@ void TestBancoCluster::instalarThroughTheListServesEveryNode()
         QCOMPARE(testdb::scalar(
                      root, QStringLiteral("SELECT GROUP_CONCAT(passo ORDER BY passo) FROM tramelia_esquema"))
                      .toString(),
-                 QStringLiteral("1,2,3"));
+                 steps.join(QLatin1Char(',')));
         QVERIFY(
             testdb::scalar(
                 root, QStringLiteral("SELECT COUNT(*) FROM information_schema.STATISTICS WHERE"
