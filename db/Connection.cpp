@@ -303,10 +303,11 @@ void Connection::call(const std::function<void()>& blockingCall)
             QMutexLocker lock(&end->mutex);
             end->done = true;
         },
-        [this, shut, library = m_library, s = settings(false), threadId = a.thread_id(m)] {
-            // The order matters: a killed statement is never carried out later.
+        [this, shut, library = m_library, threadId = a.thread_id(m)] {
+            // The order matters: a killed statement is never carried out later. The settings
+            // are read only now, when the user cancels: every call would pay for them.
             static_cast<void>(
-                QtConcurrent::run([library, s, host = std::max(m_currentHost, 0), threadId, shut] {
+                QtConcurrent::run([library, s = settings(false), host = std::max(m_currentHost, 0), threadId, shut] {
                     killOnServer(library->api(), s, host, threadId);
                     shut();
                 }));
