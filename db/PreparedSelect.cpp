@@ -6,6 +6,7 @@
 #include "db/Connection.h"
 #include "db/Messages.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace db {
@@ -16,6 +17,8 @@ struct PreparedSelect::Buffers
     std::vector<long long> integers;
     std::vector<MYSQL_TIME> times;
     std::vector<my_bool> nulls;
+    std::vector<QByteArray> texts;
+    std::vector<unsigned long> lengths;
 };
 
 PreparedSelect::PreparedSelect(Connection& connection, QString name, QString sql, QVector<Type> columns)
@@ -28,15 +31,23 @@ PreparedSelect::PreparedSelect(Connection& connection, QString name, QString sql
     b.integers.assign(n, 0);
     b.times.assign(n, MYSQL_TIME{});
     b.nulls.assign(n, 0);
+    b.texts.assign(n, QByteArray());
+    b.lengths.assign(n, 0);
     for (size_t i = 0; i < n; ++i) {
         MYSQL_BIND& bind = b.binds[i];
         bind.is_null = &b.nulls[i];
         if (m_columns[static_cast<qsizetype>(i)] == Type::Integer) {
             bind.buffer_type = MYSQL_TYPE_LONGLONG;
             bind.buffer = &b.integers[i];
-        } else {
+        } else if (m_columns[static_cast<qsizetype>(i)] == Type::Date) {
             bind.buffer_type = MYSQL_TYPE_DATE;
             bind.buffer = &b.times[i];
+        } else {
+            b.texts[i].resize(textCapacity);
+            bind.buffer_type = MYSQL_TYPE_STRING;
+            bind.buffer = b.texts[i].data();
+            bind.buffer_length = textCapacity;
+            bind.length = &b.lengths[i];
         }
     }
 }
@@ -105,7 +116,7 @@ void PreparedSelect::run(const QVariantList& values, const std::function<void()>
         if (status == MYSQL_NO_DATA)
             return;
         // A whole number or a date is never cut short: a truncation is the server's value
-        // out of range, reported like any other failure.
+        // out of range (or a text longer than its room), reported like any other failure.
         if (status != 0)
             statementFailed();
         row();
@@ -128,6 +139,15 @@ QDate PreparedSelect::date(int column) const
         return {};
     const MYSQL_TIME& t = m_buffers->times[static_cast<size_t>(column)];
     return {static_cast<int>(t.year), static_cast<int>(t.month), static_cast<int>(t.day)};
+}
+
+QString PreparedSelect::text(int column) const
+{
+    if (isNull(column))
+        return {};
+    const auto at = static_cast<size_t>(column);
+    return QString::fromUtf8(m_buffers->texts[at].constData(),
+                             static_cast<qsizetype>(std::min<unsigned long>(m_buffers->lengths[at], textCapacity)));
 }
 
 } // namespace db

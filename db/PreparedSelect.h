@@ -11,7 +11,7 @@ namespace db {
 
 class Connection;
 
-// A select that returns many rows of whole numbers and dates, read straight into typed
+// A select that returns many rows of whole numbers, dates and short texts, read straight into typed
 // values as the server sends them: no text to parse and no QVariant per value, which is
 // what a data set (Query) costs for every field of every row. The statement is prepared
 // once per connection and kept; the values for its `?` placeholders travel apart from the
@@ -23,8 +23,11 @@ public:
     enum class Type
     {
         Integer,
-        Date
+        Date,
+        // A short text (a name), up to textCapacity bytes of UTF-8; a longer one fails the read.
+        Text
     };
+    static constexpr int textCapacity = 1024;
 
     PreparedSelect(Connection& connection, QString name, QString sql, QVector<Type> columns);
     ~PreparedSelect();
@@ -42,6 +45,7 @@ public:
     [[nodiscard]] bool isNull(int column) const;
     [[nodiscard]] qint64 integer(int column) const; // 0 for NULL
     [[nodiscard]] QDate date(int column) const;     // invalid for NULL
+    [[nodiscard]] QString text(int column) const;   // empty for NULL
 
 private:
     struct Buffers;

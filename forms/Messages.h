@@ -148,4 +148,36 @@ inline QString painelArquivo()
     return QStringLiteral("Painel PGMQ");
 }
 
+// The panel's Tendência tab: its selectors, and what it shows in place of the grid.
+inline QString painelAbaTendencia()
+{
+    return QStringLiteral("Tendência");
+}
+inline QString tendenciaIndicador()
+{
+    return QStringLiteral("Indicador:");
+}
+inline QString tendenciaPeriodos()
+{
+    return QStringLiteral("Períodos:");
+}
+inline QString tendenciaUltimos(int count)
+{
+    return QStringLiteral("Últimos %1").arg(count);
+}
+inline QString lendoTendencia()
+{
+    return QStringLiteral("Lendo os períodos anteriores...");
+}
+inline QString tendenciaNaoLida()
+{
+    return QStringLiteral("Não foi possível ler os períodos anteriores. Mostre esta aba de novo para tentar "
+                          "outra vez.");
+}
+// Under the grid: how many periods were found, when fewer than asked.
+inline QString tendenciaMenosPeriodos(int found, int asked)
+{
+    return QStringLiteral("Há só %1 de %2 períodos até este.").arg(found).arg(asked);
+}
+
 } // namespace forms::messages

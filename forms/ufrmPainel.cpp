@@ -7,6 +7,7 @@
 #include "panel/PanelCharts.h"
 #include "panel/PanelDocument.h"
 #include "panel/PanelTableModel.h"
+#include "panel/TrendTableModel.h"
 #include "report/ExportFileName.h"
 #include "widgets/DeletionGuard.h"
 #include "widgets/NamedControls.h"
@@ -29,6 +30,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -196,6 +198,7 @@ void TfrmPainel::buildControls()
     historicoLayout->addWidget(stkHistorico, 1);
     pgcPainel->addTab(historico, forms::messages::painelAbaHistorico());
     historico->installEventFilter(this);
+    buildTrendTab();
 
     btnSalvarPdf = namedButton(QStringLiteral("btnSalvarPdf"), forms::messages::painelSalvarPdf(), this);
     connect(btnSalvarPdf, &QPushButton::clicked, this, &TfrmPainel::btnSalvarPdfClick);
@@ -271,6 +274,8 @@ void TfrmPainel::tabChanged(int)
     const DeletionGuard::Busy busy(this);
     if (pgcPainel->currentWidget() == stkHistorico->parentWidget())
         runGuarded(m_prompter, [this] { loadHistory(); });
+    if (pgcPainel->currentWidget() == tabTendencia)
+        runGuarded(m_prompter, [this] { loadTrend(); });
 }
 
 void TfrmPainel::loadHistory()
@@ -343,4 +348,119 @@ void TfrmPainel::btnExportarCsvClick()
                     forms::messages::filtroCsv());
     if (!path.isEmpty())
         runGuarded(m_prompter, [&] { exportCsv(path); });
+}
+
+const PanelTrend& TfrmPainel::trend() const
+{
+    return trendModel->trend();
+}
+
+void TfrmPainel::buildTrendTab()
+{
+    tabTendencia = new QWidget(pgcPainel);
+    tabTendencia->setObjectName(QStringLiteral("tabTendencia"));
+    auto* indicatorLabel = new QLabel(forms::messages::tendenciaIndicador(), tabTendencia);
+    cmbTendenciaIndicador = new QComboBox(tabTendencia);
+    cmbTendenciaIndicador->setObjectName(QStringLiteral("cmbTendenciaIndicador"));
+    for (const pgmq::IndicatorId ratio : PanelData::ratios())
+        cmbTendenciaIndicador->addItem(pgmq::indicator(ratio).name.toString(), static_cast<int>(ratio));
+    indicatorLabel->setBuddy(cmbTendenciaIndicador);
+    auto* periodsLabel = new QLabel(forms::messages::tendenciaPeriodos(), tabTendencia);
+    cmbTendenciaPeriodos = new QComboBox(tabTendencia);
+    cmbTendenciaPeriodos->setObjectName(QStringLiteral("cmbTendenciaPeriodos"));
+    for (const int count : {PanelTrend::shortCount, PanelTrend::longCount})
+        cmbTendenciaPeriodos->addItem(forms::messages::tendenciaUltimos(count), count);
+    periodsLabel->setBuddy(cmbTendenciaPeriodos);
+    lblTendenciaPeriodos = new QLabel(tabTendencia);
+    lblTendenciaPeriodos->setObjectName(QStringLiteral("lblTendenciaPeriodos"));
+    auto* choices = new QHBoxLayout;
+    choices->addWidget(indicatorLabel);
+    choices->addWidget(cmbTendenciaIndicador);
+    choices->addSpacing(12);
+    choices->addWidget(periodsLabel);
+    choices->addWidget(cmbTendenciaPeriodos);
+    choices->addSpacing(12);
+    choices->addWidget(lblTendenciaPeriodos);
+    choices->addStretch(1);
+
+    // Page 0 says what is happening while there is no trend to show; page 1 shows it.
+    stkTendencia = new QStackedWidget(tabTendencia);
+    stkTendencia->setObjectName(QStringLiteral("stkTendencia"));
+    lblTendencia = new QLabel(stkTendencia);
+    lblTendencia->setObjectName(QStringLiteral("lblTendencia"));
+    lblTendencia->setAlignment(Qt::AlignCenter);
+    lblTendencia->setWordWrap(true);
+    stkTendencia->addWidget(lblTendencia);
+    auto* shown = new QWidget(stkTendencia);
+    trendModel = new TrendTableModel(m_locale, this);
+    grdTendencia = makeGrid(QStringLiteral("grdTendencia"), trendModel, shown);
+    // Several areas may be chosen at once: a line each.
+    grdTendencia->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    grdTendencia->setAlternatingRowColors(false);
+    chtTendencia = makeChartView(QStringLiteral("chtTendencia"),
+                                 trendLines(trendModel->indicator(), trendModel->trend(), {}, m_locale), shown);
+    auto* shownLayout = new QVBoxLayout(shown);
+    shownLayout->setContentsMargins(0, 0, 0, 0);
+    shownLayout->addWidget(grdTendencia, 3);
+    shownLayout->addWidget(chtTendencia, 2);
+    stkTendencia->addWidget(shown);
+    auto* layout = new QVBoxLayout(tabTendencia);
+    layout->addLayout(choices);
+    layout->addWidget(stkTendencia, 1);
+    pgcPainel->addTab(tabTendencia, forms::messages::painelAbaTendencia());
+
+    connect(cmbTendenciaIndicador, &QComboBox::currentIndexChanged, this, [this] {
+        trendModel->setIndicator(static_cast<pgmq::IndicatorId>(cmbTendenciaIndicador->currentData().toInt()));
+        trendSelectionChanged();
+    });
+    connect(cmbTendenciaPeriodos, &QComboBox::currentIndexChanged, this, &TfrmPainel::showTrend);
+    connect(grdTendencia->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TfrmPainel::trendSelectionChanged);
+}
+
+void TfrmPainel::loadTrend()
+{
+    if (m_trend)
+        return;
+    if (periodRows().isEmpty()) {
+        m_trend = PanelTrend();
+        showTrend();
+        return;
+    }
+    lblTendencia->setText(forms::messages::lendoTendencia());
+    stkTendencia->setCurrentIndex(0);
+    repaint();
+    const PanelRow& shown = periodRows().first();
+    try {
+        // The longer trend is read once; the shorter is its latest periods.
+        m_trend = PanelTrend::read(m_connection, {shown.inicio, shown.termino}, PanelTrend::longCount);
+    } catch (const AppError&) {
+        lblTendencia->setText(forms::messages::tendenciaNaoLida());
+        throw;
+    }
+    showTrend();
+}
+
+void TfrmPainel::showTrend()
+{
+    if (!m_trend)
+        return;
+    const int count = cmbTendenciaPeriodos->currentData().toInt();
+    trendModel->setTrend(count >= PanelTrend::longCount ? *m_trend : PanelTrend::fromRows(m_trend->rows(), count));
+    const auto found = static_cast<int>(trendModel->trend().periods().size());
+    lblTendenciaPeriodos->setText(found < count ? forms::messages::tendenciaMenosPeriodos(found, count) : QString());
+    grdTendencia->resizeColumnsToContents();
+    stkTendencia->setCurrentIndex(1);
+    trendSelectionChanged();
+}
+
+void TfrmPainel::trendSelectionChanged()
+{
+    QList<int> areas;
+    for (const QModelIndex& index : grdTendencia->selectionModel()->selectedRows())
+        areas << index.row();
+    std::sort(areas.begin(), areas.end());
+    QChart* old = chtTendencia->chart();
+    chtTendencia->setChart(trendLines(trendModel->indicator(), trendModel->trend(), areas, m_locale));
+    delete old;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/PanelData.h"
+#include "data/PanelTrend.h"
 #include "panel/Messages.h"
 
 #include <QDialog>
@@ -20,6 +21,7 @@ class QSortFilterProxyModel;
 class QStackedWidget;
 class QTabWidget;
 class QTableView;
+class TrendTableModel;
 
 namespace db {
 class Connection;
@@ -57,6 +59,8 @@ public:
     // The history shown and its area; empty before any was read.
     [[nodiscard]] const QVector<PanelRow>& historyRows() const;
     [[nodiscard]] QString historyArea() const;
+    // The trend shown on the Tendência tab; empty before that tab was first shown.
+    [[nodiscard]] const PanelTrend& trend() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -74,6 +78,12 @@ private:
     void showHistory(const QString& area, QVector<PanelRow> rows);
     void btnSalvarPdfClick();
     void btnExportarCsvClick();
+    // Tendência: built with the other tabs, read when first shown (all areas over the last
+    // periods up to this one: a read the panel's opening should not wait for).
+    void buildTrendTab();
+    void loadTrend();
+    void showTrend();
+    void trendSelectionChanged();
 
     db::Connection& m_connection;
     Prompter& m_prompter;
@@ -99,4 +109,15 @@ private:
     QPushButton* btnSalvarPdf = nullptr;
     QPushButton* btnExportarCsv = nullptr;
     QPushButton* btnFechar = nullptr;
+
+    QWidget* tabTendencia = nullptr;
+    QComboBox* cmbTendenciaIndicador = nullptr;
+    QComboBox* cmbTendenciaPeriodos = nullptr;
+    QStackedWidget* stkTendencia = nullptr; // the message page, then the grid and chart
+    QLabel* lblTendencia = nullptr;
+    QLabel* lblTendenciaPeriodos = nullptr;
+    QTableView* grdTendencia = nullptr;
+    TrendTableModel* trendModel = nullptr;
+    QChartView* chtTendencia = nullptr;
+    std::optional<PanelTrend> m_trend; // the longer trend, once read
 };
