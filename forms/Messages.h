@@ -148,6 +148,12 @@ inline QString painelArquivo()
     return QStringLiteral("Painel PGMQ");
 }
 
+// The name an area's history is offered under: "Histórico PGMQ COLATINA.csv".
+inline QString historicoArquivo()
+{
+    return QStringLiteral("Histórico PGMQ");
+}
+
 // The panel's Tendência tab: its selectors, and what it shows in place of the grid.
 inline QString painelAbaTendencia()
 {
@@ -178,6 +184,55 @@ inline QString tendenciaNaoLida()
 inline QString tendenciaMenosPeriodos(int found, int asked)
 {
     return QStringLiteral("Há só %1 de %2 períodos até este.").arg(found).arg(asked);
+}
+
+// The panel's Conferência tab.
+inline QString painelAbaConferencia()
+{
+    return QStringLiteral("Conferência");
+}
+inline QString conferenciaFator()
+{
+    return QStringLiteral("Variação suspeita acima de:");
+}
+inline QString conferenciaDeNovo()
+{
+    return QStringLiteral("Conferir de novo");
+}
+inline QString conferenciaCampo()
+{
+    return QStringLiteral("Campo");
+}
+inline QString conferenciaMotivo()
+{
+    return QStringLiteral("Motivo");
+}
+inline QString conferenciaDica()
+{
+    return QStringLiteral("Clique duas vezes numa linha para editar a área na janela principal.");
+}
+inline QString lendoConferencia()
+{
+    return QStringLiteral("Lendo o período e o anterior...");
+}
+inline QString conferenciaNaoLida()
+{
+    return QStringLiteral("Não foi possível ler o período para a conferência. Use \"Conferir de novo\" para "
+                          "tentar outra vez.");
+}
+inline QString conferenciaLimpa()
+{
+    return QStringLiteral("Nada a conferir neste período.");
+}
+inline QString conferenciaItens(int count)
+{
+    return count == 1 ? QStringLiteral("1 item a conferir antes de publicar.")
+                      : QStringLiteral("%1 itens a conferir antes de publicar.").arg(count);
+}
+// The main window cannot edit a row of a period it does not show.
+inline QString conferenciaOutroPeriodo(const QString& area, const QString& period)
+{
+    return QStringLiteral("Para editar %1, selecione na janela principal o período %2.").arg(area, period);
 }
 
 } // namespace forms::messages

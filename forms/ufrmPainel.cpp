@@ -2,6 +2,7 @@
 
 #include "core/AppError.h"
 #include "core/CommandGuard.h"
+#include "data/Messages.h"
 #include "forms/Messages.h"
 #include "panel/HistoryChartView.h"
 #include "panel/PanelCharts.h"
@@ -15,6 +16,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -29,6 +31,7 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -177,6 +180,11 @@ void TfrmPainel::buildControls()
     areaRow->addWidget(apsLabel);
     areaRow->addWidget(cmbAps);
     areaRow->addStretch(1);
+    btnExportarHistoricoCsv = namedButton(QStringLiteral("btnExportarHistoricoCsv"),
+                                          forms::messages::painelExportarCsv(), historico);
+    connect(btnExportarHistoricoCsv, &QPushButton::clicked, this, &TfrmPainel::btnExportarHistoricoCsvClick);
+    pressOnEnter(btnExportarHistoricoCsv);
+    areaRow->addWidget(btnExportarHistoricoCsv);
     // Page 0 says what is happening while there is no history to show; page 1 shows it.
     stkHistorico = new QStackedWidget(historico);
     stkHistorico->setObjectName(QStringLiteral("stkHistorico"));
@@ -199,6 +207,7 @@ void TfrmPainel::buildControls()
     pgcPainel->addTab(historico, forms::messages::painelAbaHistorico());
     historico->installEventFilter(this);
     buildTrendTab();
+    buildCheckTab();
 
     btnSalvarPdf = namedButton(QStringLiteral("btnSalvarPdf"), forms::messages::painelSalvarPdf(), this);
     connect(btnSalvarPdf, &QPushButton::clicked, this, &TfrmPainel::btnSalvarPdfClick);
@@ -276,6 +285,8 @@ void TfrmPainel::tabChanged(int)
         runGuarded(m_prompter, [this] { loadHistory(); });
     if (pgcPainel->currentWidget() == tabTendencia)
         runGuarded(m_prompter, [this] { loadTrend(); });
+    if (pgcPainel->currentWidget() == tabConferencia)
+        runGuarded(m_prompter, [this] { loadCheck(false); });
 }
 
 void TfrmPainel::loadHistory()
@@ -328,6 +339,11 @@ void TfrmPainel::savePdf(const QString& path)
 void TfrmPainel::exportCsv(const QString& path) const
 {
     PanelData::writeCsv(periodRows(), m_locale, path);
+}
+
+void TfrmPainel::exportHistoryCsv(const QString& path)
+{
+    PanelData::writeCsv(PanelData::readHistoryForCsv(m_connection, cmbAps->currentText(), {}, {}), m_locale, path);
 }
 
 void TfrmPainel::btnSalvarPdfClick()
@@ -463,4 +479,119 @@ void TfrmPainel::trendSelectionChanged()
     QChart* old = chtTendencia->chart();
     chtTendencia->setChart(trendLines(trendModel->indicator(), trendModel->trend(), areas, m_locale));
     delete old;
+}
+
+void TfrmPainel::buildCheckTab()
+{
+    tabConferencia = new QWidget(pgcPainel);
+    tabConferencia->setObjectName(QStringLiteral("tabConferencia"));
+    auto* factorLabel = new QLabel(forms::messages::conferenciaFator(), tabConferencia);
+    spnConferenciaFator = new QDoubleSpinBox(tabConferencia);
+    spnConferenciaFator->setObjectName(QStringLiteral("spnConferenciaFator"));
+    spnConferenciaFator->setLocale(m_locale);
+    spnConferenciaFator->setDecimals(1);
+    spnConferenciaFator->setRange(1.1, 100);
+    spnConferenciaFator->setSingleStep(0.5);
+    spnConferenciaFator->setValue(PublicationCheck::defaultFactor);
+    spnConferenciaFator->setSuffix(QStringLiteral("×"));
+    factorLabel->setBuddy(spnConferenciaFator);
+    btnConferir = namedButton(QStringLiteral("btnConferir"), forms::messages::conferenciaDeNovo(), tabConferencia);
+    pressOnEnter(btnConferir);
+    lblConferencia = new QLabel(tabConferencia);
+    lblConferencia->setObjectName(QStringLiteral("lblConferencia"));
+    lblConferencia->setWordWrap(true);
+    auto* choices = new QHBoxLayout;
+    choices->addWidget(factorLabel);
+    choices->addWidget(spnConferenciaFator);
+    choices->addWidget(btnConferir);
+    choices->addSpacing(12);
+    choices->addWidget(lblConferencia, 1);
+
+    grdConferencia = new QTableWidget(0, 3, tabConferencia);
+    grdConferencia->setObjectName(QStringLiteral("grdConferencia"));
+    grdConferencia->setHorizontalHeaderLabels(
+        {panel::messages::apsTitulo(), forms::messages::conferenciaCampo(), forms::messages::conferenciaMotivo()});
+    grdConferencia->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdConferencia->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdConferencia->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdConferencia->verticalHeader()->hide();
+    grdConferencia->verticalHeader()->setDefaultSectionSize(grdConferencia->fontMetrics().height() + 6);
+    grdConferencia->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    grdConferencia->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    grdConferencia->horizontalHeader()->setStretchLastSection(true);
+    grdConferencia->setAlternatingRowColors(true);
+    grdConferencia->setToolTip(forms::messages::conferenciaDica());
+
+    auto* layout = new QVBoxLayout(tabConferencia);
+    layout->addLayout(choices);
+    layout->addWidget(grdConferencia, 1);
+    pgcPainel->addTab(tabConferencia, forms::messages::painelAbaConferencia());
+
+    connect(spnConferenciaFator, &QDoubleSpinBox::valueChanged, this, &TfrmPainel::showCheck);
+    connect(btnConferir, &QPushButton::clicked, this, [this] {
+        const DeletionGuard::Busy busy(this);
+        runGuarded(m_prompter, [this] { loadCheck(true); });
+    });
+    connect(grdConferencia, &QTableWidget::cellDoubleClicked, this,
+            [this](int line, int) { checkLineActivated(line); });
+}
+
+void TfrmPainel::loadCheck(bool again)
+{
+    if ((m_checkRead && !again) || periodRows().isEmpty())
+        return;
+    lblConferencia->setText(forms::messages::lendoConferencia());
+    repaint();
+    const PanelRow& shown = periodRows().first();
+    try {
+        QVector<PanelRow> rows = PublicationCheck::readPeriod(m_connection, shown.inicio, shown.termino);
+        const PublicationCheck::Period before = PublicationCheck::previousPeriod(m_connection, shown.inicio);
+        m_checkPrevious = before.inicio.isValid()
+                              ? PublicationCheck::readPeriod(m_connection, before.inicio, before.termino)
+                              : QVector<PanelRow>();
+        m_checkRows = std::move(rows);
+    } catch (const AppError&) {
+        lblConferencia->setText(forms::messages::conferenciaNaoLida());
+        throw;
+    }
+    m_checkRead = true;
+    showCheck();
+}
+
+void TfrmPainel::showCheck()
+{
+    if (!m_checkRead)
+        return;
+    m_findings = PublicationCheck::check(m_checkRows, m_checkPrevious, spnConferenciaFator->value());
+    grdConferencia->setRowCount(static_cast<int>(m_findings.size()));
+    for (int i = 0; i < m_findings.size(); ++i) {
+        const PublicationFinding& f = m_findings[i];
+        const QStringList cells = {f.aps.isEmpty() ? data::messages::conferenciaPeriodo() : f.aps, f.field, f.why};
+        for (int c = 0; c < cells.size(); ++c)
+            grdConferencia->setItem(i, c, new QTableWidgetItem(cells[c]));
+    }
+    lblConferencia->setText(m_findings.isEmpty()
+                                ? forms::messages::conferenciaLimpa()
+                                : forms::messages::conferenciaItens(static_cast<int>(m_findings.size())));
+}
+
+void TfrmPainel::checkLineActivated(int line)
+{
+    const PublicationFinding finding = m_findings.value(line);
+    if (finding.aps.isEmpty() || m_checkRows.isEmpty())
+        return;
+    emit editRequested(finding.aps, m_checkRows.first().inicio, m_checkRows.first().termino);
+}
+
+void TfrmPainel::btnExportarHistoricoCsvClick()
+{
+    const DeletionGuard::Busy busy(this);
+    const QString area = cmbAps->currentText();
+    const QString path = askSavePath(
+        forms::messages::painelExportarCsv(),
+        QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+            .filePath(exportFileName(forms::messages::historicoArquivo(), area, {}, {}, QStringLiteral("csv"))),
+        forms::messages::filtroCsv());
+    if (!path.isEmpty())
+        runGuarded(m_prompter, [&] { exportHistoryCsv(path); });
 }
