@@ -41,11 +41,21 @@ inline QString dataInvalida(const QString& option, const QString& text)
 }
 inline QString saidaDupla()
 {
-    return QStringLiteral("Use só uma saída: --pdf, --texto, --painel ou --csv");
+    return QStringLiteral("Use só uma saída: --pdf, --texto, --painel, --csv ou --conferencia");
 }
 inline QString faltaSaida()
 {
-    return QStringLiteral("Informe a saída: --pdf ARQUIVO, --texto, --painel ARQUIVO ou --csv ARQUIVO");
+    return QStringLiteral(
+        "Informe a saída: --pdf ARQUIVO, --texto, --painel ARQUIVO, --csv ARQUIVO ou --conferencia");
+}
+inline QString intervaloSemHistorico()
+{
+    return QStringLiteral("--desde e --ate limitam o histórico de uma APS: use-os com --aps e com --painel "
+                          "ou --csv");
+}
+inline QString intervaloInvertido()
+{
+    return QStringLiteral("A data de --ate é anterior à de --desde");
 }
 inline QString iniInexistente(const QString& path)
 {
