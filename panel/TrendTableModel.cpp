@@ -60,9 +60,12 @@ void TrendTableModel::setTrend(PanelTrend trend)
 
 void TrendTableModel::setIndicator(pgmq::IndicatorId indicator)
 {
-    beginResetModel();
+    // The same rows and columns: the areas picked in the grid stay picked.
     m_indicator = indicator;
-    endResetModel();
+    if (rowCount() > 0 && columnCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    if (columnCount() > 0)
+        emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
 }
 
 int TrendTableModel::aboveColumn() const

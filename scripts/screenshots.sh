@@ -4,6 +4,8 @@
 #   docs/janela-principal.png        the main window with March 2024 selected
 #   docs/painel-periodo.png          "Painel de Indicadores", tab Período
 #   docs/painel-historico.png        the same, tab Histórico
+#   docs/painel-tendencia.png        the same, tab Tendência, three areas drawn as lines
+#   docs/painel-conferencia.png      the same, tab Conferência
 #   docs/relatorio-visualizacao.png  the report's preview
 #   docs/painel-pdf-1.png            the panel saved as PDF, first page
 # The program runs on an X server of its own (Xvfb, no TCP) and a private MariaDB server in
@@ -151,6 +153,14 @@ xdotool windowfocus --sync "$panel"
 shot "$panel" "$root/docs/painel-periodo.png"
 keys ctrl+Tab
 shot "$panel" "$root/docs/painel-historico.png"
+keys ctrl+Tab
+sleep 1.5
+# Three areas picked in the grid with the mouse (the first row, then shift on the third).
+xdotool mousemove --window "$panel" 80 112 click 1
+xdotool keydown shift mousemove --window "$panel" 80 154 click 1 keyup shift
+shot "$panel" "$root/docs/painel-tendencia.png"
+keys ctrl+Tab
+shot "$panel" "$root/docs/painel-conferencia.png"
 keys Escape
 
 # "Emitir Relatório PGMQ", after the panel's button.

@@ -223,6 +223,13 @@ void TestPanelTrend::readWhenTheTabIsFirstShown()
         lines << QStringLiteral("%1:%2").arg(line->name()).arg(line->count());
     }
     QCOMPARE(lines, (QStringList{"Meta 2%:2", "CURITIBA:4", "VITORIA:1"}));
+
+    // The other indicator keeps the areas picked: their lines are IREDC's now.
+    auto* indicator = panel.findChild<QComboBox*>(QStringLiteral("cmbTendenciaIndicador"));
+    indicator->setCurrentIndex(indicator->findText(QStringLiteral("IREDC")));
+    QCOMPARE(grid->selectionModel()->selectedRows().size(), 2);
+    QCOMPARE(chart->chart()->series().value(0)->name(), QStringLiteral("Meta 2‰"));
+    QCOMPARE(chart->chart()->series().size(), 3);
 }
 
 QTEST_MAIN(TestPanelTrend)
