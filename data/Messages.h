@@ -159,7 +159,8 @@ inline QString conferenciaAcimaDoTodo(const QString& indicator, const QString& c
 inline QString conferenciaSalto(const QString& before, const QString& now, const QString& period,
                                 const QString& factor)
 {
-    return QStringLiteral("Passou de %1 para %2 desde %3 (mais de %4 vezes)").arg(before, now, period, factor);
+    return QStringLiteral("Passou de %1 para %2 desde %3 (mais de %4 vezes)")
+        .arg(before, now, period, factor);
 }
 
 } // namespace data::messages

@@ -158,8 +158,8 @@ QString PanelData::historyStatement(const QString& aps, db::Connection& connecti
 
 QString PanelData::historyRangeStatement()
 {
-    return historyStatementFor(QStringLiteral("?"), QStringLiteral(" and ") + pgmq::DtInicio +
-                                                        QStringLiteral(" between ? and ?"));
+    return historyStatementFor(QStringLiteral("?"),
+                               QStringLiteral(" and ") + pgmq::DtInicio + QStringLiteral(" between ? and ?"));
 }
 
 QVector<PanelRow> PanelData::readHistory(db::Connection& connection, const QString& aps)
@@ -202,8 +202,8 @@ QVector<PanelRow> PanelData::readHistory(db::Connection& connection, const QStri
     return rows;
 }
 
-QVector<PanelRow> PanelData::readHistoryForCsv(db::Connection& connection, const QString& aps, const QDate& desde,
-                                               const QDate& ate)
+QVector<PanelRow> PanelData::readHistoryForCsv(db::Connection& connection, const QString& aps,
+                                               const QDate& desde, const QDate& ate)
 {
     using Type = db::PreparedSelect::Type;
     QStringList columns = {pgmq::DtInicio, pgmq::DtTermino};
@@ -218,20 +218,22 @@ QVector<PanelRow> PanelData::readHistoryForCsv(db::Connection& connection, const
     db::PreparedSelect select(connection, QStringLiteral("tblHistoricoCsv"), sql, types);
     QVector<PanelRow> rows;
     std::array<qint64, pgmqFigureColumnCount> figureCounts{};
-    select.run({aps, desde.isValid() ? desde : QDate(1000, 1, 1), ate.isValid() ? ate : QDate(9999, 12, 31)}, [&] {
-        PanelRow& row = rows.emplace_back();
-        row.aps = aps;
-        row.inicio = select.date(0);
-        row.termino = select.date(1);
-        for (int i = 0; i < PanelCounts::size; ++i) {
-            if (!select.isNull(2 + i))
-                row.counts.set(i, select.integer(2 + i));
-        }
-        for (int i = 0; i < pgmqFigureColumnCount; ++i)
-            figureCounts[static_cast<size_t>(i)] = select.integer(2 + pgmq::figureCountIndex[static_cast<size_t>(i)]);
-        if (figureCounts[subscribersAt] != 0)
-            row.figures = pgmqFigures(figureCounts, row.inicio, row.termino);
-    });
+    select.run({aps, desde.isValid() ? desde : QDate(1000, 1, 1), ate.isValid() ? ate : QDate(9999, 12, 31)},
+               [&] {
+                   PanelRow& row = rows.emplace_back();
+                   row.aps = aps;
+                   row.inicio = select.date(0);
+                   row.termino = select.date(1);
+                   for (int i = 0; i < PanelCounts::size; ++i) {
+                       if (!select.isNull(2 + i))
+                           row.counts.set(i, select.integer(2 + i));
+                   }
+                   for (int i = 0; i < pgmqFigureColumnCount; ++i)
+                       figureCounts[static_cast<size_t>(i)] =
+                           select.integer(2 + pgmq::figureCountIndex[static_cast<size_t>(i)]);
+                   if (figureCounts[subscribersAt] != 0)
+                       row.figures = pgmqFigures(figureCounts, row.inicio, row.termino);
+               });
     return rows;
 }
 

@@ -95,8 +95,8 @@ public:
     // The same periods with every count of each (not only those the figures are made of),
     // for the CSV, which writes them all: the counts are read from the table's rows, past
     // the index. A null date leaves that end open.
-    static QVector<PanelRow> readHistoryForCsv(db::Connection& connection, const QString& aps, const QDate& desde,
-                                               const QDate& ate);
+    static QVector<PanelRow> readHistoryForCsv(db::Connection& connection, const QString& aps,
+                                               const QDate& desde, const QDate& ate);
 
     // Two decimals in the locale's separator; "—" for a row without figures.
     static QString valueText(const PanelRow& row, pgmq::IndicatorId ratio, const QLocale& locale);

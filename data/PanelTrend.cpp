@@ -18,7 +18,8 @@ QString statementWith(const QString& inicio, const QString& termino, const QStri
 {
     const QString i = pgmq::DtInicio;
     const QString t = pgmq::DtTermino;
-    QStringList columns = {QStringLiteral("p.") + pgmq::TxAps, QStringLiteral("p.") + i, QStringLiteral("p.") + t};
+    QStringList columns = {QStringLiteral("p.") + pgmq::TxAps, QStringLiteral("p.") + i,
+                           QStringLiteral("p.") + t};
     for (const QLatin1StringView column : pgmq::figureColumns)
         columns << QStringLiteral("p.") + column;
     // The innermost select walks the key (start, end, area) backwards from the given
@@ -29,12 +30,12 @@ QString statementWith(const QString& inicio, const QString& termino, const QStri
     return QStringLiteral("select ") + columns.join(QStringLiteral(", ")) +
            QStringLiteral(" from (select distinct ") + i + QStringLiteral(", ") + t +
            QStringLiteral(" from (select ") + i + QStringLiteral(", ") + t +
-           QStringLiteral(" from pgmq where ") + i + QStringLiteral(" <= ") + inicio + QStringLiteral(" and ") +
-           t + QStringLiteral(" <= ") + termino + QStringLiteral(" order by ") + newest + QStringLiteral(", ") +
-           pgmq::TxAps + QStringLiteral(" desc limit ") + scanned + QStringLiteral(") as lidas order by ") +
-           newest + QStringLiteral(" limit ") + count + QStringLiteral(") as periodos join pgmq p on p.") + i +
-           QStringLiteral(" = periodos.") + i + QStringLiteral(" and p.") + t + QStringLiteral(" = periodos.") +
-           t;
+           QStringLiteral(" from pgmq where ") + i + QStringLiteral(" <= ") + inicio +
+           QStringLiteral(" and ") + t + QStringLiteral(" <= ") + termino + QStringLiteral(" order by ") +
+           newest + QStringLiteral(", ") + pgmq::TxAps + QStringLiteral(" desc limit ") + scanned +
+           QStringLiteral(") as lidas order by ") + newest + QStringLiteral(" limit ") + count +
+           QStringLiteral(") as periodos join pgmq p on p.") + i + QStringLiteral(" = periodos.") + i +
+           QStringLiteral(" and p.") + t + QStringLiteral(" = periodos.") + t;
 }
 
 QString dateLiteral(const QDate& date)
@@ -46,7 +47,8 @@ QString dateLiteral(const QDate& date)
 // Far more entries than any table holds: the read without its bound.
 constexpr qint64 unbounded = std::numeric_limits<qint64>::max();
 
-QVector<PanelRow> readRows(db::Connection& connection, const PanelTrend::Period& upTo, int count, qint64 scanned)
+QVector<PanelRow> readRows(db::Connection& connection, const PanelTrend::Period& upTo, int count,
+                           qint64 scanned)
 {
     using Type = db::PreparedSelect::Type;
     QVector<Type> types = {Type::Text, Type::Date, Type::Date};

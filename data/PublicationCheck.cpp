@@ -56,8 +56,8 @@ QString PublicationCheck::fieldCaption(QLatin1StringView name)
 
 QString PublicationCheck::line(const PublicationFinding& finding)
 {
-    return (finding.aps.isEmpty() ? data::messages::conferenciaPeriodo() : finding.aps) + QStringLiteral("; ") +
-           finding.field + QStringLiteral("; ") + finding.why;
+    return (finding.aps.isEmpty() ? data::messages::conferenciaPeriodo() : finding.aps) +
+           QStringLiteral("; ") + finding.field + QStringLiteral("; ") + finding.why;
 }
 
 QVector<PublicationFinding> PublicationCheck::check(const QVector<PanelRow>& period,
@@ -69,7 +69,8 @@ QVector<PublicationFinding> PublicationCheck::check(const QVector<PanelRow>& per
     const QStringList twenty = ServiceAreas::comboItems().mid(1);
     const QString areaField = columnOf(pgmq::TxAps).caption.toString();
     if (period.size() != twenty.size())
-        findings << PublicationFinding{{}, areaField,
+        findings << PublicationFinding{{},
+                                       areaField,
                                        data::messages::conferenciaAreas(static_cast<int>(period.size()),
                                                                         static_cast<int>(twenty.size()))};
 
@@ -116,7 +117,8 @@ QVector<PublicationFinding> PublicationCheck::check(const QVector<PanelRow>& per
             if (count && per && *per > 0 && *count > *per)
                 add(fieldCaption(indicator.counts[0]),
                     data::messages::conferenciaAcimaDoTodo(indicator.name.toString(), QString::number(*count),
-                                                           fieldCaption(indicator.per), QString::number(*per)));
+                                                           fieldCaption(indicator.per),
+                                                           QString::number(*per)));
             if (!last || !last->figures || !row.figures)
                 continue;
             const double now = row.figures->value(indicator.id);
@@ -126,9 +128,9 @@ QVector<PublicationFinding> PublicationCheck::check(const QVector<PanelRow>& per
             const double change = now > then ? now / then : then / now;
             if (change > factor)
                 add(indicator.name.toString(),
-                    data::messages::conferenciaSalto(formatTwoDecimals(then, locale), formatTwoDecimals(now, locale),
-                                                     periodText(last->inicio, last->termino, locale),
-                                                     formatTwoDecimals(factor, locale)));
+                    data::messages::conferenciaSalto(
+                        formatTwoDecimals(then, locale), formatTwoDecimals(now, locale),
+                        periodText(last->inicio, last->termino, locale), formatTwoDecimals(factor, locale)));
         }
     }
     for (auto it = byArea.cbegin(); it != byArea.cend(); ++it)

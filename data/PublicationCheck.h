@@ -39,8 +39,8 @@ public:
     //    (more complaints than subscribers: above 100% of them);
     //  - such an indicator that moved by more than `factor` (either way) against the same
     //    area's previous period, both having a value above zero.
-    static QVector<PublicationFinding> check(const QVector<PanelRow>& period, const QVector<PanelRow>& previous,
-                                             double factor = defaultFactor);
+    static QVector<PublicationFinding>
+    check(const QVector<PanelRow>& period, const QVector<PanelRow>& previous, double factor = defaultFactor);
 
     // The latest period that ends before `inicio`, taken through the unique key: the one
     // starting last among those. Null dates when there is none.
@@ -51,7 +51,8 @@ public:
     };
     static Period previousPeriod(db::Connection& connection, const QDate& inicio);
     // The rows of a period with every count, in area order.
-    static QVector<PanelRow> readPeriod(db::Connection& connection, const QDate& inicio, const QDate& termino);
+    static QVector<PanelRow> readPeriod(db::Connection& connection, const QDate& inicio,
+                                        const QDate& termino);
     // Reads the period and the one before it and checks them; the data layer's errors pass
     // through.
     static QVector<PublicationFinding> read(db::Connection& connection, const QDate& inicio,

@@ -146,8 +146,8 @@ QString PreparedSelect::text(int column) const
     if (isNull(column))
         return {};
     const auto at = static_cast<size_t>(column);
-    return QString::fromUtf8(m_buffers->texts[at].constData(),
-                             static_cast<qsizetype>(std::min<unsigned long>(m_buffers->lengths[at], textCapacity)));
+    return QString::fromUtf8(m_buffers->texts[at].constData(), static_cast<qsizetype>(std::min<unsigned long>(
+                                                                   m_buffers->lengths[at], textCapacity)));
 }
 
 } // namespace db

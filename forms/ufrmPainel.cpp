@@ -16,8 +16,8 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -343,7 +343,8 @@ void TfrmPainel::exportCsv(const QString& path) const
 
 void TfrmPainel::exportHistoryCsv(const QString& path)
 {
-    PanelData::writeCsv(PanelData::readHistoryForCsv(m_connection, cmbAps->currentText(), {}, {}), m_locale, path);
+    PanelData::writeCsv(PanelData::readHistoryForCsv(m_connection, cmbAps->currentText(), {}, {}), m_locale,
+                        path);
 }
 
 void TfrmPainel::btnSalvarPdfClick()
@@ -413,8 +414,9 @@ void TfrmPainel::buildTrendTab()
     // Several areas may be chosen at once: a line each.
     grdTendencia->setSelectionMode(QAbstractItemView::ExtendedSelection);
     grdTendencia->setAlternatingRowColors(false);
-    chtTendencia = makeChartView(QStringLiteral("chtTendencia"),
-                                 trendLines(trendModel->indicator(), trendModel->trend(), {}, m_locale), shown);
+    chtTendencia =
+        makeChartView(QStringLiteral("chtTendencia"),
+                      trendLines(trendModel->indicator(), trendModel->trend(), {}, m_locale), shown);
     auto* shownLayout = new QVBoxLayout(shown);
     shownLayout->setContentsMargins(0, 0, 0, 0);
     shownLayout->addWidget(grdTendencia, 3);
@@ -426,7 +428,8 @@ void TfrmPainel::buildTrendTab()
     pgcPainel->addTab(tabTendencia, forms::messages::painelAbaTendencia());
 
     connect(cmbTendenciaIndicador, &QComboBox::currentIndexChanged, this, [this] {
-        trendModel->setIndicator(static_cast<pgmq::IndicatorId>(cmbTendenciaIndicador->currentData().toInt()));
+        trendModel->setIndicator(
+            static_cast<pgmq::IndicatorId>(cmbTendenciaIndicador->currentData().toInt()));
         trendSelectionChanged();
     });
     connect(cmbTendenciaPeriodos, &QComboBox::currentIndexChanged, this, &TfrmPainel::showTrend);
@@ -462,9 +465,11 @@ void TfrmPainel::showTrend()
     if (!m_trend)
         return;
     const int count = cmbTendenciaPeriodos->currentData().toInt();
-    trendModel->setTrend(count >= PanelTrend::longCount ? *m_trend : PanelTrend::fromRows(m_trend->rows(), count));
+    trendModel->setTrend(count >= PanelTrend::longCount ? *m_trend
+                                                        : PanelTrend::fromRows(m_trend->rows(), count));
     const auto found = static_cast<int>(trendModel->trend().periods().size());
-    lblTendenciaPeriodos->setText(found < count ? forms::messages::tendenciaMenosPeriodos(found, count) : QString());
+    lblTendenciaPeriodos->setText(found < count ? forms::messages::tendenciaMenosPeriodos(found, count)
+                                                : QString());
     grdTendencia->resizeColumnsToContents();
     stkTendencia->setCurrentIndex(1);
     trendSelectionChanged();
@@ -495,7 +500,8 @@ void TfrmPainel::buildCheckTab()
     spnConferenciaFator->setValue(PublicationCheck::defaultFactor);
     spnConferenciaFator->setSuffix(QStringLiteral("×"));
     factorLabel->setBuddy(spnConferenciaFator);
-    btnConferir = namedButton(QStringLiteral("btnConferir"), forms::messages::conferenciaDeNovo(), tabConferencia);
+    btnConferir =
+        namedButton(QStringLiteral("btnConferir"), forms::messages::conferenciaDeNovo(), tabConferencia);
     pressOnEnter(btnConferir);
     lblConferencia = new QLabel(tabConferencia);
     lblConferencia->setObjectName(QStringLiteral("lblConferencia"));
@@ -509,8 +515,9 @@ void TfrmPainel::buildCheckTab()
 
     grdConferencia = new QTableWidget(0, 3, tabConferencia);
     grdConferencia->setObjectName(QStringLiteral("grdConferencia"));
-    grdConferencia->setHorizontalHeaderLabels(
-        {panel::messages::apsTitulo(), forms::messages::conferenciaCampo(), forms::messages::conferenciaMotivo()});
+    grdConferencia->setHorizontalHeaderLabels({panel::messages::apsTitulo(),
+                                               forms::messages::conferenciaCampo(),
+                                               forms::messages::conferenciaMotivo()});
     grdConferencia->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdConferencia->setSelectionMode(QAbstractItemView::SingleSelection);
     grdConferencia->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -566,7 +573,8 @@ void TfrmPainel::showCheck()
     grdConferencia->setRowCount(static_cast<int>(m_findings.size()));
     for (int i = 0; i < m_findings.size(); ++i) {
         const PublicationFinding& f = m_findings[i];
-        const QStringList cells = {f.aps.isEmpty() ? data::messages::conferenciaPeriodo() : f.aps, f.field, f.why};
+        const QStringList cells = {f.aps.isEmpty() ? data::messages::conferenciaPeriodo() : f.aps, f.field,
+                                   f.why};
         for (int c = 0; c < cells.size(); ++c)
             grdConferencia->setItem(i, c, new QTableWidgetItem(cells[c]));
     }
@@ -587,11 +595,11 @@ void TfrmPainel::btnExportarHistoricoCsvClick()
 {
     const DeletionGuard::Busy busy(this);
     const QString area = cmbAps->currentText();
-    const QString path = askSavePath(
-        forms::messages::painelExportarCsv(),
-        QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-            .filePath(exportFileName(forms::messages::historicoArquivo(), area, {}, {}, QStringLiteral("csv"))),
-        forms::messages::filtroCsv());
+    const QString path = askSavePath(forms::messages::painelExportarCsv(),
+                                     QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                                         .filePath(exportFileName(forms::messages::historicoArquivo(), area,
+                                                                  {}, {}, QStringLiteral("csv"))),
+                                     forms::messages::filtroCsv());
     if (!path.isEmpty())
         runGuarded(m_prompter, [&] { exportHistoryCsv(path); });
 }

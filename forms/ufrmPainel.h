@@ -148,7 +148,7 @@ private:
     QLabel* lblConferencia = nullptr;
     QTableWidget* grdConferencia = nullptr;
     bool m_checkRead = false;
-    QVector<PanelRow> m_checkRows;    // the period as last read for the check
+    QVector<PanelRow> m_checkRows;     // the period as last read for the check
     QVector<PanelRow> m_checkPrevious; // the period before it
     QVector<PublicationFinding> m_findings;
 };

@@ -9,6 +9,7 @@
 #include "core/Clock.h"
 #include "core/CommandGuard.h"
 #include "core/ErrorText.h"
+#include "core/LocaleDates.h"
 #include "core/Prompter.h"
 #include "core/Version.h"
 #include "data/Messages.h"
@@ -20,7 +21,6 @@
 #include "forms/Messages.h"
 #include "forms/PendingRowConflicts.h"
 #include "forms/ufrmAutenticacao.h"
-#include "core/LocaleDates.h"
 #include "forms/ufrmEditar.h"
 #include "forms/ufrmPainel.h"
 #include "report/PgmqSummary.h"
@@ -549,7 +549,8 @@ void TfrmTramelia::editFromPanel(const QString& area, const QDate& inicio, const
         const int current = tblPgmq.isOpen() ? tblPgmq.currentRow() : -1;
         for (int r = 0; tblPgmq.isOpen() && r < tblPgmq.recordCount() && !found; ++r) {
             tblPgmq.moveTo(r);
-            found = tblPgmq.asText(pgmq::TxAps) == area && tblPgmq.asDateTime(pgmq::DtInicio).date() == inicio &&
+            found = tblPgmq.asText(pgmq::TxAps) == area &&
+                    tblPgmq.asDateTime(pgmq::DtInicio).date() == inicio &&
                     tblPgmq.asDateTime(pgmq::DtTermino).date() == termino;
         }
         if (found) {

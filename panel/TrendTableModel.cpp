@@ -103,17 +103,17 @@ QString TrendTableModel::cellTip(int area, int period) const
         break;
     }
     const pgmq::Indicator& indicator = pgmq::indicator(m_indicator);
-    return panel::messages::tendenciaValor(name, when,
-                                           PanelData::targetPlaceText(*m_trend.row(area, period), m_indicator),
-                                           pgmq::targetText(indicator));
+    return panel::messages::tendenciaValor(
+        name, when, PanelData::targetPlaceText(*m_trend.row(area, period), m_indicator),
+        pgmq::targetText(indicator));
 }
 
 QString TrendTableModel::periodHeader(int period) const
 {
     const PanelTrend::Period& p = m_trend.periods()[period];
     // Monthly periods are named by their month; any other by the day it starts.
-    return LocaleDates::format(p.inicio, wholeMonth(p) ? QStringLiteral("MM/yyyy") : QStringLiteral("dd/MM/yy"),
-                               m_locale);
+    return LocaleDates::format(
+        p.inicio, wholeMonth(p) ? QStringLiteral("MM/yyyy") : QStringLiteral("dd/MM/yy"), m_locale);
 }
 
 QVariant TrendTableModel::data(const QModelIndex& index, int role) const
@@ -159,9 +159,9 @@ QVariant TrendTableModel::headerData(int section, Qt::Orientation orientation, i
     if (section == areaColumn)
         return role == Qt::DisplayRole ? QVariant(panel::messages::apsTitulo()) : QVariant();
     if (section == aboveColumn())
-        return role == Qt::DisplayRole
-                   ? QVariant(panel::messages::tendenciaAcimaTitulo(pgmq::targetText(pgmq::indicator(m_indicator))))
-                   : QVariant();
+        return role == Qt::DisplayRole ? QVariant(panel::messages::tendenciaAcimaTitulo(
+                                             pgmq::targetText(pgmq::indicator(m_indicator))))
+                                       : QVariant();
     const PanelTrend::Period& p = m_trend.periods()[section - 1];
     if (role == Qt::DisplayRole)
         return periodHeader(section - 1);
@@ -170,7 +170,8 @@ QVariant TrendTableModel::headerData(int section, Qt::Orientation orientation, i
     return {};
 }
 
-QChart* trendLines(pgmq::IndicatorId id, const PanelTrend& trend, const QList<int>& areas, const QLocale& locale)
+QChart* trendLines(pgmq::IndicatorId id, const PanelTrend& trend, const QList<int>& areas,
+                   const QLocale& locale)
 {
     const pgmq::Indicator& indicator = pgmq::indicator(id);
     auto* chart = new QChart;
@@ -186,9 +187,9 @@ QChart* trendLines(pgmq::IndicatorId id, const PanelTrend& trend, const QList<in
     auto* x = new QBarCategoryAxis;
     for (int p = 0; p < trend.periods().size(); ++p) {
         const PanelTrend::Period& period = trend.periods()[p];
-        x->append(LocaleDates::format(period.inicio,
-                                      wholeMonth(period) ? QStringLiteral("MM/yyyy") : QStringLiteral("dd/MM/yy"),
-                                      locale));
+        x->append(LocaleDates::format(
+            period.inicio, wholeMonth(period) ? QStringLiteral("MM/yyyy") : QStringLiteral("dd/MM/yy"),
+            locale));
     }
     x->setLabelsAngle(-90);
     auto* y = new QValueAxis;

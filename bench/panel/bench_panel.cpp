@@ -258,21 +258,23 @@ int main(int argc, char** argv)
         {
             const int seq = 30 + (i * 3119 + 101) % (filled::periods() - 30);
             const QDate ourEnd = filled::start(seq);
-            const QDate theirEnd = filled::start(30 + (seq + filled::periods() / 2) % (filled::periods() - 30));
+            const QDate theirEnd =
+                filled::start(30 + (seq + filled::periods() / 2) % (filled::periods() - 30));
             PanelTrend trend;
-            both([&] {
-                trendRead.ms.push_back(timeIt([&] {
-                    trend = PanelTrend::read(c, {ourEnd, ourEnd.addDays(6)}, PanelTrend::longCount);
-                }));
-            },
-                 [&] {
-                     cliTrend.ms.push_back(client.time(
-                         PanelTrend::statement({theirEnd, theirEnd.addDays(6)}, PanelTrend::longCount,
-                                               PanelTrend::scanBound(PanelTrend::longCount)) +
-                             QStringLiteral(";\n"),
-                         n));
-                     expectRows(n, PanelTrend::longCount * filled::areas, "cliente, tendência");
-                 });
+            both(
+                [&] {
+                    trendRead.ms.push_back(timeIt([&] {
+                        trend = PanelTrend::read(c, {ourEnd, ourEnd.addDays(6)}, PanelTrend::longCount);
+                    }));
+                },
+                [&] {
+                    cliTrend.ms.push_back(client.time(
+                        PanelTrend::statement({theirEnd, theirEnd.addDays(6)}, PanelTrend::longCount,
+                                              PanelTrend::scanBound(PanelTrend::longCount)) +
+                            QStringLiteral(";\n"),
+                        n));
+                    expectRows(n, PanelTrend::longCount * filled::areas, "cliente, tendência");
+                });
             expectRows(trend.periods().size(), PanelTrend::longCount, "tendência, períodos");
             expectRows(trend.rows().size(), PanelTrend::longCount * filled::areas, "tendência, linhas");
             if (trend.periods().last().inicio != ourEnd)
@@ -344,9 +346,9 @@ int main(int argc, char** argv)
     line("abrir o painel (20 APS, aba Período)", opened, 60, "cliente: mesma seleção", &cliOpened);
     line("ler o histórico, APS não lida na rodada", read, 150, "cliente: mesma instrução, idem", &cliRead);
     line("ler o histórico, páginas no buffer", warm, 150, "cliente: mesma instrução, mesma APS", &cliWarm);
-    std::printf("tendência: %s\n",
-                qPrintable(PanelTrend::statement({filled::start(100), filled::start(106)}, PanelTrend::longCount,
-                                                 PanelTrend::scanBound(PanelTrend::longCount))));
+    std::printf("tendência: %s\n", qPrintable(PanelTrend::statement(
+                                       {filled::start(100), filled::start(106)}, PanelTrend::longCount,
+                                       PanelTrend::scanBound(PanelTrend::longCount))));
     line("ler a tendência (20 APS x 24)", trendRead, 300, "cliente: mesma instrução", &cliTrend);
     line("pintar os dois gráficos", painted, 300, "(sem instrução: sem par)", nullptr);
     line("escolher outra APS (ler+pintar)", picked, 0, "cliente: mesma seleção", &cliPicked);

@@ -205,10 +205,11 @@ void TestPublicationCheck::previousPeriodFromTheServer()
     DB_TRY(server = testdb::freshDatabase(QStringLiteral("tramelia_conferencia")));
     DB_TRY(testdb::resetPgmq(
         *server,
-        QStringLiteral("(tx_aps, dt_inicio, dt_termino, nr_assinantes, nr_01, nr_08_a) VALUES "
-                       "('CURITIBA','2024-01-01','2024-01-31',1000,10,1), ('CURITIBA','2024-02-01','2024-02-29',"
-                       "1000,10,1), ('CURITIBA','2024-02-15','2024-03-15',1000,10,1),"
-                       "('CURITIBA','2024-03-01','2024-03-31',1000,40,1)")));
+        QStringLiteral(
+            "(tx_aps, dt_inicio, dt_termino, nr_assinantes, nr_01, nr_08_a) VALUES "
+            "('CURITIBA','2024-01-01','2024-01-31',1000,10,1), ('CURITIBA','2024-02-01','2024-02-29',"
+            "1000,10,1), ('CURITIBA','2024-02-15','2024-03-15',1000,10,1),"
+            "('CURITIBA','2024-03-01','2024-03-31',1000,40,1)")));
     PublicationCheck::Period before;
     DB_TRY(before = PublicationCheck::previousPeriod(*server, marchStart));
     QCOMPARE(before.inicio, QDate(2024, 2, 1));
@@ -220,9 +221,10 @@ void TestPublicationCheck::previousPeriodFromTheServer()
     DB_TRY(found = PublicationCheck::read(*server, marchStart, marchEnd));
     const QStringList all = lines(found);
     // 4 times February's IRS; the counts never given are empty.
-    QVERIFY2(all.contains(QStringLiteral("CURITIBA; IRS; Passou de 1,00 para 4,00 desde 01/02/2024 a 29/02/2024 "
-                                         "(mais de 3,00 vezes)")),
-             qPrintable(all.join(QLatin1Char('\n'))));
+    QVERIFY2(
+        all.contains(QStringLiteral("CURITIBA; IRS; Passou de 1,00 para 4,00 desde 01/02/2024 a 29/02/2024 "
+                                    "(mais de 3,00 vezes)")),
+        qPrintable(all.join(QLatin1Char('\n'))));
     QVERIFY(all.contains(QStringLiteral("CURITIBA; Prazo; Não informado (vazio)")));
     QVERIFY(all.contains(QStringLiteral("(período); A.P.S.; O período tem 1 área; deveria ter 20")));
     QVERIFY(all.contains(QStringLiteral("VITORIA; A.P.S.; Área sem linha no período")));

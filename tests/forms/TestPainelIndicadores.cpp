@@ -1,6 +1,6 @@
 #include "core/Messages.h"
-#include "db/Messages.h"
 #include "data/Messages.h"
+#include "db/Messages.h"
 #include "forms/Messages.h"
 #include "forms/ufrmEditar.h"
 #include "forms/ufrmPainel.h"
@@ -590,8 +590,9 @@ private slots:
         driver.stop();
         QVERIFY(!opened);
         QCOMPARE(m_prompter.calls(),
-                 (QList<Call>{{Kind::Inform, forms::messages::conferenciaOutroPeriodo(
-                                                 QStringLiteral("COLATINA"), QStringLiteral("01/01/2024 a 31/01/2024"))}}));
+                 (QList<Call>{{Kind::Inform,
+                               forms::messages::conferenciaOutroPeriodo(
+                                   QStringLiteral("COLATINA"), QStringLiteral("01/01/2024 a 31/01/2024"))}}));
     }
 
     // "Exportar CSV..." on the Histórico tab writes the shown area's every period, in the
@@ -617,7 +618,8 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
         QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
-        const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        const QStringList lines =
+            QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
         // The same header as the period's CSV, then January and February, oldest first.
         QCOMPARE(lines.value(0), PanelData::csvText({}, QLocale::system()).trimmed());
         QCOMPARE(lines.size(), 3);

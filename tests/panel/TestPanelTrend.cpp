@@ -142,8 +142,9 @@ void TestPanelTrend::handComputedTable()
         const QColor colour = model.data(model.index(c, p + 1), Qt::ForegroundRole).value<QColor>();
         QVERIFY(colour.isValid());
         (curitibaShades[p] == Shade::Red ? red : green) = colour;
-        QCOMPARE(model.data(model.index(c, p + 1), Qt::ToolTipRole).toString().contains(QStringLiteral("Acima")),
-                 curitibaShades[p] == Shade::Red);
+        QCOMPARE(
+            model.data(model.index(c, p + 1), Qt::ToolTipRole).toString().contains(QStringLiteral("Acima")),
+            curitibaShades[p] == Shade::Red);
     }
     QVERIFY(red.isValid() && green.isValid() && red != green);
     QCOMPARE(model.data(model.index(c, model.aboveColumn())).toString(), curitibaAbove);
@@ -153,9 +154,13 @@ void TestPanelTrend::handComputedTable()
     const int last = static_cast<int>(headers.size());
     QVERIFY(!model.data(model.index(v, last), Qt::ForegroundRole).isValid());
     QCOMPARE(trend.gap(v, last - 1), PanelTrend::Gap::NoRow);
-    QVERIFY(model.data(model.index(v, last), Qt::ToolTipRole).toString().contains(QStringLiteral("não tem linha")));
+    QVERIFY(model.data(model.index(v, last), Qt::ToolTipRole)
+                .toString()
+                .contains(QStringLiteral("não tem linha")));
     QCOMPARE(trend.gap(v, last - 2), PanelTrend::Gap::NoSubscribers);
-    QVERIFY(model.data(model.index(v, last - 1), Qt::ToolTipRole).toString().contains(data::messages::semAssinantes()));
+    QVERIFY(model.data(model.index(v, last - 1), Qt::ToolTipRole)
+                .toString()
+                .contains(data::messages::semAssinantes()));
 
     // IREDC of the same rows: CURITIBA in April 1 / 400 * 1000 = 2,50 per thousand, above.
     model.setIndicator(pgmq::IndicatorId::Iredc);
@@ -176,9 +181,9 @@ void TestPanelTrend::crowdedPeriodsStillGiveTheLatest()
                              values.join(QLatin1Char(','))));
     PanelTrend trend;
     DB_TRY(trend = PanelTrend::read(*m_server, april, 3));
-    QCOMPARE(trend.periods(), (QVector<PanelTrend::Period>{{QDate(2024, 2, 1), QDate(2024, 2, 29)},
-                                                           {QDate(2024, 3, 1), QDate(2024, 3, 31)},
-                                                           april}));
+    QCOMPARE(trend.periods(),
+             (QVector<PanelTrend::Period>{
+                 {QDate(2024, 2, 1), QDate(2024, 2, 29)}, {QDate(2024, 3, 1), QDate(2024, 3, 31)}, april}));
     QCOMPARE(trend.rowsOf(areaRow(trend, QStringLiteral("CURITIBA"))).size(), 3);
     QCOMPARE(trend.rows().size(), 2 + 3 + 1 + bound + 10);
 }

@@ -77,7 +77,8 @@ int runCommand(PageOutput* pages)
         const QString text = batch.run();
         if ((options.texto || options.conferencia) && !console::write(stdout, text))
             throw BatchError(BatchError::CannotWrite, console::saidaPadraoFalhou());
-        return options.conferencia && batch.findingCount() > 0 ? BatchError::FindingsListed : BatchError::Success;
+        return options.conferencia && batch.findingCount() > 0 ? BatchError::FindingsListed
+                                                               : BatchError::Success;
     } catch (const BatchError& e) {
         return fail(e.exitCode(), e.text());
     } catch (const AppError& e) {

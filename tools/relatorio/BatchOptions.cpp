@@ -59,7 +59,8 @@ BatchOptions BatchOptions::parse(const QStringList& arguments)
         return options;
     }
 
-    const QStringList valued = {optInicio, optTermino, optAps, optIni, optPdf, optPainel, optCsv, optDesde, optAte};
+    const QStringList valued = {optInicio, optTermino, optAps,   optIni, optPdf,
+                                optPainel, optCsv,     optDesde, optAte};
     QHash<QString, QString> values;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& arg = arguments[i];

@@ -257,10 +257,12 @@ void TestBatchExport::initTestCase()
     // June: every count of the twenty areas given, and nothing moved much since April (IRS
     // 1%, IREDC 2‰ in both): a period with nothing to check.
     DB_TRY(connection->execute(QStringLiteral(
-        "INSERT INTO pgmq (tx_aps, dt_inicio, dt_termino, tp_situacao, nr_assinantes, nr_01, nr_02_a, nr_02_b, "
+        "INSERT INTO pgmq (tx_aps, dt_inicio, dt_termino, tp_situacao, nr_assinantes, nr_01, nr_02_a, "
+        "nr_02_b, "
         "nr_03_a, nr_03_b, nr_03_c, nr_04_a, nr_04_b, nr_04_c, nr_05_a, nr_05_b, nr_08_a, nr_09_a, nr_09_b, "
         "nr_09_c, nr_10_a, nr_10_b, nr_10_c, nr_prazo, nr_instalacoes, nr_desconexoes) SELECT tx_aps, "
-        "'2024-06-01', '2024-06-30', 'E', 1000, 10, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 2, 11, 12, 13, 14, 15, 16, 17, "
+        "'2024-06-01', '2024-06-30', 'E', 1000, 10, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 2, 11, 12, 13, 14, 15, "
+        "16, 17, "
         "18, 19 FROM pgmq WHERE dt_inicio = '2024-04-01' AND dt_termino = '2024-04-30'")));
     // Shares its start with March but not its end: not part of March.
     DB_TRY(connection->executePrepared(insert, {names[1], marchStart, aprilEnd, 7, 7, 7, 7, 7, 7}));
@@ -1021,9 +1023,12 @@ void TestBatchExport::textAndCsvLoadNoGraphics_data()
     QTest::newRow("CSV") << QStringList{QStringLiteral("--csv"), QStringLiteral("{out}/periodo.csv")} << 0;
     // March leaves counts empty: something to check.
     QTest::newRow("check") << QStringList{QStringLiteral("--conferencia")} << 7;
-    QTest::newRow("history CSV") << QStringList{QStringLiteral("--csv"), QStringLiteral("{out}/historico.csv"),
-                                                QStringLiteral("--aps"), QStringLiteral("COLATINA"),
-                                                QStringLiteral("--desde"), QStringLiteral("01/01/2024")}
+    QTest::newRow("history CSV") << QStringList{QStringLiteral("--csv"),
+                                                QStringLiteral("{out}/historico.csv"),
+                                                QStringLiteral("--aps"),
+                                                QStringLiteral("COLATINA"),
+                                                QStringLiteral("--desde"),
+                                                QStringLiteral("01/01/2024")}
                                  << 0;
 }
 
@@ -1142,8 +1147,8 @@ void TestBatchExport::historyCsvWithinDates()
     const QString historyCsv = out.filePath(QStringLiteral("historico.csv"));
     ToolRun run = runTool(withIni(periodArguments(marchStart, marchEnd) + QStringList{"--csv", periodCsv}));
     QCOMPARE(run.exitCode, 0);
-    run = runTool(withIni(periodArguments(marchStart, marchEnd) + QStringList{"--aps", "COLATINA", "--csv", historyCsv} +
-                          range));
+    run = runTool(withIni(periodArguments(marchStart, marchEnd) +
+                          QStringList{"--aps", "COLATINA", "--csv", historyCsv} + range));
     QCOMPARE(run.err, QString());
     QCOMPARE(run.exitCode, 0);
     const auto linesOf = [](const QString& path) {
@@ -1172,9 +1177,10 @@ void TestBatchExport::historyCsvWithinDates()
         QCOMPARE(fields[1] + QLatin1Char(';') + fields[2], periods[i]);
         // The last count of the table (nr_desconexoes, a column of its own) as stored.
         const QVariant stored = testdb::scalar(
-            *connection, QStringLiteral("select nr_desconexoes from pgmq where tx_aps = 'COLATINA' and dt_inicio = "
-                                        "str_to_date('%1', '%d/%m/%Y') and dt_termino = str_to_date('%2', '%d/%m/%Y')")
-                             .arg(fields[1], fields[2]));
+            *connection,
+            QStringLiteral("select nr_desconexoes from pgmq where tx_aps = 'COLATINA' and dt_inicio = "
+                           "str_to_date('%1', '%d/%m/%Y') and dt_termino = str_to_date('%2', '%d/%m/%Y')")
+                .arg(fields[1], fields[2]));
         QCOMPARE(fields[disconnections], stored.isNull() ? QString() : stored.toString());
     }
 }
