@@ -148,6 +148,11 @@ inline QString painelArquivo()
     return QStringLiteral("Painel PGMQ");
 }
 
+// The Histórico tab's own "Exportar CSV...", beside the window's one for the period.
+inline QString exportarHistoricoDica()
+{
+    return QStringLiteral("Grava em CSV todos os períodos da APS escolhida, no formato do CSV do período.");
+}
 // The name an area's history is offered under: "Histórico PGMQ COLATINA.csv".
 inline QString historicoArquivo()
 {

@@ -183,6 +183,7 @@ void TfrmPainel::buildControls()
     btnExportarHistoricoCsv = namedButton(QStringLiteral("btnExportarHistoricoCsv"),
                                           forms::messages::painelExportarCsv(), historico);
     connect(btnExportarHistoricoCsv, &QPushButton::clicked, this, &TfrmPainel::btnExportarHistoricoCsvClick);
+    btnExportarHistoricoCsv->setToolTip(forms::messages::exportarHistoricoDica());
     pressOnEnter(btnExportarHistoricoCsv);
     areaRow->addWidget(btnExportarHistoricoCsv);
     // Page 0 says what is happening while there is no history to show; page 1 shows it.

@@ -12,6 +12,7 @@
 #include <QLineSeries>
 #include <QPen>
 #include <QValueAxis>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -33,6 +34,12 @@ QColor belowTint()
 {
     return {0xE6, 0xF4, 0xE7};
 }
+
+// The areas' lines, none of them red: red is the target's.
+const std::array<QColor, 8> lineColours = {QColor(0x1F, 0x77, 0xB4), QColor(0x2C, 0xA0, 0x2C),
+                                           QColor(0xFF, 0x7F, 0x0E), QColor(0x94, 0x67, 0xBD),
+                                           QColor(0x17, 0xBE, 0xCF), QColor(0x8C, 0x56, 0x4B),
+                                           QColor(0xBC, 0xBD, 0x22), QColor(0x7F, 0x7F, 0x7F)};
 
 QString dateText(const QDate& date, const QLocale& locale)
 {
@@ -215,7 +222,7 @@ QChart* trendLines(pgmq::IndicatorId id, const PanelTrend& trend, const QList<in
     for (const int area : areas) {
         // Each run of periods with values is a line of its own, all in the area's colour;
         // the legend names the area once.
-        const QColor colour = QColor::fromHsv((shade++ * 67) % 360, 200, 190);
+        const QColor colour = lineColours[static_cast<size_t>(shade++) % lineColours.size()];
         QLineSeries* line = nullptr;
         bool named = false;
         for (int p = 0; p < trend.periods().size(); ++p) {

@@ -156,10 +156,11 @@ shot "$panel" "$root/docs/painel-historico.png"
 keys ctrl+Tab
 sleep 1.5
 # Three areas picked in the grid with the mouse (the first row, then shift on the third).
-xdotool mousemove --window "$panel" 80 112 click 1
-xdotool keydown shift mousemove --window "$panel" 80 154 click 1 keyup shift
+xdotool mousemove --window "$panel" 80 102 click 1
+xdotool keydown shift mousemove --window "$panel" 80 142 click 1 keyup shift
 shot "$panel" "$root/docs/painel-tendencia.png"
-keys ctrl+Tab
+# The grid keeps Ctrl+Tab for itself: the next tab is clicked.
+xdotool mousemove --window "$panel" 290 24 click 1
 shot "$panel" "$root/docs/painel-conferencia.png"
 keys Escape
 
