@@ -186,4 +186,54 @@ inline QString igual()
     return QStringLiteral("igual");
 }
 
+// What the check before publishing says of a field. A finding about the whole period
+// names it in place of an area.
+inline QString conferenciaPeriodo()
+{
+    return QStringLiteral("(período)");
+}
+inline QString conferenciaAreas(int found, int expected)
+{
+    return (found == 1 ? QStringLiteral("O período tem 1 área; deveria ter %2")
+                       : QStringLiteral("O período tem %1 áreas; deveria ter %2").arg(found))
+        .arg(expected);
+}
+inline QString conferenciaSemLinha()
+{
+    return QStringLiteral("Área sem linha no período");
+}
+inline QString conferenciaForaDaLista()
+{
+    return QStringLiteral("Área fora da lista das vinte áreas de serviço");
+}
+inline QString conferenciaAindaUm()
+{
+    return QStringLiteral("Ainda 1, o valor com que a linha é criada: não foi preenchido");
+}
+inline QString conferenciaZero()
+{
+    return QStringLiteral("Zero: os índices da área não podem ser calculados");
+}
+inline QString conferenciaVazio()
+{
+    return QStringLiteral("Não informado (vazio)");
+}
+inline QString conferenciaNegativo(const QString& value)
+{
+    return QStringLiteral("Valor negativo (%1)").arg(value);
+}
+// "IRS acima de 100%: 30 é mais que Assinantes (20)"
+inline QString conferenciaAcimaDoTodo(const QString& indicator, const QString& count, const QString& per,
+                                      const QString& perValue)
+{
+    return QStringLiteral("%1 acima de 100%: %2 é mais que %3 (%4)").arg(indicator, count, per, perValue);
+}
+// "Passou de 0,50 para 2,10 desde 01/02/2024 a 29/02/2024 (mais de 3,00 vezes)"
+inline QString conferenciaSalto(const QString& before, const QString& now, const QString& period,
+                                const QString& factor)
+{
+    return QStringLiteral("Passou de %1 para %2 desde %3 (mais de %4 vezes)")
+        .arg(before, now, period, factor);
+}
+
 } // namespace data::messages

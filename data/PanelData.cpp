@@ -122,13 +122,13 @@ QVector<PanelRow> PanelData::readRows(db::Query& query)
 
 namespace {
 
-QString historyStatementFor(const QString& area)
+QString historyStatementFor(const QString& area, const QString& range = {})
 {
     QStringList columns = {pgmq::DtInicio, pgmq::DtTermino};
     for (const QLatin1StringView column : pgmq::figureColumns)
         columns << column;
     return QStringLiteral("select ") + columns.join(QStringLiteral(", ")) +
-           QStringLiteral(" from pgmq where ") + pgmq::TxAps + QStringLiteral(" = ") + area +
+           QStringLiteral(" from pgmq where ") + pgmq::TxAps + QStringLiteral(" = ") + area + range +
            QStringLiteral(" order by ") + pgmq::DtInicio + QStringLiteral(", ") + pgmq::DtTermino;
 }
 
@@ -144,15 +144,33 @@ QString PanelData::historyStatement(const QString& aps, db::Connection& connecti
     return historyStatementFor(QLatin1Char('\'') + connection.escape(aps) + QLatin1Char('\''));
 }
 
+QString PanelData::historyRangeStatement()
+{
+    return historyStatementFor(QStringLiteral("?"),
+                               QStringLiteral(" and ") + pgmq::DtInicio + QStringLiteral(" between ? and ?"));
+}
+
 QVector<PanelRow> PanelData::readHistory(db::Connection& connection, const QString& aps)
+{
+    return readHistory(connection, aps, {}, {});
+}
+
+QVector<PanelRow> PanelData::readHistory(db::Connection& connection, const QString& aps, const QDate& desde,
+                                         const QDate& ate)
 {
     using Type = db::PreparedSelect::Type;
     QVector<Type> types = {Type::Date, Type::Date};
     types.insert(types.size(), pgmqFigureColumnCount, Type::Integer);
-    db::PreparedSelect select(connection, QStringLiteral("tblHistorico"), historyStatement(), types);
+    const bool ranged = desde.isValid() || ate.isValid();
+    db::PreparedSelect select(connection, QStringLiteral("tblHistorico"),
+                              ranged ? historyRangeStatement() : historyStatement(), types);
+    // An open end is the first or the last day the server's dates hold.
+    const QVariantList values = ranged ? QVariantList{aps, desde.isValid() ? desde : QDate(1000, 1, 1),
+                                                      ate.isValid() ? ate : QDate(9999, 12, 31)}
+                                       : QVariantList{aps};
     QVector<PanelRow> rows;
     std::array<qint64, pgmqFigureColumnCount> counts{};
-    select.run({aps}, [&] {
+    select.run(values, [&] {
         if (rows.isEmpty())
             rows.reserve(select.rowCount());
         PanelRow& row = rows.emplace_back();
@@ -169,6 +187,41 @@ QVector<PanelRow> PanelData::readHistory(db::Connection& connection, const QStri
         if (counts[subscribersAt] != 0)
             row.figures = pgmqFigures(counts, row.inicio, row.termino);
     });
+    return rows;
+}
+
+QVector<PanelRow> PanelData::readHistoryForCsv(db::Connection& connection, const QString& aps,
+                                               const QDate& desde, const QDate& ate)
+{
+    using Type = db::PreparedSelect::Type;
+    QStringList columns = {pgmq::DtInicio, pgmq::DtTermino};
+    for (const QLatin1StringView column : pgmq::countColumns)
+        columns << column;
+    const QString sql = QStringLiteral("select ") + columns.join(QStringLiteral(", ")) +
+                        QStringLiteral(" from pgmq where ") + pgmq::TxAps + QStringLiteral(" = ? and ") +
+                        pgmq::DtInicio + QStringLiteral(" between ? and ? order by ") + pgmq::DtInicio +
+                        QStringLiteral(", ") + pgmq::DtTermino;
+    QVector<Type> types = {Type::Date, Type::Date};
+    types.insert(types.size(), PanelCounts::size, Type::Integer);
+    db::PreparedSelect select(connection, QStringLiteral("tblHistoricoCsv"), sql, types);
+    QVector<PanelRow> rows;
+    std::array<qint64, pgmqFigureColumnCount> figureCounts{};
+    select.run({aps, desde.isValid() ? desde : QDate(1000, 1, 1), ate.isValid() ? ate : QDate(9999, 12, 31)},
+               [&] {
+                   PanelRow& row = rows.emplace_back();
+                   row.aps = aps;
+                   row.inicio = select.date(0);
+                   row.termino = select.date(1);
+                   for (int i = 0; i < PanelCounts::size; ++i) {
+                       if (!select.isNull(2 + i))
+                           row.counts.set(i, select.integer(2 + i));
+                   }
+                   for (int i = 0; i < pgmqFigureColumnCount; ++i)
+                       figureCounts[static_cast<size_t>(i)] =
+                           select.integer(2 + pgmq::figureCountIndex[static_cast<size_t>(i)]);
+                   if (figureCounts[subscribersAt] != 0)
+                       row.figures = pgmqFigures(figureCounts, row.inicio, row.termino);
+               });
     return rows;
 }
 

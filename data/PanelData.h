@@ -86,6 +86,19 @@ public:
     // into typed values; figures as readRows makes them. The data layer's errors pass through.
     static QVector<PanelRow> readHistory(db::Connection& connection, const QString& aps);
 
+    // The periods of one area whose start is within `desde`..`ate` (both included; a null
+    // date leaves that end open), oldest first, read as readHistory reads them through the
+    // same index. Placeholders: the area, the first start, the last start.
+    static QString historyRangeStatement();
+    static QVector<PanelRow> readHistory(db::Connection& connection, const QString& aps, const QDate& desde,
+                                         const QDate& ate);
+
+    // The same periods with every count of each (not only those the figures are made of),
+    // for the CSV, which writes them all: the counts are read from the table's rows, past
+    // the index. A null date leaves that end open.
+    static QVector<PanelRow> readHistoryForCsv(db::Connection& connection, const QString& aps,
+                                               const QDate& desde, const QDate& ate);
+
     // Two decimals in the locale's separator; "—" for a row without figures. A value that is
     // not its target but rounds to the target's text gets as many more decimals as it takes
     // (up to ten) to tell them apart: "2,001 Acima" beside "2,00 Abaixo", never "2,00" twice.

@@ -55,6 +55,11 @@ inline QString columnCountMismatch(unsigned got, qsizetype expected)
 {
     return QStringLiteral("A instrução devolveu %1 colunas, esperadas %2").arg(got).arg(expected);
 }
+// A value that the server sent longer than the room the program keeps for it.
+inline QString valorMaiorQueOEspaco()
+{
+    return QStringLiteral("Um valor lido do servidor é maior que o espaço reservado para ele");
+}
 inline QString connectionLost()
 {
     return QStringLiteral("A conexão com o servidor do banco de dados foi perdida");

@@ -6,6 +6,7 @@
 #include "db/Connection.h"
 #include "db/Messages.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace db {
@@ -122,8 +123,11 @@ void PreparedSelect::run(const QVariantList& values, const std::function<void()>
         const int status = a.stmt_fetch(st);
         if (status == MYSQL_NO_DATA)
             return;
-        // A whole number or a date is never cut short: a truncation is the server's value
-        // out of range (or a text longer than its room), reported like any other failure.
+        // A text longer than its room is cut short by the library, which says so without an
+        // error of the server's: told in words of our own.
+        if (status == MYSQL_DATA_TRUNCATED)
+            throw failed(AppError(messages::valorMaiorQueOEspaco()));
+        // A whole number or a date is never cut short: any other failure is the server's.
         if (status != 0)
             statementFailed();
         row();
@@ -147,10 +151,6 @@ QDate PreparedSelect::date(int column) const
     const MYSQL_TIME& t = m_buffers->times[static_cast<size_t>(column)];
     return {static_cast<int>(t.year), static_cast<int>(t.month), static_cast<int>(t.day)};
 }
-
-} // namespace db
-
-namespace db {
 
 QDateTime PreparedSelect::dateTime(int column) const
 {

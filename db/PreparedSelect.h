@@ -12,7 +12,7 @@ namespace db {
 
 class Connection;
 
-// A select that returns many rows of whole numbers and dates, read straight into typed
+// A select that returns many rows of whole numbers, dates and short texts, read straight into typed
 // values as the server sends them: no text to parse and no QVariant per value, which is
 // what a data set (Query) costs for every field of every row. The statement is prepared
 // once per connection and kept; the values for its `?` placeholders travel apart from the

@@ -227,4 +227,96 @@ inline QString restaurarPendente()
                           "um valor.");
 }
 
+// The Histórico tab's own "Exportar CSV...", beside the window's one for the period.
+inline QString exportarHistoricoDica()
+{
+    return QStringLiteral("Grava em CSV todos os períodos da APS escolhida, no formato do CSV do período.");
+}
+// The name an area's history is offered under: "Histórico PGMQ COLATINA.csv".
+inline QString historicoArquivo()
+{
+    return QStringLiteral("Histórico PGMQ");
+}
+
+// The panel's Tendência tab: its selectors, and what it shows in place of the grid.
+inline QString painelAbaTendencia()
+{
+    return QStringLiteral("Tendência");
+}
+inline QString tendenciaIndicador()
+{
+    return QStringLiteral("Indicador:");
+}
+inline QString tendenciaPeriodos()
+{
+    return QStringLiteral("Períodos:");
+}
+inline QString tendenciaUltimos(int count)
+{
+    return QStringLiteral("Últimos %1").arg(count);
+}
+inline QString lendoTendencia()
+{
+    return QStringLiteral("Lendo os períodos anteriores...");
+}
+inline QString tendenciaNaoLida()
+{
+    return QStringLiteral("Não foi possível ler os períodos anteriores. Mostre esta aba de novo para tentar "
+                          "outra vez.");
+}
+// Under the grid: how many periods were found, when fewer than asked.
+inline QString tendenciaMenosPeriodos(int found, int asked)
+{
+    return QStringLiteral("Há só %1 de %2 períodos até este.").arg(found).arg(asked);
+}
+
+// The panel's Conferência tab.
+inline QString painelAbaConferencia()
+{
+    return QStringLiteral("Conferência");
+}
+inline QString conferenciaFator()
+{
+    return QStringLiteral("Variação suspeita acima de:");
+}
+inline QString conferenciaDeNovo()
+{
+    return QStringLiteral("Conferir de novo");
+}
+inline QString conferenciaCampo()
+{
+    return QStringLiteral("Campo");
+}
+inline QString conferenciaMotivo()
+{
+    return QStringLiteral("Motivo");
+}
+inline QString conferenciaDica()
+{
+    return QStringLiteral("Clique duas vezes numa linha para editar a área na janela principal.");
+}
+inline QString lendoConferencia()
+{
+    return QStringLiteral("Lendo o período e o anterior...");
+}
+inline QString conferenciaNaoLida()
+{
+    return QStringLiteral("Não foi possível ler o período para a conferência. Use \"Conferir de novo\" para "
+                          "tentar outra vez.");
+}
+inline QString conferenciaLimpa()
+{
+    return QStringLiteral("Nada a conferir neste período.");
+}
+inline QString conferenciaItens(int count)
+{
+    return count == 1 ? QStringLiteral("1 item a conferir antes de publicar.")
+                      : QStringLiteral("%1 itens a conferir antes de publicar.").arg(count);
+}
+// The main window cannot edit a row of a period it does not show.
+inline QString conferenciaOutroPeriodo(const QString& area, const QString& period)
+{
+    return QStringLiteral("Para editar %1, selecione na janela principal o período %2.").arg(area, period);
+}
+
 } // namespace forms::messages

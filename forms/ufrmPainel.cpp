@@ -8,6 +8,7 @@
 #include "panel/PanelCharts.h"
 #include "panel/PanelDocument.h"
 #include "panel/PanelTableModel.h"
+#include "panel/TrendTableModel.h"
 #include "report/ExportFileName.h"
 #include "widgets/DeletionGuard.h"
 #include "widgets/NamedControls.h"
@@ -16,6 +17,7 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -29,7 +31,9 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -230,6 +234,12 @@ void TfrmPainel::buildControls()
     areaRow->addWidget(apsLabel);
     areaRow->addWidget(cmbAps);
     areaRow->addStretch(1);
+    btnExportarHistoricoCsv = namedButton(QStringLiteral("btnExportarHistoricoCsv"),
+                                          forms::messages::painelExportarCsv(), historico);
+    connect(btnExportarHistoricoCsv, &QPushButton::clicked, this, &TfrmPainel::btnExportarHistoricoCsvClick);
+    btnExportarHistoricoCsv->setToolTip(forms::messages::exportarHistoricoDica());
+    pressOnEnter(btnExportarHistoricoCsv);
+    areaRow->addWidget(btnExportarHistoricoCsv);
     // Page 0 says what is happening while there is no history to show; page 1 shows it.
     stkHistorico = new QStackedWidget(historico);
     stkHistorico->setObjectName(QStringLiteral("stkHistorico"));
@@ -251,6 +261,8 @@ void TfrmPainel::buildControls()
     historicoLayout->addWidget(stkHistorico, 1);
     pgcPainel->addTab(historico, forms::messages::painelAbaHistorico());
     historico->installEventFilter(this);
+    buildTrendTab();
+    buildCheckTab();
 
     btnSalvarPdf = namedButton(QStringLiteral("btnSalvarPdf"), forms::messages::painelSalvarPdf(), this);
     connect(btnSalvarPdf, &QPushButton::clicked, this, &TfrmPainel::btnSalvarPdfClick);
@@ -326,6 +338,10 @@ void TfrmPainel::tabChanged(int)
     const DeletionGuard::Busy busy(this);
     if (pgcPainel->currentWidget() == stkHistorico->parentWidget())
         runGuarded(m_prompter, [this] { loadHistory(); });
+    if (pgcPainel->currentWidget() == tabTendencia)
+        runGuarded(m_prompter, [this] { loadTrend(); });
+    if (pgcPainel->currentWidget() == tabConferencia)
+        runGuarded(m_prompter, [this] { loadCheck(false); });
 }
 
 void TfrmPainel::loadHistory()
@@ -380,6 +396,12 @@ void TfrmPainel::exportCsv(const QString& path) const
     PanelData::writeCsv(periodRows(), m_locale, path);
 }
 
+void TfrmPainel::exportHistoryCsv(const QString& path)
+{
+    PanelData::writeCsv(PanelData::readHistoryForCsv(m_connection, cmbAps->currentText(), {}, {}), m_locale,
+                        path);
+}
+
 void TfrmPainel::btnSalvarPdfClick()
 {
     const DeletionGuard::Busy busy(this);
@@ -398,4 +420,241 @@ void TfrmPainel::btnExportarCsvClick()
                     forms::messages::filtroCsv());
     if (!path.isEmpty())
         runGuarded(m_prompter, [&] { exportCsv(path); });
+}
+
+const PanelTrend& TfrmPainel::trend() const
+{
+    return trendModel->trend();
+}
+
+void TfrmPainel::buildTrendTab()
+{
+    tabTendencia = new QWidget(pgcPainel);
+    tabTendencia->setObjectName(QStringLiteral("tabTendencia"));
+    auto* indicatorLabel = new QLabel(forms::messages::tendenciaIndicador(), tabTendencia);
+    cmbTendenciaIndicador = new QComboBox(tabTendencia);
+    cmbTendenciaIndicador->setObjectName(QStringLiteral("cmbTendenciaIndicador"));
+    for (const pgmq::IndicatorId ratio : PanelData::ratios())
+        cmbTendenciaIndicador->addItem(pgmq::indicator(ratio).name.toString(), static_cast<int>(ratio));
+    indicatorLabel->setBuddy(cmbTendenciaIndicador);
+    auto* periodsLabel = new QLabel(forms::messages::tendenciaPeriodos(), tabTendencia);
+    cmbTendenciaPeriodos = new QComboBox(tabTendencia);
+    cmbTendenciaPeriodos->setObjectName(QStringLiteral("cmbTendenciaPeriodos"));
+    for (const int count : {PanelTrend::shortCount, PanelTrend::longCount})
+        cmbTendenciaPeriodos->addItem(forms::messages::tendenciaUltimos(count), count);
+    periodsLabel->setBuddy(cmbTendenciaPeriodos);
+    lblTendenciaPeriodos = new QLabel(tabTendencia);
+    lblTendenciaPeriodos->setObjectName(QStringLiteral("lblTendenciaPeriodos"));
+    auto* choices = new QHBoxLayout;
+    choices->addWidget(indicatorLabel);
+    choices->addWidget(cmbTendenciaIndicador);
+    choices->addSpacing(12);
+    choices->addWidget(periodsLabel);
+    choices->addWidget(cmbTendenciaPeriodos);
+    choices->addSpacing(12);
+    choices->addWidget(lblTendenciaPeriodos);
+    choices->addStretch(1);
+
+    // Page 0 says what is happening while there is no trend to show; page 1 shows it.
+    stkTendencia = new QStackedWidget(tabTendencia);
+    stkTendencia->setObjectName(QStringLiteral("stkTendencia"));
+    lblTendencia = new QLabel(stkTendencia);
+    lblTendencia->setObjectName(QStringLiteral("lblTendencia"));
+    lblTendencia->setAlignment(Qt::AlignCenter);
+    lblTendencia->setWordWrap(true);
+    stkTendencia->addWidget(lblTendencia);
+    auto* shown = new QWidget(stkTendencia);
+    trendModel = new TrendTableModel(m_locale, this);
+    grdTendencia = makeGrid(QStringLiteral("grdTendencia"), trendModel, shown);
+    // Several areas may be chosen at once: a line each.
+    grdTendencia->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    grdTendencia->setAlternatingRowColors(false);
+    chtTendencia =
+        makeChartView(QStringLiteral("chtTendencia"),
+                      trendLines(trendModel->indicator(), trendModel->trend(), {}, m_locale), shown);
+    auto* shownLayout = new QVBoxLayout(shown);
+    shownLayout->setContentsMargins(0, 0, 0, 0);
+    shownLayout->addWidget(grdTendencia, 3);
+    shownLayout->addWidget(chtTendencia, 2);
+    stkTendencia->addWidget(shown);
+    auto* layout = new QVBoxLayout(tabTendencia);
+    layout->addLayout(choices);
+    layout->addWidget(stkTendencia, 1);
+    pgcPainel->addTab(tabTendencia, forms::messages::painelAbaTendencia());
+
+    connect(cmbTendenciaIndicador, &QComboBox::currentIndexChanged, this, [this] {
+        trendModel->setIndicator(
+            static_cast<pgmq::IndicatorId>(cmbTendenciaIndicador->currentData().toInt()));
+        trendSelectionChanged();
+    });
+    connect(cmbTendenciaPeriodos, &QComboBox::currentIndexChanged, this, &TfrmPainel::showTrend);
+    connect(grdTendencia->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TfrmPainel::trendSelectionChanged);
+}
+
+void TfrmPainel::loadTrend()
+{
+    if (m_trend)
+        return;
+    if (periodRows().isEmpty()) {
+        m_trend = PanelTrend();
+        showTrend();
+        return;
+    }
+    lblTendencia->setText(forms::messages::lendoTendencia());
+    stkTendencia->setCurrentIndex(0);
+    repaint();
+    const PanelRow& shown = periodRows().first();
+    try {
+        // The longer trend is read once; the shorter is its latest periods.
+        m_trend = PanelTrend::read(m_connection, {shown.inicio, shown.termino}, PanelTrend::longCount);
+    } catch (const AppError&) {
+        lblTendencia->setText(forms::messages::tendenciaNaoLida());
+        throw;
+    }
+    showTrend();
+}
+
+void TfrmPainel::showTrend()
+{
+    if (!m_trend)
+        return;
+    const int count = cmbTendenciaPeriodos->currentData().toInt();
+    trendModel->setTrend(count >= PanelTrend::longCount ? *m_trend
+                                                        : PanelTrend::fromRows(m_trend->rows(), count));
+    const auto found = static_cast<int>(trendModel->trend().periods().size());
+    lblTendenciaPeriodos->setText(found < count ? forms::messages::tendenciaMenosPeriodos(found, count)
+                                                : QString());
+    grdTendencia->resizeColumnsToContents();
+    stkTendencia->setCurrentIndex(1);
+    trendSelectionChanged();
+}
+
+void TfrmPainel::trendSelectionChanged()
+{
+    QList<int> areas;
+    for (const QModelIndex& index : grdTendencia->selectionModel()->selectedRows())
+        areas << index.row();
+    std::sort(areas.begin(), areas.end());
+    QChart* old = chtTendencia->chart();
+    chtTendencia->setChart(trendLines(trendModel->indicator(), trendModel->trend(), areas, m_locale));
+    delete old;
+}
+
+void TfrmPainel::buildCheckTab()
+{
+    tabConferencia = new QWidget(pgcPainel);
+    tabConferencia->setObjectName(QStringLiteral("tabConferencia"));
+    auto* factorLabel = new QLabel(forms::messages::conferenciaFator(), tabConferencia);
+    spnConferenciaFator = new QDoubleSpinBox(tabConferencia);
+    spnConferenciaFator->setObjectName(QStringLiteral("spnConferenciaFator"));
+    spnConferenciaFator->setLocale(m_locale);
+    spnConferenciaFator->setDecimals(1);
+    spnConferenciaFator->setRange(1.1, 100);
+    spnConferenciaFator->setSingleStep(0.5);
+    spnConferenciaFator->setValue(PublicationCheck::defaultFactor);
+    spnConferenciaFator->setSuffix(QStringLiteral("×"));
+    factorLabel->setBuddy(spnConferenciaFator);
+    btnConferir =
+        namedButton(QStringLiteral("btnConferir"), forms::messages::conferenciaDeNovo(), tabConferencia);
+    pressOnEnter(btnConferir);
+    lblConferencia = new QLabel(tabConferencia);
+    lblConferencia->setObjectName(QStringLiteral("lblConferencia"));
+    lblConferencia->setWordWrap(true);
+    auto* choices = new QHBoxLayout;
+    choices->addWidget(factorLabel);
+    choices->addWidget(spnConferenciaFator);
+    choices->addWidget(btnConferir);
+    choices->addSpacing(12);
+    choices->addWidget(lblConferencia, 1);
+
+    grdConferencia = new QTableWidget(0, 3, tabConferencia);
+    grdConferencia->setObjectName(QStringLiteral("grdConferencia"));
+    grdConferencia->setHorizontalHeaderLabels({panel::messages::apsTitulo(),
+                                               forms::messages::conferenciaCampo(),
+                                               forms::messages::conferenciaMotivo()});
+    grdConferencia->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdConferencia->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdConferencia->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdConferencia->verticalHeader()->hide();
+    grdConferencia->verticalHeader()->setDefaultSectionSize(grdConferencia->fontMetrics().height() + 6);
+    grdConferencia->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    grdConferencia->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    grdConferencia->horizontalHeader()->setStretchLastSection(true);
+    grdConferencia->setAlternatingRowColors(true);
+    grdConferencia->setToolTip(forms::messages::conferenciaDica());
+
+    auto* layout = new QVBoxLayout(tabConferencia);
+    layout->addLayout(choices);
+    layout->addWidget(grdConferencia, 1);
+    pgcPainel->addTab(tabConferencia, forms::messages::painelAbaConferencia());
+
+    connect(spnConferenciaFator, &QDoubleSpinBox::valueChanged, this, &TfrmPainel::showCheck);
+    connect(btnConferir, &QPushButton::clicked, this, [this] {
+        const DeletionGuard::Busy busy(this);
+        runGuarded(m_prompter, [this] { loadCheck(true); });
+    });
+    connect(grdConferencia, &QTableWidget::cellDoubleClicked, this,
+            [this](int line, int) { checkLineActivated(line); });
+}
+
+void TfrmPainel::loadCheck(bool again)
+{
+    if ((m_checkRead && !again) || periodRows().isEmpty())
+        return;
+    lblConferencia->setText(forms::messages::lendoConferencia());
+    repaint();
+    const PanelRow& shown = periodRows().first();
+    try {
+        QVector<PanelRow> rows = PublicationCheck::readPeriod(m_connection, shown.inicio, shown.termino);
+        const PublicationCheck::Period before = PublicationCheck::previousPeriod(m_connection, shown.inicio);
+        m_checkPrevious = before.inicio.isValid()
+                              ? PublicationCheck::readPeriod(m_connection, before.inicio, before.termino)
+                              : QVector<PanelRow>();
+        m_checkRows = std::move(rows);
+    } catch (const AppError&) {
+        lblConferencia->setText(forms::messages::conferenciaNaoLida());
+        throw;
+    }
+    m_checkRead = true;
+    showCheck();
+}
+
+void TfrmPainel::showCheck()
+{
+    if (!m_checkRead)
+        return;
+    m_findings = PublicationCheck::check(m_checkRows, m_checkPrevious, spnConferenciaFator->value());
+    grdConferencia->setRowCount(static_cast<int>(m_findings.size()));
+    for (int i = 0; i < m_findings.size(); ++i) {
+        const PublicationFinding& f = m_findings[i];
+        const QStringList cells = {f.aps.isEmpty() ? data::messages::conferenciaPeriodo() : f.aps, f.field,
+                                   f.why};
+        for (int c = 0; c < cells.size(); ++c)
+            grdConferencia->setItem(i, c, new QTableWidgetItem(cells[c]));
+    }
+    lblConferencia->setText(m_findings.isEmpty()
+                                ? forms::messages::conferenciaLimpa()
+                                : forms::messages::conferenciaItens(static_cast<int>(m_findings.size())));
+}
+
+void TfrmPainel::checkLineActivated(int line)
+{
+    const PublicationFinding finding = m_findings.value(line);
+    if (finding.aps.isEmpty() || m_checkRows.isEmpty())
+        return;
+    emit editRequested(finding.aps, m_checkRows.first().inicio, m_checkRows.first().termino);
+}
+
+void TfrmPainel::btnExportarHistoricoCsvClick()
+{
+    const DeletionGuard::Busy busy(this);
+    const QString area = cmbAps->currentText();
+    const QString path = askSavePath(forms::messages::painelExportarCsv(),
+                                     QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                                         .filePath(exportFileName(forms::messages::historicoArquivo(), area,
+                                                                  {}, {}, QStringLiteral("csv"))),
+                                     forms::messages::filtroCsv());
+    if (!path.isEmpty())
+        runGuarded(m_prompter, [&] { exportHistoryCsv(path); });
 }

@@ -2,6 +2,8 @@
 
 #include "data/PanelData.h"
 #include "data/PeriodComparison.h"
+#include "data/PanelTrend.h"
+#include "data/PublicationCheck.h"
 #include "panel/Messages.h"
 
 #include <QDialog>
@@ -13,6 +15,7 @@ class PanelTableModel;
 class Prompter;
 class QChartView;
 class QComboBox;
+class QDoubleSpinBox;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
@@ -21,6 +24,8 @@ class QSortFilterProxyModel;
 class QStackedWidget;
 class QTabWidget;
 class QTableView;
+class QTableWidget;
+class TrendTableModel;
 
 namespace db {
 class Connection;
@@ -51,6 +56,9 @@ public:
     // failures are thrown.
     void savePdf(const QString& path);
     void exportCsv(const QString& path) const;
+    // The history of the area in the combo (every period, every count) as CSV, in the
+    // period CSV's form; read from the server when written. Failures are thrown.
+    void exportHistoryCsv(const QString& path);
     // Asks where to save: a caption, the suggested path and the file filter; empty when the
     // user gives up. A file dialog unless replaced (tests answer it).
     std::function<QString(const QString& caption, const QString& path, const QString& filter)> askSavePath;
@@ -65,6 +73,15 @@ public:
     // The history shown and its area; empty before any was read.
     [[nodiscard]] const QVector<PanelRow>& historyRows() const;
     [[nodiscard]] QString historyArea() const;
+    // The trend shown on the Tendência tab; empty before that tab was first shown.
+    [[nodiscard]] const PanelTrend& trend() const;
+    // The findings listed on the Conferência tab; empty before that tab was first shown.
+    [[nodiscard]] const QVector<PublicationFinding>& findings() const { return m_findings; }
+
+signals:
+    // A finding's line was double-clicked: the main window opens that area's row of the
+    // period in its edit dialog.
+    void editRequested(const QString& area, const QDate& inicio, const QDate& termino);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -83,6 +100,19 @@ private:
     void showHistory(const QString& area, QVector<PanelRow> rows);
     void btnSalvarPdfClick();
     void btnExportarCsvClick();
+    void btnExportarHistoricoCsvClick();
+    // Tendência: built with the other tabs, read when first shown (all areas over the last
+    // periods up to this one: a read the panel's opening should not wait for).
+    void buildTrendTab();
+    void loadTrend();
+    void showTrend();
+    void trendSelectionChanged();
+    // Conferência: read when first shown and when asked again (after an edit, say): the
+    // period's rows as the server holds them now, and the period before it.
+    void buildCheckTab();
+    void loadCheck(bool again);
+    void showCheck();
+    void checkLineActivated(int line);
 
     db::Connection& m_connection;
     Prompter& m_prompter;
@@ -109,4 +139,26 @@ private:
     QPushButton* btnSalvarPdf = nullptr;
     QPushButton* btnExportarCsv = nullptr;
     QPushButton* btnFechar = nullptr;
+    QPushButton* btnExportarHistoricoCsv = nullptr; // on the Histórico tab
+
+    QWidget* tabTendencia = nullptr;
+    QComboBox* cmbTendenciaIndicador = nullptr;
+    QComboBox* cmbTendenciaPeriodos = nullptr;
+    QStackedWidget* stkTendencia = nullptr; // the message page, then the grid and chart
+    QLabel* lblTendencia = nullptr;
+    QLabel* lblTendenciaPeriodos = nullptr;
+    QTableView* grdTendencia = nullptr;
+    TrendTableModel* trendModel = nullptr;
+    QChartView* chtTendencia = nullptr;
+    std::optional<PanelTrend> m_trend; // the longer trend, once read
+
+    QWidget* tabConferencia = nullptr;
+    QDoubleSpinBox* spnConferenciaFator = nullptr;
+    QPushButton* btnConferir = nullptr;
+    QLabel* lblConferencia = nullptr;
+    QTableWidget* grdConferencia = nullptr;
+    bool m_checkRead = false;
+    QVector<PanelRow> m_checkRows;     // the period as last read for the check
+    QVector<PanelRow> m_checkPrevious; // the period before it
+    QVector<PublicationFinding> m_findings;
 };

@@ -9,6 +9,7 @@
 #include "core/Clock.h"
 #include "core/CommandGuard.h"
 #include "core/ErrorText.h"
+#include "core/LocaleDates.h"
 #include "core/Prompter.h"
 #include "core/Version.h"
 #include "data/ChangeHistory.h"
@@ -571,8 +572,36 @@ void TfrmTramelia::btnPainelClick()
         frmPainel = new TfrmPainel(ZConnection, *m_prompter, std::move(rows), area, this);
         frmPainel->setComparison(std::move(comparison));
         frmPainel->setAttribute(Qt::WA_DeleteOnClose);
+        connect(frmPainel, &TfrmPainel::editRequested, this, &TfrmTramelia::editFromPanel);
         frmPainel->show();
     });
+}
+
+void TfrmTramelia::editFromPanel(const QString& area, const QDate& inicio, const QDate& termino)
+{
+    bool found = false;
+    runGuarded(*m_prompter, [&] {
+        // The grid shows the period's twenty rows at most: a walk over them finds the area.
+        const int current = tblPgmq.isOpen() ? tblPgmq.currentRow() : -1;
+        for (int r = 0; tblPgmq.isOpen() && r < tblPgmq.recordCount() && !found; ++r) {
+            tblPgmq.moveTo(r);
+            found = tblPgmq.asText(pgmq::TxAps) == area &&
+                    tblPgmq.asDateTime(pgmq::DtInicio).date() == inicio &&
+                    tblPgmq.asDateTime(pgmq::DtTermino).date() == termino;
+        }
+        if (found) {
+            activateWindow();
+            return;
+        }
+        if (current >= 0)
+            tblPgmq.moveTo(current);
+        const QString pattern = QStringLiteral("dd/MM/yyyy");
+        m_prompter->inform(forms::messages::conferenciaOutroPeriodo(
+            area, LocaleDates::format(inicio, pattern, QLocale::system()) + QStringLiteral(" a ") +
+                      LocaleDates::format(termino, pattern, QLocale::system())));
+    });
+    if (found)
+        Button1Click();
 }
 
 void TfrmTramelia::previewReport()

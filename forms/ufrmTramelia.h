@@ -63,6 +63,9 @@ public slots:
     void btnApagarClick();
     void btnRelatorioClick();
     void btnPainelClick();
+    // From the panel's check: the area's row of the period highlighted and opened in the
+    // edit dialog, as "Editar Relatório PGMQ" opens the current row.
+    void editFromPanel(const QString& area, const QDate& inicio, const QDate& termino);
     void Button1Click();
     // The change history of the highlighted row, or of its whole period.
     void actHistoricoRegistroTriggered();

@@ -91,3 +91,32 @@ inline QString impressaoPainelNaoIniciada()
 }
 
 } // namespace panel::messages
+
+// The Tendência tab.
+namespace panel::messages {
+
+inline QString tendenciaSemLinha(const QString& area, const QString& period)
+{
+    return QStringLiteral("%1 não tem linha no período %2.").arg(area, period);
+}
+// "CURITIBA, 01/03/2024 a 31/03/2024: Acima da meta de 2%."
+inline QString tendenciaValor(const QString& area, const QString& period, const QString& place,
+                              const QString& target)
+{
+    return QStringLiteral("%1, %2: %3 da meta de %4.").arg(area, period, place, target);
+}
+inline QString tendenciaAcimaTitulo(const QString& target)
+{
+    return QStringLiteral("Acima de %1").arg(target);
+}
+// "5 de 12"
+inline QString tendenciaAcimaDe(int above, int periods)
+{
+    return QStringLiteral("%1 de %2").arg(above).arg(periods);
+}
+inline QString tendenciaEscolha()
+{
+    return QStringLiteral("Selecione áreas na tabela para ver a linha de cada uma");
+}
+
+} // namespace panel::messages

@@ -4,6 +4,8 @@
 #   docs/janela-principal.png        the main window with March 2024 selected
 #   docs/painel-periodo.png          "Painel de Indicadores", tab Período
 #   docs/painel-historico.png        the same, tab Histórico
+#   docs/painel-tendencia.png        the same, tab Tendência, three areas drawn as lines
+#   docs/painel-conferencia.png      the same, tab Conferência
 #   docs/relatorio-visualizacao.png  the report's preview
 #   docs/historico-alteracoes.png    "Histórico de alterações" of APUCARANA, March 2024
 #   docs/painel-pdf-1.png            the panel saved as PDF, first page
@@ -178,6 +180,15 @@ xdotool windowfocus --sync "$panel"
 shot "$panel" "$root/docs/painel-periodo.png"
 keys ctrl+Tab
 shot "$panel" "$root/docs/painel-historico.png"
+keys ctrl+Tab
+sleep 1.5
+# Three areas picked in the grid with the mouse (the first row, then shift on the third).
+xdotool mousemove --window "$panel" 80 102 click 1
+xdotool keydown shift mousemove --window "$panel" 80 142 click 1 keyup shift
+shot "$panel" "$root/docs/painel-tendencia.png"
+# The grid keeps Ctrl+Tab for itself: the next tab is clicked.
+xdotool mousemove --window "$panel" 290 24 click 1
+shot "$panel" "$root/docs/painel-conferencia.png"
 keys Escape
 
 # "Emitir Relatório PGMQ", after the panel's button.

@@ -4,6 +4,8 @@
 // the batch command (exec to exit). The two sides take turns step by step, the side that
 // goes first changing every round, and each reads periods and areas of its own; every
 // figure is the median and range over the same rounds.
+// The Tendência tab's read (every area over the 24 periods up to one) is timed beside the
+// client sending the same statement, with the same bound.
 // The history is read twice per round: an area each side has not read in the round (its
 // index pages in the buffer pool or not, alike for both sides), and an area both sides
 // read right after an untimed read of it (warm: its pages in the pool for both).
@@ -15,6 +17,7 @@
 #include "bench/support/RootConnection.h"
 #include "bench/support/Series.h"
 #include "data/PanelData.h"
+#include "data/PanelTrend.h"
 #include "data/PeriodCommands.h"
 #include "data/ServiceAreas.h"
 #include "db/Connection.h"
@@ -153,6 +156,7 @@ int main(int argc, char** argv)
     const QString csv = dir.filePath(QStringLiteral("periodo.csv"));
     const QString mariadb = QStringLiteral("mariadb");
 
+    Series trendRead, cliTrend;
     Series opened, cliOpened, read, cliRead, warm, cliWarm, painted, picked, cliPicked, command, cliCommand;
     // The batch command's processor time and peak memory (MB), and the client's.
     Series commandCpu, cliCommandCpu, commandPeak, cliCommandPeak;
@@ -249,6 +253,34 @@ int main(int argc, char** argv)
                 expectRows(n, filled::periods(), "cliente, APS escolhida");
             });
 
+        // The Tendência tab's read: every area over the 24 periods up to one (480 rows), each
+        // side up to a period of its own that no step before read.
+        {
+            const int seq = 30 + (i * 3119 + 101) % (filled::periods() - 30);
+            const QDate ourEnd = filled::start(seq);
+            const QDate theirEnd =
+                filled::start(30 + (seq + filled::periods() / 2) % (filled::periods() - 30));
+            PanelTrend trend;
+            both(
+                [&] {
+                    trendRead.ms.push_back(timeIt([&] {
+                        trend = PanelTrend::read(c, {ourEnd, ourEnd.addDays(6)}, PanelTrend::longCount);
+                    }));
+                },
+                [&] {
+                    cliTrend.ms.push_back(client.time(
+                        PanelTrend::statement({theirEnd, theirEnd.addDays(6)}, PanelTrend::longCount,
+                                              PanelTrend::scanBound(PanelTrend::longCount)) +
+                            QStringLiteral(";\n"),
+                        n));
+                    expectRows(n, PanelTrend::longCount * filled::areas, "cliente, tendência");
+                });
+            expectRows(trend.periods().size(), PanelTrend::longCount, "tendência, períodos");
+            expectRows(trend.rows().size(), PanelTrend::longCount * filled::areas, "tendência, linhas");
+            if (trend.periods().last().inicio != ourEnd)
+                benchQuit(QStringLiteral("a tendência não termina no período pedido"));
+        }
+
         // tramelia-relatorio --csv of a period, exec to exit, beside the client process
         // reading the same rows (`mariadb -B -e`); each side's output is checked.
         both(
@@ -291,7 +323,7 @@ int main(int argc, char** argv)
     open.reset();
 
     const double marker = client.markers().median();
-    for (Series* s : {&cliOpened, &cliRead, &cliWarm, &cliPicked}) {
+    for (Series* s : {&cliOpened, &cliRead, &cliWarm, &cliPicked, &cliTrend}) {
         for (double& ms : s->ms)
             ms -= marker;
     }
@@ -314,6 +346,10 @@ int main(int argc, char** argv)
     line("abrir o painel (20 APS, aba Período)", opened, 60, "cliente: mesma seleção", &cliOpened);
     line("ler o histórico, APS não lida na rodada", read, 150, "cliente: mesma instrução, idem", &cliRead);
     line("ler o histórico, páginas no buffer", warm, 150, "cliente: mesma instrução, mesma APS", &cliWarm);
+    std::printf("tendência: %s\n", qPrintable(PanelTrend::statement(
+                                       {filled::start(100), filled::start(106)}, PanelTrend::longCount,
+                                       PanelTrend::scanBound(PanelTrend::longCount))));
+    line("ler a tendência (20 APS x 24)", trendRead, 300, "cliente: mesma instrução", &cliTrend);
     line("pintar os dois gráficos", painted, 300, "(sem instrução: sem par)", nullptr);
     line("escolher outra APS (ler+pintar)", picked, 0, "cliente: mesma seleção", &cliPicked);
     line("tramelia-relatorio --csv, relógio", command, 0, "processo mariadb -B -e, mesma seleção",

@@ -1,4 +1,5 @@
 #include "core/AppError.h"
+#include "db/Messages.h"
 #include "db/PreparedSelect.h"
 #include "tests/support/TestDb.h"
 
@@ -82,6 +83,44 @@ private slots:
         QCOMPARE(rows[0].assinantes, 5);
         DB_TRY(rows = readAll(select, QStringLiteral("NENHUMA"), &counted));
         QCOMPARE(rows.size(), 0);
+    }
+
+    // Texts as UTF-8 up to the room they have, whole or not at all; NULL as empty.
+    void textsWholeOrFailing_data()
+    {
+        QTest::addColumn<int>("characters"); // "é", two bytes each
+        QTest::addColumn<bool>("read");
+        QTest::newRow("short") << 3 << true;
+        QTest::newRow("exactly the room") << static_cast<int>(PreparedSelect::TextCapacity) / 2 << true;
+        QTest::newRow("one more") << static_cast<int>(PreparedSelect::TextCapacity) / 2 + 1 << false;
+    }
+
+    void textsWholeOrFailing()
+    {
+        QFETCH(int, characters);
+        QFETCH(bool, read);
+        PreparedSelect select(*m_c, QStringLiteral("tblTeste"),
+                              QStringLiteral("select 'SÃO MATEUS', null, repeat('é', ?)"),
+                              {Type::Text, Type::Text, Type::Text});
+        QStringList texts;
+        bool null = false;
+        const auto error = testdb::errorOf([&] {
+            select.run({characters}, [&] {
+                texts << select.text(0) << select.text(1) << select.text(2);
+                null = select.isNull(1);
+            });
+        });
+        if (!read) {
+            QVERIFY(error);
+            QCOMPARE(error->text(), QStringLiteral("tblTeste: ") + db::messages::valorMaiorQueOEspaco());
+            QVERIFY(texts.isEmpty());
+            QCOMPARE(testdb::scalar(*m_c, QStringLiteral("select 1")).toInt(), 1);
+            return;
+        }
+        QVERIFY2(!error, error ? qPrintable(error->text()) : "");
+        QCOMPARE(texts,
+                 (QStringList{QStringLiteral("SÃO MATEUS"), QString(), QString(characters, QChar(0xE9))}));
+        QVERIFY(null);
     }
 
     void connectionUsableAfterAnEarlyEnd_data()

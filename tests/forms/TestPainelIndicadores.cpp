@@ -1,6 +1,8 @@
 #include "core/Messages.h"
+#include "data/Messages.h"
 #include "db/Messages.h"
 #include "forms/Messages.h"
+#include "forms/ufrmEditar.h"
 #include "forms/ufrmPainel.h"
 #include "forms/ufrmTramelia.h"
 #include "panel/HistoryChartView.h"
@@ -35,6 +37,7 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -636,6 +639,109 @@ private slots:
         QVERIFY(!panel->historyRows().isEmpty());
         QCOMPARE(child<QStackedWidget>(panel, "stkHistorico")->currentIndex(), 1);
         QVERIFY(child<HistoryChartView>(panel, "chtHistoricoIrs")->isVisible());
+    }
+
+    // A line of the Conferência tab opened with a double click: the main window moves to that
+    // area's row and opens it in the edit dialog; a period the main window no longer shows
+    // is said instead.
+    void checkLineOpensItsRowInTheEditor()
+    {
+        QTest::mouseClick(child<QPushButton>(m_main, "btnPainel"), Qt::LeftButton);
+        TfrmPainel* panel = newestPanel(m_main.get());
+        QVERIFY(panel);
+        QVERIFY(panel->findings().isEmpty());
+        child<QTabWidget>(panel, "pgcPainel")->setCurrentWidget(child<QWidget>(panel, "tabConferencia"));
+        // January has four areas of the twenty, and COLATINA's counts are all there.
+        const QVector<PublicationFinding>& findings = panel->findings();
+        QVERIFY(!findings.isEmpty());
+        QCOMPARE(findings.first().why, data::messages::conferenciaAreas(4, 20));
+        auto* grid = child<QTableWidget>(panel, "grdConferencia");
+        QCOMPARE(grid->rowCount(), findings.size());
+        int colatina = -1;
+        for (int i = 0; i < findings.size() && colatina < 0; ++i)
+            colatina = findings[i].aps == QStringLiteral("COLATINA") ? i : -1;
+        QVERIFY(colatina >= 0);
+        QCOMPARE(grid->item(colatina, 0)->text(), QStringLiteral("COLATINA"));
+
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        const auto doubleClick = [&](int line) {
+            grid->scrollToItem(grid->item(line, 2));
+            QCoreApplication::processEvents();
+            const QRect cell = grid->visualItemRect(grid->item(line, 2));
+            // As a person does: the press that selects the line, then the second.
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        };
+        QString edited;
+        bool opened = false;
+        // Looks for the dialog until it opens: the clicks themselves run the event loop.
+        QTimer driver;
+        driver.setInterval(10);
+        connect(&driver, &QTimer::timeout, this, [&] {
+            if (auto* d = qobject_cast<TfrmEditar*>(QApplication::activeModalWidget())) {
+                driver.stop();
+                opened = true;
+                edited = m_main->query().asText(QStringLiteral("tx_aps"));
+                d->hide();
+            }
+        });
+        driver.start();
+        doubleClick(colatina);
+        driver.stop();
+        QVERIFY(opened);
+        QCOMPARE(edited, QStringLiteral("COLATINA"));
+        QCOMPARE(m_prompter.calls(), QList<Call>{});
+
+        // The main window moves on to February: the panel's January row is not in its grid.
+        child<DateEdit>(m_main, "edtDataInicial")->setDate(QDate(2024, 2, 1));
+        child<DateEdit>(m_main, "edtDataFinal")->setDate(QDate(2024, 2, 29));
+        m_main->btnSelecionarClick();
+        opened = false;
+        driver.start();
+        doubleClick(colatina);
+        driver.stop();
+        QVERIFY(!opened);
+        QCOMPARE(m_prompter.calls(),
+                 (QList<Call>{{Kind::Inform,
+                               forms::messages::conferenciaOutroPeriodo(
+                                   QStringLiteral("COLATINA"), QStringLiteral("01/01/2024 a 31/01/2024"))}}));
+    }
+
+    // "Exportar CSV..." on the Histórico tab writes the shown area's every period, in the
+    // period CSV's form, with every count.
+    void historyCsvOfTheShownArea()
+    {
+        QTest::mouseClick(child<QPushButton>(m_main, "btnPainel"), Qt::LeftButton);
+        TfrmPainel* panel = newestPanel(m_main.get());
+        QVERIFY(panel);
+        auto* areas = child<QComboBox>(panel, "cmbAps");
+        areas->setCurrentIndex(areas->findText(QStringLiteral("COLOMBO")));
+        child<QTabWidget>(panel, "pgcPainel")->setCurrentIndex(1);
+        QTemporaryDir dir;
+        QString suggested;
+        panel->askSavePath = [&](const QString&, const QString& path, const QString&) {
+            suggested = path;
+            return dir.filePath(QStringLiteral("colombo.csv"));
+        };
+        QTest::mouseClick(child<QPushButton>(panel, "btnExportarHistoricoCsv"), Qt::LeftButton);
+        QCOMPARE(m_prompter.calls(), QList<Call>{});
+        QVERIFY2(suggested.endsWith(QStringLiteral("/Histórico PGMQ COLOMBO.csv")), qPrintable(suggested));
+        QFile file(dir.filePath(QStringLiteral("colombo.csv")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+        const QStringList lines =
+            QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        // The same header as the period's CSV, then January and February, oldest first.
+        QCOMPARE(lines.value(0), PanelData::csvText({}, QLocale::system()).trimmed());
+        QCOMPARE(lines.size(), 3);
+        QVERIFY(lines[1].startsWith(QStringLiteral("COLOMBO;01/01/2024;31/01/2024;")));
+        QVERIFY(lines[2].startsWith(QStringLiteral("COLOMBO;01/02/2024;29/02/2024;")));
+        // Every count as the server holds it, those the figures do not use too.
+        const QStringList fields = lines[1].split(QLatin1Char(';'));
+        const QStringList counts = PanelData::countColumns();
+        for (int i = 0; i < counts.size(); ++i)
+            QCOMPARE(fields[3 + i], serverValue(QStringLiteral("COLOMBO"), counts[i]).toString());
     }
 };
 

@@ -75,9 +75,10 @@ int runCommand(PageOutput* pages)
             });
         }
         const QString text = batch.run();
-        if (options.texto && !console::write(stdout, text))
+        if ((options.texto || options.conferencia) && !console::write(stdout, text))
             throw BatchError(BatchError::CannotWrite, console::saidaPadraoFalhou());
-        return BatchError::Success;
+        return options.conferencia && batch.findingCount() > 0 ? BatchError::FindingsListed
+                                                               : BatchError::Success;
     } catch (const BatchError& e) {
         return fail(e.exitCode(), e.text());
     } catch (const AppError& e) {

@@ -16,6 +16,8 @@ public:
         NoRows = 4,
         CannotCompose = 5,
         CannotWrite = 6,
+        // Not a failure: --conferencia listed something to look at.
+        FindingsListed = 7,
     };
 
     BatchError(ExitCode code, QString text) : AppError(std::move(text)), m_code(code) {}

@@ -11,6 +11,7 @@
 #include "data/PanelData.h"
 #include "data/PeriodCommands.h"
 #include "data/PgmqRow.h"
+#include "data/PublicationCheck.h"
 #include "db/Connection.h"
 #include "db/Query.h"
 #include "report/PgmqPipeline.h"
@@ -71,7 +72,7 @@ QString BatchExport::run()
                            : csv     ? m_options.csvPath
                            : changes ? m_options.alteracoesPath
                                      : m_options.pdfPath;
-    if (!m_options.texto) {
+    if (!m_options.texto && !m_options.conferencia) {
         try {
             core::checkRegularFileTarget(target);
         } catch (const AppError& e) {
@@ -121,6 +122,17 @@ QString BatchExport::run()
         writePanel(tblPgmq, target);
         return {};
     }
+    if (m_options.conferencia) {
+        // Every row of the period is checked; with --aps only that area's findings are told.
+        QStringList lines;
+        for (const PublicationFinding& finding :
+             PublicationCheck::read(connection, m_options.inicio, m_options.termino)) {
+            if (!m_options.aps || finding.aps == *m_options.aps)
+                lines << PublicationCheck::line(finding) + QLatin1Char('\n');
+        }
+        m_findingCount = static_cast<int>(lines.size());
+        return lines.join(QString());
+    }
 
     QString strPeriodo;
     PgmqPipeline pplConfiguracao;
@@ -168,9 +180,12 @@ void BatchExport::writePanel(db::Query& period, const QString& path)
     QVector<PanelRow> history;
     const QString area = m_options.aps.value_or(QString());
     if (!m_options.painelPath.isEmpty() && m_options.aps)
-        history = PanelData::readHistory(period.connection(), area);
+        history = PanelData::readHistory(period.connection(), area, m_options.desde, m_options.ate);
     if (!m_options.csvPath.isEmpty() && m_options.aps)
         rows.removeIf([&](const PanelRow& row) { return row.aps != area; });
+    // A range asks for the area's history in the CSV, in place of its row of the period.
+    if (!m_options.csvPath.isEmpty() && m_options.historyRange())
+        rows = PanelData::readHistoryForCsv(period.connection(), area, m_options.desde, m_options.ate);
     try {
         if (!m_options.csvPath.isEmpty())
             PanelData::writeCsv(rows, QLocale::system(), path);

@@ -31,6 +31,8 @@ public:
     // BatchError for the failures that have an exit status of their own and AppError for
     // anything else the data layer reports.
     QString run();
+    // After run() with --conferencia: how many findings it listed.
+    [[nodiscard]] int findingCount() const { return m_findingCount; }
 
 private:
     // The indicator panel (PDF) or the CSV of the period's rows.
@@ -42,4 +44,5 @@ private:
     QString m_programFolder;
     PageOutput* m_pages;
     Progress m_progress;
+    int m_findingCount = 0;
 };

@@ -19,6 +19,9 @@ const QString optTexto = QStringLiteral("--texto");
 const QString optPainel = QStringLiteral("--painel");
 const QString optCsv = QStringLiteral("--csv");
 const QString optAlteracoes = QStringLiteral("--alteracoes");
+const QString optConferencia = QStringLiteral("--conferencia");
+const QString optDesde = QStringLiteral("--desde");
+const QString optAte = QStringLiteral("--ate");
 const QString optHelp = QStringLiteral("--help");
 const QString optVersao = QStringLiteral("--versao");
 // The name every other command answers to, for whoever tries it first.
@@ -57,7 +60,8 @@ BatchOptions BatchOptions::parse(const QStringList& arguments)
         return options;
     }
 
-    const QStringList valued = {optInicio, optTermino, optAps, optIni, optPdf, optPainel, optCsv, optAlteracoes};
+    const QStringList valued = {optInicio, optTermino, optAps, optIni,        optPdf,
+                                optPainel, optCsv,     optDesde, optAte, optAlteracoes};
     QHash<QString, QString> values;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& arg = arguments[i];
@@ -65,6 +69,12 @@ BatchOptions BatchOptions::parse(const QStringList& arguments)
             if (options.texto)
                 bad(relatorio::messages::repetida(optTexto));
             options.texto = true;
+            continue;
+        }
+        if (arg == optConferencia) {
+            if (options.conferencia)
+                bad(relatorio::messages::repetida(optConferencia));
+            options.conferencia = true;
             continue;
         }
         const qsizetype equals = arg.indexOf(QLatin1Char('='));
@@ -102,7 +112,7 @@ BatchOptions BatchOptions::parse(const QStringList& arguments)
     options.csvPath = values.value(optCsv);
     const int outputs = int(options.texto) + int(!options.pdfPath.isEmpty()) +
                         int(!options.painelPath.isEmpty()) + int(!options.csvPath.isEmpty()) +
-                        int(!options.alteracoesPath.isEmpty());
+                        int(!options.alteracoesPath.isEmpty()) + int(options.conferencia);
     if (outputs > 1)
         bad(relatorio::messages::saidaDupla());
     if (outputs == 0)
@@ -110,6 +120,16 @@ BatchOptions BatchOptions::parse(const QStringList& arguments)
 
     if (values.contains(optAps))
         options.aps = values.value(optAps);
+    // The history's range: only where a history is written, the area's.
+    if (values.contains(optDesde))
+        options.desde = parseDate(optDesde, values.value(optDesde));
+    if (values.contains(optAte))
+        options.ate = parseDate(optAte, values.value(optAte));
+    if (options.historyRange() &&
+        (!options.aps || (options.painelPath.isEmpty() && options.csvPath.isEmpty())))
+        bad(relatorio::messages::intervaloSemHistorico());
+    if (options.desde.isValid() && options.ate.isValid() && options.ate < options.desde)
+        bad(relatorio::messages::intervaloInvertido());
     // A missing pgmq.ini beside the program reads as empty settings, as in the program;
     // a file named on the command line and not there is a mistake in the command.
     options.iniPath = values.value(optIni);
@@ -122,7 +142,9 @@ QString BatchOptions::usage()
 {
     return QStringLiteral(
         "Uso: tramelia-relatorio --inicio DD/MM/AAAA --termino DD/MM/AAAA [--aps NOME] [--ini ARQUIVO]\n"
-        "                        (--pdf ARQUIVO | --texto | --painel ARQUIVO | --csv ARQUIVO)\n"
+        "                        [--desde DD/MM/AAAA] [--ate DD/MM/AAAA]\n"
+        "                        (--pdf ARQUIVO | --texto | --painel ARQUIVO | --csv ARQUIVO |\n"
+        "                         --conferencia)\n"
         "       tramelia-relatorio (--inicio DD/MM/AAAA --termino DD/MM/AAAA | --aps NOME)\n"
         "                        [--ini ARQUIVO] --alteracoes ARQUIVO\n"
         "\n"
@@ -149,6 +171,14 @@ QString BatchOptions::usage()
         "                        só dessa APS) ou, com --aps e sem datas, de toda a história da\n"
         "                        APS: quando, quem, o campo, o valor antes e o depois, do mais\n"
         "                        novo ao mais velho\n"
+        "  --desde DD/MM/AAAA    com --aps e --painel ou --csv: o histórico da APS só com os\n"
+        "  --ate DD/MM/AAAA      períodos que começam entre estas datas (inclusive); com --csv,\n"
+        "                        o arquivo passa a ser esse histórico, no mesmo formato\n"
+        "  --conferencia         lista na saída padrão o que conferir antes de publicar o\n"
+        "                        período, uma linha por item: APS; campo; motivo (assinantes\n"
+        "                        ainda em 1 ou em 0, contagens vazias ou negativas, índice acima\n"
+        "                        de 100%, IRS ou IREDC mais de 3 vezes maior ou menor que no\n"
+        "                        período anterior, período sem as vinte APS)\n"
         "  --help                mostra esta ajuda\n"
         "  --versao, --version   mostra a versão\n"
         "\n"
@@ -162,10 +192,14 @@ QString BatchOptions::usage()
         "  5  o resumo de uma APS não pode ser calculado (número de assinantes 0); o painel\n"
         "     e o CSV mostram essa APS sem índices\n"
         "  6  não foi possível gravar a saída\n"
+        "  7  --conferencia encontrou algo a conferir (0: nada a conferir)\n"
         "\n"
         "Exemplo:\n"
         "  tramelia-relatorio --inicio 01/03/2024 --termino 31/03/2024 --pdf marco-2024.pdf\n"
         "  tramelia-relatorio --inicio 01/03/2024 --termino 31/03/2024 --painel painel.pdf --aps COLATINA\n"
+        "  tramelia-relatorio --inicio 01/03/2024 --termino 31/03/2024 --conferencia\n"
+        "  tramelia-relatorio --inicio 01/03/2024 --termino 31/03/2024 --aps COLATINA \\\n"
+        "                     --desde 01/01/2023 --ate 31/12/2023 --csv colatina-2023.csv\n"
         "  tramelia-relatorio --aps COLATINA --alteracoes colatina-alteracoes.csv\n");
 }
 

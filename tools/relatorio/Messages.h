@@ -41,12 +41,13 @@ inline QString dataInvalida(const QString& option, const QString& text)
 }
 inline QString saidaDupla()
 {
-    return QStringLiteral("Use só uma saída: --pdf, --texto, --painel, --csv ou --alteracoes");
+    return QStringLiteral("Use só uma saída: --pdf, --texto, --painel, --csv, --conferencia ou --alteracoes");
 }
 inline QString faltaSaida()
 {
     return QStringLiteral(
-        "Informe a saída: --pdf ARQUIVO, --texto, --painel ARQUIVO, --csv ARQUIVO ou --alteracoes ARQUIVO");
+        "Informe a saída: --pdf ARQUIVO, --texto, --painel ARQUIVO, --csv ARQUIVO, --conferencia ou "
+        "--alteracoes ARQUIVO");
 }
 inline QString semAlteracoes()
 {
@@ -56,6 +57,15 @@ inline QString historicoNaoInstalado()
 {
     return QStringLiteral("O histórico de alterações não está instalado neste servidor (tramelia-banco "
                           "atualizar)");
+}
+inline QString intervaloSemHistorico()
+{
+    return QStringLiteral("--desde e --ate limitam o histórico de uma APS: use-os com --aps e com --painel "
+                          "ou --csv");
+}
+inline QString intervaloInvertido()
+{
+    return QStringLiteral("A data de --ate é anterior à de --desde");
 }
 inline QString iniInexistente(const QString& path)
 {

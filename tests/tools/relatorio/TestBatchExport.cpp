@@ -190,6 +190,11 @@ private slots:
     void panelAndCsv_data();
     void panelAndCsv();
     void helpAndVersion_data();
+    void checkBeforePublishing_data();
+    void checkBeforePublishing();
+    void historyCsvWithinDates_data();
+    void historyCsvWithinDates();
+    void panelHistoryWithinDates();
     void helpAndVersion();
     void skippedHostsSaid_data();
     void skippedHostsSaid();
@@ -252,6 +257,16 @@ void TestBatchExport::initTestCase()
         QStringLiteral("INSERT INTO pgmq (tx_aps, dt_inicio, dt_termino, tp_situacao, nr_assinantes, nr_01, "
                        "nr_08_a) SELECT CONCAT('ÁREA ', LPAD(seq, 3, '0')), '2030-01-01', '2030-01-31', 'E', "
                        "1000 + seq, seq, MOD(seq, 7) FROM seq_1_to_300")));
+    // June: every count of the twenty areas given, and nothing moved much since April (IRS
+    // 1%, IREDC 2‰ in both): a period with nothing to check.
+    DB_TRY(connection->execute(QStringLiteral(
+        "INSERT INTO pgmq (tx_aps, dt_inicio, dt_termino, tp_situacao, nr_assinantes, nr_01, nr_02_a, "
+        "nr_02_b, "
+        "nr_03_a, nr_03_b, nr_03_c, nr_04_a, nr_04_b, nr_04_c, nr_05_a, nr_05_b, nr_08_a, nr_09_a, nr_09_b, "
+        "nr_09_c, nr_10_a, nr_10_b, nr_10_c, nr_prazo, nr_instalacoes, nr_desconexoes) SELECT tx_aps, "
+        "'2024-06-01', '2024-06-30', 'E', 1000, 10, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 2, 11, 12, 13, 14, 15, "
+        "16, 17, "
+        "18, 19 FROM pgmq WHERE dt_inicio = '2024-04-01' AND dt_termino = '2024-04-30'")));
     // Shares its start with March but not its end: not part of March.
     DB_TRY(connection->executePrepared(insert, {names[1], marchStart, aprilEnd, 7, 7, 7, 7, 7, 7}));
 
@@ -386,8 +401,8 @@ void TestBatchExport::failures_data()
                                                                                               << false << 2 << "Data inválida em --inicio: \"31/04/2024\"";
     QTest::newRow("year first")              << QStringList{"--inicio", "01/03/2024", "--termino", "2024-03-31"} + texto
                                                                                               << false << 2 << "Data inválida em --termino: \"2024-03-31\"";
-    QTest::newRow("no output")               << march                                         << false << 2 << "Informe a saída: --pdf ARQUIVO, --texto, --painel ARQUIVO, --csv ARQUIVO ou --alteracoes ARQUIVO.";
-    QTest::newRow("both outputs")            << march + texto + pdf                           << false << 2 << "Use só uma saída: --pdf, --texto, --painel, --csv ou --alteracoes.";
+    QTest::newRow("no output")               << march                                         << false << 2 << "Informe a saída: --pdf ARQUIVO, --texto, --painel ARQUIVO, --csv ARQUIVO, --conferencia ou --alteracoes ARQUIVO.";
+    QTest::newRow("both outputs")            << march + texto + pdf                           << false << 2 << "Use só uma saída: --pdf, --texto, --painel, --csv, --conferencia ou --alteracoes.";
     QTest::newRow("panel and CSV")           << march + QStringList{"--painel", "{out}/p.pdf", "--csv", "{out}/p.csv"}
                                                                                               << false << 2 << "Use só uma saída";
     QTest::newRow("unknown argument")        << march + texto + QStringList{"--formato", "pdf"}
@@ -422,6 +437,17 @@ void TestBatchExport::failures_data()
     QTest::newRow("CSV, folder not there")   << march + QStringList{"--csv", "{out}/falta/p.csv"}
                                                                                               << false << 6 << "falta/p.csv\": Não existe o arquivo ou pasta.";
     QTest::newRow("standard output full")    << march + texto                                 << true  << 6 << "Não foi possível escrever na saída padrão.";
+    QTest::newRow("check and text")          << march + texto + QStringList{"--conferencia"}  << false << 2 << "Use só uma saída";
+    QTest::newRow("check, no rows")          << QStringList{"--ini", "{ini}", "--inicio", "01/05/2024", "--termino", "31/05/2024", "--conferencia"}
+                                                                                              << false << 4 << semRegistros + ".";
+    QTest::newRow("range without an area")   << march + QStringList{"--csv", "{out}/h.csv", "--desde", "01/01/2024"}
+                                                                                              << false << 2 << "--desde e --ate limitam o histórico de uma APS";
+    QTest::newRow("range with the reports")  << march + pdf + QStringList{"--aps", "COLATINA", "--ate", "01/01/2024"}
+                                                                                              << false << 2 << "--desde e --ate limitam o histórico de uma APS";
+    QTest::newRow("range backwards")         << march + QStringList{"--csv", "{out}/h.csv", "--aps", "COLATINA", "--desde", "02/01/2024", "--ate", "01/01/2024"}
+                                                                                              << false << 2 << "A data de --ate é anterior à de --desde.";
+    QTest::newRow("range, a day not real")   << march + QStringList{"--csv", "{out}/h.csv", "--aps", "COLATINA", "--desde", "30/02/2024"}
+                                                                                              << false << 2 << "Data inválida em --desde: \"30/02/2024\"";
     // clang-format on
 }
 
@@ -999,8 +1025,18 @@ void TestBatchExport::pagesFromTheCommandsFolder()
 void TestBatchExport::textAndCsvLoadNoGraphics_data()
 {
     QTest::addColumn<QStringList>("output");
-    QTest::newRow("text") << QStringList{QStringLiteral("--texto")};
-    QTest::newRow("CSV") << QStringList{QStringLiteral("--csv"), QStringLiteral("{out}/periodo.csv")};
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("text") << QStringList{QStringLiteral("--texto")} << 0;
+    QTest::newRow("CSV") << QStringList{QStringLiteral("--csv"), QStringLiteral("{out}/periodo.csv")} << 0;
+    // March leaves counts empty: something to check.
+    QTest::newRow("check") << QStringList{QStringLiteral("--conferencia")} << 7;
+    QTest::newRow("history CSV") << QStringList{QStringLiteral("--csv"),
+                                                QStringLiteral("{out}/historico.csv"),
+                                                QStringLiteral("--aps"),
+                                                QStringLiteral("COLATINA"),
+                                                QStringLiteral("--desde"),
+                                                QStringLiteral("01/01/2024")}
+                                 << 0;
 }
 
 // A text or CSV run, short and often scheduled, loads Qt Core and the client library but
@@ -1009,6 +1045,7 @@ void TestBatchExport::textAndCsvLoadNoGraphics_data()
 void TestBatchExport::textAndCsvLoadNoGraphics()
 {
     QFETCH(QStringList, output);
+    QFETCH(int, exitCode);
     QTemporaryDir out;
     output.replaceInStrings(QStringLiteral("{out}"), out.path());
     RunSetup setup;
@@ -1016,7 +1053,7 @@ void TestBatchExport::textAndCsvLoadNoGraphics()
     setup.environment.insert(QStringLiteral("LD_DEBUG_OUTPUT"), out.filePath(QStringLiteral("ld")));
     setup.stdoutFile = out.filePath(QStringLiteral("saida.txt"));
     const ToolRun run = runTool(withIni(periodArguments(marchStart, marchEnd) + output), setup);
-    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.exitCode, exitCode);
     if (output.size() > 1)
         QVERIFY(QFileInfo(output[1]).size() > 0);
     else
@@ -1066,7 +1103,7 @@ void TestBatchExport::changeHistory_data()
         << "Não há alterações registradas para o que foi pedido" << QString();
     QTest::newRow("neither dates nor area") << QStringList() << 2 << "Informe a opção --inicio DD/MM/AAAA" << QString();
     QTest::newRow("two outputs")     << march + QStringList{"--csv", "x.csv"} << 2
-        << "Use só uma saída: --pdf, --texto, --painel, --csv ou --alteracoes" << QString();
+        << "Use só uma saída: --pdf, --texto, --painel, --csv, --conferencia ou --alteracoes" << QString();
     QTest::newRow("without the history") << QStringList{"--ini", "{vazio}", "--aps", first} << 1
         << "O histórico de alterações não está instalado neste servidor (tramelia-banco atualizar)" << QString();
     // clang-format on
@@ -1116,6 +1153,140 @@ void TestBatchExport::changeHistory()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(),
              "\xEF\xBB\xBF" + ChangeHistory::csvText(expected, QLocale(QStringLiteral("pt_BR"))).toUtf8());
+}
+
+void TestBatchExport::checkBeforePublishing_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("expected"); // lines, each the start of one printed line
+    QTest::addColumn<int>("lineCount");
+
+    const QString since = QStringLiteral("desde 01/03/2024 a 31/03/2024 (mais de 3,00 vezes)");
+    // clang-format off
+    QTest::newRow("June, nothing to check") << periodArguments(QDate(2024, 6, 1), QDate(2024, 6, 30)) << 0 << QStringList{} << 0;
+    // No subscribers, and every count the fixture leaves empty (16 of the 22).
+    QTest::newRow("April, no subscribers")
+        << periodArguments(aprilStart, aprilEnd) + QStringList{"--aps", "PARAIBA DO SUL"} << 7
+        << QStringList{"PARAIBA DO SUL; Assinantes; Zero: os índices da área não podem ser calculados",
+                       "PARAIBA DO SUL; ICCo: Prazo de 24h; Não informado (vazio)"} << 17;
+    // IREDC 38 / 2900 per thousand in March, 1 / 500 in April; the same 16 counts empty.
+    QTest::newRow("April, IREDC fell")
+        << periodArguments(aprilStart, aprilEnd) + QStringList{"--aps", "VITORIA"} << 7
+        << QStringList{"VITORIA; ICCo: Prazo de 24h; Não informado (vazio)"} << 17;
+    // clang-format on
+}
+
+// --conferencia prints one finding a line, "area; field; why", and says by its exit status
+// whether there was any.
+void TestBatchExport::checkBeforePublishing()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, expected);
+    QFETCH(int, lineCount);
+    const ToolRun run = runTool(withIni(arguments + QStringList{QStringLiteral("--conferencia")}));
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.exitCode, exitCode);
+    const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), lineCount);
+    QVERIFY(run.out.isEmpty() || run.out.endsWith(QLatin1Char('\n')));
+    for (const QString& line : expected)
+        QVERIFY2(lines.contains(line), qPrintable(run.out));
+    for (const QString& line : lines)
+        QCOMPARE(line.split(QStringLiteral("; ")).size(), 3);
+    if (QTest::currentDataTag() == QStringLiteral("April, IREDC fell"))
+        QVERIFY2(lines.contains(QStringLiteral("VITORIA; IREDC; Passou de 13,10 para 2,00 desde 01/03/2024 a "
+                                               "31/03/2024 (mais de 3,00 vezes)")),
+                 qPrintable(run.out));
+}
+
+void TestBatchExport::historyCsvWithinDates_data()
+{
+    QTest::addColumn<QStringList>("range");
+    QTest::addColumn<QStringList>("periods"); // "start;end" of each line, oldest first
+
+    // COLATINA has periods starting 01/03 (two: to 31/03 and to 30/04), 01/04 and 01/06.
+    // clang-format off
+    QTest::newRow("both ends on a start") << QStringList{"--desde", "01/03/2024", "--ate", "01/06/2024"}
+        << QStringList{"01/03/2024;31/03/2024", "01/03/2024;30/04/2024", "01/04/2024;30/04/2024", "01/06/2024;30/06/2024"};
+    QTest::newRow("a day past, a day short") << QStringList{"--desde", "02/03/2024", "--ate", "31/05/2024"}
+        << QStringList{"01/04/2024;30/04/2024"};
+    QTest::newRow("up to a day")  << QStringList{"--ate", "31/03/2024"} << QStringList{"01/03/2024;31/03/2024", "01/03/2024;30/04/2024"};
+    QTest::newRow("from a day")   << QStringList{"--desde", "01/06/2024"} << QStringList{"01/06/2024;30/06/2024"};
+    QTest::newRow("nothing in it") << QStringList{"--desde", "01/07/2024"} << QStringList{};
+    // clang-format on
+}
+
+// --csv with --aps and a range writes the area's history within it, in the period CSV's
+// form, every count read back as the server holds it.
+void TestBatchExport::historyCsvWithinDates()
+{
+    QFETCH(QStringList, range);
+    QFETCH(QStringList, periods);
+    QTemporaryDir out;
+    const QString periodCsv = out.filePath(QStringLiteral("periodo.csv"));
+    const QString historyCsv = out.filePath(QStringLiteral("historico.csv"));
+    ToolRun run = runTool(withIni(periodArguments(marchStart, marchEnd) + QStringList{"--csv", periodCsv}));
+    QCOMPARE(run.exitCode, 0);
+    run = runTool(withIni(periodArguments(marchStart, marchEnd) +
+                          QStringList{"--aps", "COLATINA", "--csv", historyCsv} + range));
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.exitCode, 0);
+    const auto linesOf = [](const QString& path) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return QStringList();
+        const QByteArray bytes = file.readAll();
+        if (!bytes.startsWith("\xEF\xBB\xBF"))
+            return QStringList();
+        return QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    };
+    const QStringList period = linesOf(periodCsv);
+    const QStringList history = linesOf(historyCsv);
+    QVERIFY(!period.isEmpty() && !history.isEmpty());
+    QCOMPARE(history.first(), period.first());
+    const QStringList header = period.first().split(QLatin1Char(';'));
+    const qsizetype fieldCount = header.size();
+    const qsizetype disconnections = header.indexOf(QStringLiteral("nr_desconexoes"));
+    QVERIFY(disconnections > 3);
+    QCOMPARE(history.size() - 1, periods.size());
+    auto connection = testdb::connectRoot(database);
+    for (qsizetype i = 0; i < periods.size(); ++i) {
+        const QStringList fields = history[i + 1].split(QLatin1Char(';'));
+        QCOMPARE(fields.size(), fieldCount);
+        QCOMPARE(fields[0], QStringLiteral("COLATINA"));
+        QCOMPARE(fields[1] + QLatin1Char(';') + fields[2], periods[i]);
+        // The last count of the table (nr_desconexoes, a column of its own) as stored.
+        const QVariant stored = testdb::scalar(
+            *connection,
+            QStringLiteral("select nr_desconexoes from pgmq where tx_aps = 'COLATINA' and dt_inicio = "
+                           "str_to_date('%1', '%d/%m/%Y') and dt_termino = str_to_date('%2', '%d/%m/%Y')")
+                .arg(fields[1], fields[2]));
+        QCOMPARE(fields[disconnections], stored.isNull() ? QString() : stored.toString());
+    }
+}
+
+// The panel's printed history of the area keeps only the periods starting within the range.
+void TestBatchExport::panelHistoryWithinDates()
+{
+    QTemporaryDir out;
+    const auto panelText = [&](const QStringList& range) {
+        const QString pdf = out.filePath(QStringLiteral("painel.pdf"));
+        const ToolRun run = runTool(withIni(periodArguments(QDate(2024, 6, 1), QDate(2024, 6, 30)) +
+                                            QStringList{"--aps", "COLATINA", "--painel", pdf} + range));
+        return run.exitCode == 0 && run.err.isEmpty() ? PdfText::layoutText(pdf) : QString();
+    };
+    const QString whole = panelText({});
+    const QString within = panelText({"--desde", "02/03/2024", "--ate", "30/04/2024"});
+    QVERIFY(within.contains(QStringLiteral("Histórico: COLATINA")));
+    const QString june = QStringLiteral("01/06/2024 a 30/06/2024");
+    const QString march = QStringLiteral("01/03/2024 a 31/03/2024");
+    const QString april = QStringLiteral("01/04/2024 a 30/04/2024");
+    QVERIFY2(whole.contains(march) && whole.contains(april), qPrintable(whole));
+    QVERIFY2(!within.contains(march) && within.contains(april), qPrintable(within));
+    // June is the panel's own period, named in its heading: once less, without its history line.
+    QCOMPARE(within.count(june), whole.count(june) - 1);
 }
 
 QTEST_MAIN(TestBatchExport)
