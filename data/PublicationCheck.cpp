@@ -7,7 +7,6 @@
 #include "data/PgmqCatalogue.h"
 #include "data/ServiceAreas.h"
 #include "db/Connection.h"
-#include "db/PreparedSelect.h"
 #include "db/Query.h"
 
 #include <QMap>
@@ -138,22 +137,9 @@ QVector<PublicationFinding> PublicationCheck::check(const QVector<PanelRow>& per
     return findings;
 }
 
-PublicationCheck::Period PublicationCheck::previousPeriod(db::Connection& connection, const QDate& inicio)
+PeriodDates PublicationCheck::previousPeriod(db::Connection& connection, const QDate& inicio)
 {
-    using Type = db::PreparedSelect::Type;
-    const QString i = pgmq::DtInicio;
-    const QString t = pgmq::DtTermino;
-    // Backwards along the unique key from the start: the first entry that also ends before
-    // it. Ordering by the end instead would sort every earlier row.
-    db::PreparedSelect select(connection, QStringLiteral("tblAnterior"),
-                              QStringLiteral("select ") + i + QStringLiteral(", ") + t +
-                                  QStringLiteral(" from pgmq where ") + i + QStringLiteral(" < ? and ") + t +
-                                  QStringLiteral(" < ? order by ") + i + QStringLiteral(" desc, ") + t +
-                                  QStringLiteral(" desc limit 1"),
-                              {Type::Date, Type::Date});
-    Period found;
-    select.run({inicio, inicio}, [&] { found = {select.date(0), select.date(1)}; });
-    return found;
+    return PeriodComparison::readPrevious(connection, inicio).value_or(PeriodDates{});
 }
 
 QVector<PanelRow> PublicationCheck::readPeriod(db::Connection& connection, const QDate& inicio,
@@ -170,7 +156,7 @@ QVector<PublicationFinding> PublicationCheck::read(db::Connection& connection, c
                                                    const QDate& termino, double factor)
 {
     const QVector<PanelRow> rows = readPeriod(connection, inicio, termino);
-    const Period before = previousPeriod(connection, inicio);
+    const PeriodDates before = previousPeriod(connection, inicio);
     const QVector<PanelRow> previous =
         before.inicio.isValid() ? readPeriod(connection, before.inicio, before.termino) : QVector<PanelRow>();
     return check(rows, previous, factor);

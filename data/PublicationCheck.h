@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/PanelData.h"
+#include "data/PeriodComparison.h"
 
 #include <QDate>
 #include <QString>
@@ -42,14 +43,10 @@ public:
     static QVector<PublicationFinding>
     check(const QVector<PanelRow>& period, const QVector<PanelRow>& previous, double factor = defaultFactor);
 
-    // The latest period that ends before `inicio`, taken through the unique key: the one
-    // starting last among those. Null dates when there is none.
-    struct Period
-    {
-        QDate inicio;
-        QDate termino;
-    };
-    static Period previousPeriod(db::Connection& connection, const QDate& inicio);
+    // The period before the one starting at `inicio`, as the panel's comparison finds it
+    // (PeriodComparison::readPrevious): the latest that ends before it starts. Null dates
+    // when there is none.
+    static PeriodDates previousPeriod(db::Connection& connection, const QDate& inicio);
     // The rows of a period with every count, in area order.
     static QVector<PanelRow> readPeriod(db::Connection& connection, const QDate& inicio,
                                         const QDate& termino);

@@ -44,8 +44,8 @@ public:
     [[nodiscard]] qsizetype rowCount() const { return m_rowCount; }
 
     [[nodiscard]] bool isNull(int column) const;
-    [[nodiscard]] qint64 integer(int column) const; // 0 for NULL
-    [[nodiscard]] QDate date(int column) const;     // invalid for NULL
+    [[nodiscard]] qint64 integer(int column) const;     // 0 for NULL
+    [[nodiscard]] QDate date(int column) const;         // invalid for NULL
     [[nodiscard]] QDateTime dateTime(int column) const; // invalid for NULL
     [[nodiscard]] QString text(int column) const;       // null for NULL
 

@@ -218,8 +218,9 @@ inline QString restaurarEscolha()
 }
 inline QString restaurarSoAlteracao()
 {
-    return QStringLiteral("Só o valor de um campo alterado pode ser restaurado; a criação ou a exclusão de um "
-                          "registro não.");
+    return QStringLiteral(
+        "Só o valor de um campo alterado pode ser restaurado; a criação ou a exclusão de um "
+        "registro não.");
 }
 inline QString restaurarPendente()
 {

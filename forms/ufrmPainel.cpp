@@ -607,7 +607,7 @@ void TfrmPainel::loadCheck(bool again)
     const PanelRow& shown = periodRows().first();
     try {
         QVector<PanelRow> rows = PublicationCheck::readPeriod(m_connection, shown.inicio, shown.termino);
-        const PublicationCheck::Period before = PublicationCheck::previousPeriod(m_connection, shown.inicio);
+        const PeriodDates before = PublicationCheck::previousPeriod(m_connection, shown.inicio);
         m_checkPrevious = before.inicio.isValid()
                               ? PublicationCheck::readPeriod(m_connection, before.inicio, before.termino)
                               : QVector<PanelRow>();

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "data/PanelData.h"
-#include "data/PeriodComparison.h"
 #include "data/PanelTrend.h"
+#include "data/PeriodComparison.h"
 #include "data/PublicationCheck.h"
 #include "panel/Messages.h"
 

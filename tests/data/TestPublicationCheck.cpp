@@ -210,7 +210,7 @@ void TestPublicationCheck::previousPeriodFromTheServer()
             "('CURITIBA','2024-01-01','2024-01-31',1000,10,1), ('CURITIBA','2024-02-01','2024-02-29',"
             "1000,10,1), ('CURITIBA','2024-02-15','2024-03-15',1000,10,1),"
             "('CURITIBA','2024-03-01','2024-03-31',1000,40,1)")));
-    PublicationCheck::Period before;
+    PeriodDates before;
     DB_TRY(before = PublicationCheck::previousPeriod(*server, marchStart));
     QCOMPARE(before.inicio, QDate(2024, 2, 1));
     QCOMPARE(before.termino, QDate(2024, 2, 29));

@@ -201,9 +201,8 @@ void BatchExport::writeChanges(db::Connection& connection)
     if (!ChangeHistory::isInstalled(connection))
         throw BatchError(BatchError::OtherFailure, relatorio::messages::historicoNaoInstalado());
     QVector<ChangeRecord> records =
-        m_options.inicio.isValid()
-            ? ChangeHistory::forPeriod(connection, m_options.inicio, m_options.termino)
-            : ChangeHistory::forArea(connection, m_options.aps.value_or(QString()));
+        m_options.inicio.isValid() ? ChangeHistory::forPeriod(connection, m_options.inicio, m_options.termino)
+                                   : ChangeHistory::forArea(connection, m_options.aps.value_or(QString()));
     // The area as --aps names it everywhere: exactly, letter case too (the server's
     // comparison ignores case).
     if (m_options.aps)

@@ -60,7 +60,7 @@ BatchOptions BatchOptions::parse(const QStringList& arguments)
         return options;
     }
 
-    const QStringList valued = {optInicio, optTermino, optAps, optIni,        optPdf,
+    const QStringList valued = {optInicio, optTermino, optAps,   optIni, optPdf,
                                 optPainel, optCsv,     optDesde, optAte, optAlteracoes};
     QHash<QString, QString> values;
     for (qsizetype i = 0; i < arguments.size(); ++i) {

@@ -28,8 +28,8 @@ struct BatchOptions
     QString iniPath;            // empty: ProgramFiles::settingsFile of the program's folder
     QString pdfPath;            // the reports; empty for any other output
     bool texto = false;
-    QString painelPath; // the indicator panel as a PDF (with --aps, that area's history too)
-    QString csvPath;    // the period's rows as CSV
+    QString painelPath;     // the indicator panel as a PDF (with --aps, that area's history too)
+    QString csvPath;        // the period's rows as CSV
     QString alteracoesPath; // the change history as CSV: of the period, or of the area when no dates
     // The findings to look at before publishing the period, one per line on standard output.
     bool conferencia = false;

@@ -1121,7 +1121,8 @@ void TestBatchExport::changeHistory()
     ChangeHistory::tellWho(*connection, QStringLiteral("ana@mesa1"));
     DB_TRY(connection->reconnect());
     DB_TRY(connection->executePrepared(
-        QStringLiteral("UPDATE pgmq SET nr_01 = nr_01 + 1 WHERE tx_aps = ? AND dt_inicio = ? AND dt_termino = ?"),
+        QStringLiteral(
+            "UPDATE pgmq SET nr_01 = nr_01 + 1 WHERE tx_aps = ? AND dt_inicio = ? AND dt_termino = ?"),
         {areas().first(), marchStart, marchEnd}));
 
     QTemporaryDir out;
@@ -1142,11 +1143,13 @@ void TestBatchExport::changeHistory()
     if (!arguments.contains(QStringLiteral("--aps")))
         DB_TRY(expected = ChangeHistory::forPeriod(*connection, marchStart, marchEnd));
     else if (arguments.contains(QStringLiteral("--inicio")))
-        expected.removeIf([](const ChangeRecord& r) { return r.inicio != marchStart || r.termino != marchEnd; });
+        expected.removeIf(
+            [](const ChangeRecord& r) { return r.inicio != marchStart || r.termino != marchEnd; });
     // The reader and the server agree on which records these are; the newest is the change.
-    QCOMPARE(expected.size(),
-             testdb::scalar(*connection, QStringLiteral("SELECT COUNT(*) FROM pgmq_historico WHERE ") + records)
-                 .toInt());
+    QCOMPARE(
+        expected.size(),
+        testdb::scalar(*connection, QStringLiteral("SELECT COUNT(*) FROM pgmq_historico WHERE ") + records)
+            .toInt());
     QCOMPARE(expected.first().who, QStringLiteral("ana@mesa1"));
     QCOMPARE(expected.first().column, QStringLiteral("nr_01"));
     QFile file(csv);
