@@ -24,6 +24,7 @@
 #include <QStandardPaths>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -79,7 +80,8 @@ int rowWithKey(const db::Query& dataSet, qint64 rowId)
 // Whether the row `rowId` has a change typed and not yet stored.
 bool pendingOn(const db::Query& dataSet, qint64 rowId)
 {
-    return dataSet.isModified() && dataSet.currentRow() >= 0 && rowWithKey(dataSet, rowId) == dataSet.currentRow();
+    return dataSet.isModified() && dataSet.currentRow() >= 0 &&
+           rowWithKey(dataSet, rowId) == dataSet.currentRow();
 }
 
 } // namespace
@@ -125,7 +127,8 @@ QVector<ChangeRecord> readScope(db::Connection& connection, const TfrmHistorico:
 
 } // namespace
 
-TfrmHistorico* TfrmHistorico::open(db::Query& dataSet, Prompter& prompter, const Scope& scope, QWidget* parent)
+TfrmHistorico* TfrmHistorico::open(db::Query& dataSet, Prompter& prompter, const Scope& scope,
+                                   QWidget* parent)
 {
     // Read before the window is built: a server that fails leaves no window half drawn.
     QVector<ChangeRecord> records;
@@ -137,9 +140,9 @@ TfrmHistorico* TfrmHistorico::open(db::Query& dataSet, Prompter& prompter, const
     return window;
 }
 
-TfrmHistorico::TfrmHistorico(db::Query& dataSet, Prompter& prompter, const Scope& scope,
+TfrmHistorico::TfrmHistorico(db::Query& dataSet, Prompter& prompter, Scope scope,
                              QVector<ChangeRecord> records, QWidget* parent)
-    : QDialog(parent), m_dataSet(dataSet), m_prompter(prompter), m_scope(scope)
+    : QDialog(parent), m_dataSet(dataSet), m_prompter(prompter), m_scope(std::move(scope))
 {
     setObjectName(QStringLiteral("frmHistorico"));
     setWindowTitle(forms::messages::historicoTitulo(scopeText(m_scope)));
@@ -312,7 +315,8 @@ void TfrmHistorico::btnRestaurarClick()
             m_prompter.inform(forms::messages::restaurarJaTem(field, record.aps, value));
             return;
         }
-        if (!m_prompter.ask(forms::messages::restaurarPergunta(field, record.aps, value), Prompter::Default::Nao))
+        if (!m_prompter.ask(forms::messages::restaurarPergunta(field, record.aps, value),
+                            Prompter::Default::Nao))
             return;
         // The main window's usual way to store a row: the highlight moves to it (storing
         // a change typed in another row first, as a click in the grid does), and the
@@ -339,8 +343,9 @@ void TfrmHistorico::btnRestaurarClick()
 void TfrmHistorico::btnExportarCsvClick()
 {
     const DeletionGuard::Busy busy(this);
-    const QString name = exportFileName(QStringLiteral("Alterações PGMQ"), m_scope.period ? QString() : m_scope.aps,
-                                        m_scope.inicio, m_scope.termino, QStringLiteral("csv"));
+    const QString name =
+        exportFileName(QStringLiteral("Alterações PGMQ"), m_scope.period ? QString() : m_scope.aps,
+                       m_scope.inicio, m_scope.termino, QStringLiteral("csv"));
     const QString suggested =
         QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(name);
     const QString path = askSavePath(exportarCsvText(), suggested, csvFilter());

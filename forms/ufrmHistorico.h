@@ -49,7 +49,7 @@ public:
     static TfrmHistorico* open(db::Query& dataSet, Prompter& prompter, const Scope& scope, QWidget* parent);
 
     // Shows `records` without reading; open() reads first.
-    TfrmHistorico(db::Query& dataSet, Prompter& prompter, const Scope& scope, QVector<ChangeRecord> records,
+    TfrmHistorico(db::Query& dataSet, Prompter& prompter, Scope scope, QVector<ChangeRecord> records,
                   QWidget* parent = nullptr);
 
     static QString title() { return QStringLiteral("Histórico de alterações"); }

@@ -36,10 +36,9 @@ QColor belowTint()
 }
 
 // The areas' lines, none of them red: red is the target's.
-const std::array<QColor, 8> lineColours = {QColor(0x1F, 0x77, 0xB4), QColor(0x2C, 0xA0, 0x2C),
-                                           QColor(0xFF, 0x7F, 0x0E), QColor(0x94, 0x67, 0xBD),
-                                           QColor(0x17, 0xBE, 0xCF), QColor(0x8C, 0x56, 0x4B),
-                                           QColor(0xBC, 0xBD, 0x22), QColor(0x7F, 0x7F, 0x7F)};
+const std::array<QColor, 8> lineColours = {
+    QColor(0x1F, 0x77, 0xB4), QColor(0x2C, 0xA0, 0x2C), QColor(0xFF, 0x7F, 0x0E), QColor(0x94, 0x67, 0xBD),
+    QColor(0x17, 0xBE, 0xCF), QColor(0x8C, 0x56, 0x4B), QColor(0xBC, 0xBD, 0x22), QColor(0x7F, 0x7F, 0x7F)};
 
 QString dateText(const QDate& date, const QLocale& locale)
 {
@@ -192,8 +191,7 @@ QChart* trendLines(pgmq::IndicatorId id, const PanelTrend& trend, const QList<in
                                     : panel::messages::porPeriodo(indicator.name.toString(),
                                                                   pgmq::unitSign(indicator.unit)));
     auto* x = new QBarCategoryAxis;
-    for (int p = 0; p < trend.periods().size(); ++p) {
-        const PanelTrend::Period& period = trend.periods()[p];
+    for (const PanelTrend::Period& period : trend.periods()) {
         x->append(LocaleDates::format(
             period.inicio, wholeMonth(period) ? QStringLiteral("MM/yyyy") : QStringLiteral("dd/MM/yy"),
             locale));
