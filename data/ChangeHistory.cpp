@@ -1,13 +1,13 @@
 #include "data/ChangeHistory.h"
 
 #include "core/LocaleDates.h"
-#include "core/WholeFile.h"
 #include "data/CsvField.h"
+#include "data/Messages.h"
+#include "data/PgmqCatalogue.h"
 #include "data/Situacao.h"
 #include "db/Connection.h"
 #include "db/PreparedSelect.h"
 
-#include <QIODevice>
 #include <QProcessEnvironment>
 #include <QSysInfo>
 
@@ -19,9 +19,9 @@ namespace {
 // The session variable that the triggers of schema step 3 read for the person.
 const QString personVariable = QStringLiteral("tramelia_pessoa");
 
-const QString selectColumns = QStringLiteral(
-    "SELECT id, dt_alteracao, tx_pessoa, tp_operacao, id_pgmq, tx_aps, dt_inicio, dt_termino,"
-    " tx_coluna, tx_antes, tx_depois, tp_situacao FROM pgmq_historico ");
+const QString selectColumns =
+    QStringLiteral("SELECT id, dt_alteracao, tx_pessoa, tp_operacao, id_pgmq, tx_aps, dt_inicio, dt_termino,"
+                   " tx_coluna, tx_antes, tx_depois, tp_situacao FROM pgmq_historico ");
 
 const QVector<db::PreparedSelect::Type>& columnTypes()
 {
@@ -31,18 +31,22 @@ const QVector<db::PreparedSelect::Type>& columnTypes()
     return types;
 }
 
-// The history keeps every value as text; the columns whose values are counts or dates are
-// read back as such, so that a window can show them as the table shows them.
+// The history keeps every value as text; the columns whose values are counts or dates
+// (by the catalogue's kinds) are read back as such, so that a window can show them as the
+// table shows them.
 QVariant typedValue(const QString& column, const QString& text)
 {
     if (text.isNull())
         return {};
-    if (column.startsWith(QLatin1String("nr_"), Qt::CaseInsensitive)) {
+    const QByteArray name = column.toLower().toLatin1();
+    const int at = pgmq::columnIndex(QLatin1StringView(name));
+    const pgmq::Kind kind = at >= 0 ? pgmq::columns[static_cast<std::size_t>(at)].kind : pgmq::Kind::Area;
+    if (kind == pgmq::Kind::Count) {
         bool ok = false;
         const qlonglong n = text.toLongLong(&ok);
         return ok ? QVariant(n) : QVariant(text);
     }
-    if (column.startsWith(QLatin1String("dt_"), Qt::CaseInsensitive)) {
+    if (kind == pgmq::Kind::Date) {
         const QDate date = QDate::fromString(text, Qt::ISODate);
         return date.isValid() ? QVariant(date) : QVariant(text);
     }
@@ -96,13 +100,13 @@ QString operationText(ChangeRecord::Operation operation)
 {
     switch (operation) {
     case ChangeRecord::Operation::Insert:
-        return QStringLiteral("Inclusão");
+        return data::messages::inclusao();
     case ChangeRecord::Operation::Delete:
-        return QStringLiteral("Exclusão");
+        return data::messages::exclusao();
     case ChangeRecord::Operation::Update:
         break;
     }
-    return QStringLiteral("Alteração");
+    return data::messages::alteracao();
 }
 
 QString valueText(const QVariant& value, const QLocale& locale)
@@ -179,20 +183,20 @@ QVector<ChangeRecord> ChangeHistory::forArea(db::Connection& connection, const Q
 
 QString ChangeHistory::csvText(const QVector<ChangeRecord>& records, const QLocale& locale)
 {
-    QString text = QStringLiteral("Data e hora;Quem;Operação;APS;Início;Término;Campo;Antes;Depois;Situação\r\n");
+    QString text = data::messages::alteracoesCabecalho() + QStringLiteral("\r\n");
     for (const ChangeRecord& r : records) {
         const QString situacao = Situacao::nameOf(r.situacao);
-        const QStringList fields = {
-            dateText(r.when.date(), locale) + QLatin1Char(' ') + r.when.time().toString(QStringLiteral("HH:mm:ss")),
-            data::csvField(r.who),
-            operationText(r.operation),
-            data::csvField(r.aps),
-            dateText(r.inicio, locale),
-            dateText(r.termino, locale),
-            r.column,
-            valueText(r.before, locale),
-            valueText(r.after, locale),
-            data::csvField(situacao.isEmpty() ? r.situacao : situacao)};
+        const QStringList fields = {dateText(r.when.date(), locale) + QLatin1Char(' ') +
+                                        r.when.time().toString(QStringLiteral("HH:mm:ss")),
+                                    data::csvField(r.who),
+                                    operationText(r.operation),
+                                    data::csvField(r.aps),
+                                    dateText(r.inicio, locale),
+                                    dateText(r.termino, locale),
+                                    r.column,
+                                    valueText(r.before, locale),
+                                    valueText(r.after, locale),
+                                    data::csvField(situacao.isEmpty() ? r.situacao : situacao)};
         text += fields.join(QLatin1Char(';')) + QStringLiteral("\r\n");
     }
     return text;
@@ -200,7 +204,5 @@ QString ChangeHistory::csvText(const QVector<ChangeRecord>& records, const QLoca
 
 void ChangeHistory::writeCsv(const QVector<ChangeRecord>& records, const QLocale& locale, const QString& path)
 {
-    // The byte-order mark tells a spreadsheet that the file is UTF-8.
-    const QByteArray bytes = QByteArrayLiteral("\xEF\xBB\xBF") + csvText(records, locale).toUtf8();
-    core::writeWholeFile(path, [&bytes](QIODevice& file) { file.write(bytes); });
+    data::writeCsvFile(path, csvText(records, locale));
 }

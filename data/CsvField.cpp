@@ -1,5 +1,9 @@
 #include "data/CsvField.h"
 
+#include "core/WholeFile.h"
+
+#include <QIODevice>
+
 namespace data {
 
 QString csvField(const QString& text)
@@ -12,6 +16,12 @@ QString csvField(const QString& text)
     QString quoted = formula ? QLatin1Char('\'') + text : text;
     quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+void writeCsvFile(const QString& path, const QString& text)
+{
+    const QByteArray bytes = QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
+    core::writeWholeFile(path, [&bytes](QIODevice& file) { file.write(bytes); });
 }
 
 } // namespace data

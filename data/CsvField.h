@@ -11,4 +11,8 @@ namespace data {
 // here: numbers keep their sign.
 QString csvField(const QString& text);
 
+// A CSV text as the program's files hold it: UTF-8 with a byte-order mark, which tells a
+// spreadsheet the encoding, written whole or not at all (core::writeWholeFile).
+void writeCsvFile(const QString& path, const QString& text);
+
 } // namespace data

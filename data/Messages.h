@@ -236,4 +236,29 @@ inline QString conferenciaSalto(const QString& before, const QString& now, const
         .arg(before, now, period, factor);
 }
 
+// The change history's CSV: its header and the kind of each record.
+inline QString alteracoesCabecalho()
+{
+    return QStringLiteral("Data e hora;Quem;Operação;APS;Início;Término;Campo;Antes;Depois;Situação");
+}
+inline QString inclusao()
+{
+    return QStringLiteral("Inclusão");
+}
+inline QString alteracao()
+{
+    return QStringLiteral("Alteração");
+}
+inline QString exclusao()
+{
+    return QStringLiteral("Exclusão");
+}
+// A server whose schema lacks the change history (or whose login may not read it), said by
+// the main window's status bar, its disabled entries and the batch command alike.
+inline QString historicoNaoInstalado()
+{
+    return QStringLiteral(
+        "O histórico de alterações não está instalado neste servidor (tramelia-banco atualizar).");
+}
+
 } // namespace data::messages

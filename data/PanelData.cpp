@@ -1,7 +1,6 @@
 #include "data/PanelData.h"
 
 #include "core/LocaleDates.h"
-#include "core/WholeFile.h"
 #include "data/CsvField.h"
 #include "data/DecimalText.h"
 #include "data/Messages.h"
@@ -11,7 +10,6 @@
 #include "db/Query.h"
 
 #include <QDateTime>
-#include <QIODevice>
 #include <QTimeZone>
 #include <algorithm>
 
@@ -416,7 +414,5 @@ QString PanelData::csvText(const QVector<PanelRow>& rows, const QLocale& locale)
 
 void PanelData::writeCsv(const QVector<PanelRow>& rows, const QLocale& locale, const QString& path)
 {
-    // The byte-order mark tells a spreadsheet that the file is UTF-8.
-    const QByteArray bytes = QByteArrayLiteral("\xEF\xBB\xBF") + csvText(rows, locale).toUtf8();
-    core::writeWholeFile(path, [&bytes](QIODevice& file) { file.write(bytes); });
+    data::writeCsvFile(path, csvText(rows, locale));
 }

@@ -61,11 +61,6 @@ inline QString conectado()
 {
     return QStringLiteral("Conectado ao sistema de Relatórios PGMQ.");
 }
-inline QString historicoNaoInstalado()
-{
-    return QStringLiteral(
-        "O histórico de alterações não está instalado neste servidor (tramelia-banco atualizar).");
-}
 // While the server cannot be reached: since when, and what the watch does about it. The
 // time is the local one, as the clock on the user's desk shows it.
 inline QString horaMinuto(const QTime& time)

@@ -1,4 +1,5 @@
 #include "forms/ufrmEditar.h"
+#include "data/Messages.h"
 
 #include "core/CommandGuard.h"
 #include "core/Prompter.h"
@@ -143,7 +144,7 @@ TfrmEditar::TfrmEditar(db::DataSource& dataSource, Prompter& prompter, QWidget* 
 void TfrmEditar::setHistoryAvailable(bool available)
 {
     btnHistorico->setEnabled(available);
-    btnHistorico->setToolTip(available ? QString() : forms::messages::historicoNaoInstalado());
+    btnHistorico->setToolTip(available ? QString() : data::messages::historicoNaoInstalado());
 }
 
 void TfrmEditar::btnHistoricoClick()

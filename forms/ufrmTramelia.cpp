@@ -36,8 +36,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QContextMenuEvent>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -408,7 +408,7 @@ void TfrmTramelia::tmrConexaoTimer()
 void TfrmTramelia::noteMissingHistory()
 {
     if (!historyInstalled())
-        stbStatus->showMessage(forms::messages::historicoNaoInstalado(), historyNoticeMilliseconds);
+        stbStatus->showMessage(data::messages::historicoNaoInstalado(), historyNoticeMilliseconds);
 }
 
 void TfrmTramelia::tmrReconectaTimer()
@@ -676,7 +676,7 @@ void TfrmTramelia::showGridMenu(const QPoint& viewportPos, bool byMouse)
     }
     const bool installed = historyInstalled();
     const bool hasRow = tblPgmq.isOpen() && tblPgmq.currentRow() >= 0 && tblPgmq.rowCount() > 0;
-    const QString why = installed ? QString() : forms::messages::historicoNaoInstalado();
+    const QString why = installed ? QString() : data::messages::historicoNaoInstalado();
     for (QAction* action : {actHistoricoRegistro, actHistoricoPeriodo}) {
         action->setEnabled(installed && hasRow);
         action->setToolTip(why);

@@ -1,4 +1,5 @@
 #include "data/ChangeHistory.h"
+#include "data/Messages.h"
 #include "data/PgmqRow.h"
 #include "forms/Messages.h"
 #include "forms/ufrmEditar.h"
@@ -108,7 +109,8 @@ private slots:
         QVERIFY(window);
         QVERIFY(window->windowTitle().contains(QStringLiteral("COLOMBO 01/01/2024 a 31/01/2024")));
         QVERIFY(!window->isModal());
-        QCOMPARE(headers(*window), (QStringList{"Data e hora", "Quem", "Campo", "Antes → Depois", "Observação"}));
+        QCOMPARE(headers(*window),
+                 (QStringList{"Data e hora", "Quem", "Campo", "Antes → Depois", "Observação"}));
         QCOMPARE(line(*window, 0), (QStringList{"IIS no Prazo", iisNoPrazo + " → 7", "após encerramento"}));
         QCOMPARE(line(*window, 1), (QStringList{"Situação", "Coletando → Encerrado", ""}));
         QCOMPARE(line(*window, 2), (QStringList{"Assinantes", assinantes + " → 31", ""}));
@@ -136,8 +138,9 @@ private slots:
         // Another period's change stays out.
         DB_TRY(m_server->execute(QStringLiteral(
             "UPDATE pgmq SET nr_01 = 6 WHERE tx_aps = 'COLOMBO' AND dt_inicio = '2024-02-01'")));
-        DB_TRY(m_server->execute(QStringLiteral("INSERT INTO pgmq (tx_aps, dt_inicio, dt_termino, tp_situacao) "
-                                                "VALUES ('ARAPONGAS', '2024-01-01', '2024-01-31', 'C')")));
+        DB_TRY(
+            m_server->execute(QStringLiteral("INSERT INTO pgmq (tx_aps, dt_inicio, dt_termino, tp_situacao) "
+                                             "VALUES ('ARAPONGAS', '2024-01-01', '2024-01-31', 'C')")));
         DB_TRY(m_server->execute(QStringLiteral("DELETE FROM pgmq WHERE tx_aps = 'ARAPONGAS'")));
 
         QAction* entry = gridMenuEntry(colombo, "actHistoricoPeriodo");
@@ -217,16 +220,17 @@ private slots:
         TfrmHistorico* window = openRowHistory(colombo);
         QVERIFY(window);
         selectLine(*window, 0);
-        DB_TRY(m_server->execute(QStringLiteral("UPDATE pgmq SET nr_assinantes = 45 WHERE id = %1")
-                                     .arg(rowId(colombo))));
+        DB_TRY(m_server->execute(
+            QStringLiteral("UPDATE pgmq SET nr_assinantes = 45 WHERE id = %1").arg(rowId(colombo))));
 
         m_prompter.setNextAnswers({true});
         QTest::mouseClick(child<QPushButton>(window, "btnRestaurar"), Qt::LeftButton);
         QCOMPARE(m_prompter.calls().size(), 2);
         QCOMPARE(m_prompter.calls()[0].kind, Kind::Ask);
         QCOMPARE(m_prompter.calls()[1].kind, Kind::ShowError);
-        QVERIFY2(m_prompter.calls()[1].text.contains(QStringLiteral("O registro foi alterado por outro usuário")),
-                 qPrintable(m_prompter.calls()[1].text));
+        QVERIFY2(
+            m_prompter.calls()[1].text.contains(QStringLiteral("O registro foi alterado por outro usuário")),
+            qPrintable(m_prompter.calls()[1].text));
         QCOMPARE(serverValue(QStringLiteral("COLOMBO"), pgmq::NrAssinantes).toLongLong(), 45LL);
         // Nothing the user typed is left pending.
         QCOMPARE(m_main->query().state(), db::Query::State::Browse);
@@ -278,9 +282,8 @@ private slots:
             QTest::mouseClick(child<QPushButton>(d, "Button2"), Qt::LeftButton);
         });
         QVERIFY(!leftOpen);
-        QCOMPARE(suggested,
-                 QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-                     .filePath(QStringLiteral("Alterações PGMQ COLOMBO 2024-01.csv")));
+        QCOMPARE(suggested, QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                                .filePath(QStringLiteral("Alterações PGMQ COLOMBO 2024-01.csv")));
     }
 
     // The server stops answering the window's read: the error box, and the list as it was.
@@ -341,12 +344,12 @@ private slots:
         for (const char* name : {"actHistoricoRegistro", "actHistoricoPeriodo"}) {
             QAction* entry = gridMenuEntry(0, name);
             QVERIFY(!entry->isEnabled());
-            QCOMPARE(entry->toolTip(), forms::messages::historicoNaoInstalado());
+            QCOMPARE(entry->toolTip(), data::messages::historicoNaoInstalado());
         }
         openEditor(*m_main, [&](TfrmEditar& d) {
             auto* button = child<QPushButton>(d, "btnHistorico");
             QVERIFY(!button->isEnabled());
-            QCOMPARE(button->toolTip(), forms::messages::historicoNaoInstalado());
+            QCOMPARE(button->toolTip(), data::messages::historicoNaoInstalado());
             QTest::mouseClick(child<QPushButton>(d, "Button2"), Qt::LeftButton);
         });
         QVERIFY(m_prompter.calls().isEmpty());

@@ -199,7 +199,7 @@ void BatchExport::writePanel(db::Query& period, const QString& path)
 void BatchExport::writeChanges(db::Connection& connection)
 {
     if (!ChangeHistory::isInstalled(connection))
-        throw BatchError(BatchError::OtherFailure, relatorio::messages::historicoNaoInstalado());
+        throw BatchError(BatchError::OtherFailure, data::messages::historicoNaoInstalado());
     QVector<ChangeRecord> records =
         m_options.inicio.isValid() ? ChangeHistory::forPeriod(connection, m_options.inicio, m_options.termino)
                                    : ChangeHistory::forArea(connection, m_options.aps.value_or(QString()));

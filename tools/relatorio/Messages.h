@@ -53,11 +53,6 @@ inline QString semAlteracoes()
 {
     return QStringLiteral("Não há alterações registradas para o que foi pedido");
 }
-inline QString historicoNaoInstalado()
-{
-    return QStringLiteral("O histórico de alterações não está instalado neste servidor (tramelia-banco "
-                          "atualizar)");
-}
 inline QString intervaloSemHistorico()
 {
     return QStringLiteral("--desde e --ate limitam o histórico de uma APS: use-os com --aps e com --painel "
