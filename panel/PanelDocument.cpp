@@ -8,6 +8,7 @@
 #include "panel/PanelCharts.h"
 #include "panel/PanelTableModel.h"
 #include "report/PgmqReport.h"
+#include "report/PrintMeasure.h"
 
 #include <QChart>
 #include <QFont>
@@ -37,8 +38,6 @@ constexpr qreal firstColumnWidth = 58.0;
 constexpr qreal cellPad = 1.0;
 constexpr qreal cellPoints = 8.5;
 constexpr qreal headerPoints = 7.5;
-// Text is measured at a printer's resolution, where hinting no longer shifts widths.
-constexpr int measuringDpi = 1200;
 // Charts are laid out at this size in their own pixels, then scaled onto the page.
 constexpr qreal chartPixelsWide = 620.0;
 
@@ -51,32 +50,16 @@ QFont font(qreal points, bool bold = false)
     return f;
 }
 
-class Measure
+// The narrowest width in which a heading wraps at blanks into at most two lines.
+qreal twoLinesMm(const PrintMeasure& measure, const QFont& font, const QString& text)
 {
-public:
-    Measure() : m_device(1, 1, QImage::Format_Mono)
-    {
-        const int dotsPerMeter = qRound(measuringDpi / 0.0254);
-        m_device.setDotsPerMeterX(dotsPerMeter);
-        m_device.setDotsPerMeterY(dotsPerMeter);
-    }
-    [[nodiscard]] qreal mm(const QFont& font, const QString& text) const
-    {
-        return QFontMetricsF(font, &m_device).horizontalAdvance(text) * 25.4 / measuringDpi;
-    }
-    // The narrowest width in which a heading wraps at blanks into at most two lines.
-    [[nodiscard]] qreal twoLinesMm(const QFont& font, const QString& text) const
-    {
-        qreal best = mm(font, text);
-        for (qsizetype blank = text.indexOf(QLatin1Char(' ')); blank >= 0;
-             blank = text.indexOf(QLatin1Char(' '), blank + 1))
-            best = std::min(best, std::max(mm(font, text.left(blank)), mm(font, text.mid(blank + 1))));
-        return best;
-    }
-
-private:
-    QImage m_device;
-};
+    qreal best = measure.mm(font, text);
+    for (qsizetype blank = text.indexOf(QLatin1Char(' ')); blank >= 0;
+         blank = text.indexOf(QLatin1Char(' '), blank + 1))
+        best = std::min(best,
+                        std::max(measure.mm(font, text.left(blank)), measure.mm(font, text.mid(blank + 1))));
+    return best;
+}
 
 qsizetype rowsPerPage()
 {
@@ -152,7 +135,7 @@ PanelDocument::ColumnLayout PanelDocument::columnLayout(const QVector<PanelRow>&
     PanelTableModel model(m_locale, byPeriod ? PanelTableModel::Label::Period : PanelTableModel::Label::Area);
     model.setRows(rows);
     const int columns = model.columnCount();
-    const Measure measure;
+    const PrintMeasure measure;
     const QFont cellFont = font(cellPoints);
     const QFont totalFont = font(cellPoints, true);
     const QFont headerFont = font(headerPoints, true);
@@ -169,7 +152,7 @@ PanelDocument::ColumnLayout PanelDocument::columnLayout(const QVector<PanelRow>&
                                                  model.cellText(static_cast<int>(r), c)));
         const auto i = static_cast<std::size_t>(c);
         oneLine[i] = std::max(widest, measure.mm(headerFont, model.headerText(c))) * 1.02 + 0.2;
-        twoLines[i] = std::max(widest, measure.twoLinesMm(headerFont, model.headerText(c))) * 1.02 + 0.2;
+        twoLines[i] = std::max(widest, twoLinesMm(measure, headerFont, model.headerText(c))) * 1.02 + 0.2;
     }
     const qreal pads = 2 * cellPad * columns;
     const auto total = [pads](const std::vector<qreal>& widths) {

@@ -6,6 +6,7 @@
 #include "report/ExportFileName.h"
 #include "report/Messages.h"
 #include "report/PgmqPipeline.h"
+#include "report/PrintMeasure.h"
 
 #include <QDir>
 #include <QFont>
@@ -37,9 +38,6 @@ constexpr QRectF footerLineBox(0, 0.529, contentWidth, 1.058);
 constexpr QRectF dataBox(0, 1.323, 26.194, 3.704);
 constexpr QRectF pageNumberBox(177.8, 1.323, 17.463, 3.175);
 
-// Text is measured at a printer's resolution, where hinting no longer shifts widths.
-constexpr int measuringDpi = 1200;
-
 // Hinting fits glyphs to a screen's pixels; on paper and in PDF it only costs time.
 QFont reportFont(const QString& family, qreal pointSize)
 {
@@ -68,27 +66,11 @@ QFont detailFont()
     return font;
 }
 
-class Measure
-{
-public:
-    Measure() : m_device(1, 1, QImage::Format_Mono)
-    {
-        const int dotsPerMeter = qRound(measuringDpi / 0.0254);
-        m_device.setDotsPerMeterX(dotsPerMeter);
-        m_device.setDotsPerMeterY(dotsPerMeter);
-    }
-    [[nodiscard]] QFontMetricsF metrics(const QFont& font) const { return {font, &m_device}; }
-    static qreal toMm(qreal pixels) { return pixels * 25.4 / measuringDpi; }
-
-private:
-    QImage m_device;
-};
-
 // A data text keeps its place and grows to the right to show its whole value.
 QRectF grownToFit(const QRectF& box, const QString& text, const QFontMetricsF& metrics)
 {
     QRectF rect = box;
-    rect.setWidth(std::max(box.width(), Measure::toMm(metrics.horizontalAdvance(text))));
+    rect.setWidth(std::max(box.width(), PrintMeasure::toMm(metrics.horizontalAdvance(text))));
     return rect;
 }
 
@@ -177,7 +159,7 @@ void PgmqReport::paginate()
     m_periodo = pipelineText(PgmqPipeline::periodoField());
     m_printedAt = m_locale.toString(Clock::currentDateTime(), QLocale::ShortFormat);
 
-    const Measure measure;
+    const PrintMeasure measure;
     const QFontMetricsF header = measure.metrics(headerFont());
     m_header.aps = grownToFit(apsBox, m_aps, header);
     m_header.titulo = tituloBox;
@@ -185,8 +167,8 @@ void PgmqReport::paginate()
     m_header.linha = headerLineBox;
 
     const QFontMetricsF detail = measure.metrics(detailFont());
-    m_lineHeight = Measure::toMm(detail.lineSpacing());
-    m_lineAscent = Measure::toMm(detail.ascent());
+    m_lineHeight = PrintMeasure::toMm(detail.lineSpacing());
+    m_lineAscent = PrintMeasure::toMm(detail.ascent());
 
     QString text = m_text;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -194,7 +176,7 @@ void PgmqReport::paginate()
     if (source.last().isEmpty())
         source.removeLast();
     QStringList lines;
-    const qreal maxWidth = detailWidth * measuringDpi / 25.4;
+    const qreal maxWidth = detailWidth * PrintMeasure::dpi / 25.4;
     for (const QString& line : std::as_const(source))
         appendBroken(line, maxWidth, detail, lines);
 
